@@ -1,0 +1,17 @@
+// Code page 437 and Unicode.
+#pragma once
+
+#include "tv/ttypes.h"
+
+#include <string>
+
+// The Unicode character that a code-page-437 byte shows (0 shows as a blank).
+char32_t cp437ToUnicode(uchar c);
+// The code-page-437 byte of a Unicode character; 0 when the code page lacks it.
+uchar unicodeToCp437(char32_t u);
+// The glyph of a byte in UTF-8.
+std::string cp437ToUtf8(uchar c);
+// A text of code-page-437 bytes in UTF-8.
+std::string cp437ToUtf8(const std::string& s);
+// The nearest ASCII character (+ - | # and so on), for terminals without UTF-8.
+char cp437ToAscii(uchar c);

@@ -1,0 +1,24 @@
+// The narrow interface between the framework and a terminal.
+#pragma once
+
+#include "tv/drawbuf.h"
+#include "tv/events.h"
+
+class TTerminal {
+public:
+    virtual ~TTerminal() = default;
+
+    virtual TPoint size() const = 0;
+    // Shows count cells on row y from column x; the screen sends only cells that changed.
+    virtual void putCells(int x, int y, const TCell* cells, int count) = 0;
+    virtual void setCursor(TPoint /*where*/, bool /*visible*/) {}
+    // Sends everything put since the last flush, in one write.
+    virtual void flush() {}
+    // Waits up to timeoutMs (-1: without limit) for input. Leaves evNothing on a timeout,
+    // a resize or a stop request.
+    virtual void getEvent(TEvent& event, int timeoutMs) = 0;
+    // The signal (SIGHUP, SIGTERM) that asked the program to stop, or 0.
+    virtual int stopRequest() const { return 0; }
+    // Gives the terminal back as it was before the program started.
+    virtual void restore() {}
+};

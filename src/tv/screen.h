@@ -1,0 +1,52 @@
+// TScreen: the cell buffer the views paint into, and the terminal it is shown on.
+#pragma once
+
+#include "tv/drawbuf.h"
+#include "tv/objects.h"
+#include "tv/platform/terminal.h"
+
+#include <memory>
+#include <vector>
+
+class TView;
+
+class TScreen {
+public:
+    // Uses this terminal from now on (tests pass a memory terminal before building the
+    // application). Without one, the first open() starts the curses terminal.
+    static void install(std::unique_ptr<TTerminal> terminal);
+    // Makes sure a terminal is there and returns the whole screen. Without a terminal it
+    // writes one line to stderr and ends the process with status 1.
+    static TRect open();
+    // Gives the terminal back and forgets it.
+    static void close();
+    static TTerminal* terminal();
+
+    static TPoint size() { return screenSize; }
+    // Takes the terminal's present size; true when it changed.
+    static bool adaptSize();
+
+    // Marks the screen as out of date; the next update() repaints it.
+    static void invalidate() { dirty = true; }
+    static bool isDirty() { return dirty; }
+    // Repaints the tree under root when out of date, and shows what changed.
+    static void update(TView* root);
+
+    // Writing into the back buffer, clipped to clip (screen coordinates).
+    static void putCells(int x, int y, const TCell* cells, int count, const TRect& clip);
+    static void shadeCell(int x, int y, const TRect& clip);
+    static TCell cellAt(int x, int y);
+
+    // Where the focused view wants the cursor, in screen coordinates.
+    static void placeCursor(TPoint where, bool visible);
+
+private:
+    static std::unique_ptr<TTerminal> term;
+    static TPoint screenSize;
+    static std::vector<TCell> back;
+    static std::vector<TCell> front;
+    static bool dirty;
+    static bool frontValid;
+    static TPoint cursorAt;
+    static bool cursorVisible;
+};
