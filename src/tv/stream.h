@@ -55,7 +55,8 @@ private:
 };
 
 // Reads little-endian integers and length-prefixed strings. A read past the end sets
-// eof and fail and yields zeros.
+// eof and fail and yields zeros. A string is a length byte and its bytes; 0xFF stands for
+// the null pointer, 0xFE for a string of 254 bytes or more whose length follows in 32 bits.
 class ipstream : public virtual pstream {
 public:
     virtual void readBytes(void* data, size_t size) = 0;
@@ -64,9 +65,11 @@ public:
     uint32_t readLong();
     // A new[]-allocated copy of the next string, or null for a null string.
     char* readString();
-    // Reads the next string into buf, cut to maxLen - 1 characters; returns buf.
+    // Reads the next string into buf, cut to maxLen - 1 characters, and skips the rest;
+    // returns buf, or null for a null string (buf then holds "") or a maxLen of 0.
     char* readString(char* buf, unsigned maxLen);
-    // Builds the next object by its registered name; null when the name is unknown.
+    // Builds the next object by its registered name; null for a null object, or when the
+    // name is unknown (the stream then fails). Check the stream after reading.
     TStreamable* readObject();
 };
 
