@@ -39,3 +39,11 @@ static_assert(offsetof(Vekt_Episode, speed) == 144, "record layout");
 static_assert(offsetof(Vekt_Episode, Abstract_Size) == 146, "record layout");
 static_assert(offsetof(Vekt_Episode, Abstract) == 148, "record layout");
 static_assert(offsetof(Vekt_Episode, next) == episodeDataSize, "record layout");
+
+// A new record, every byte zero, so no stale memory can reach a file.
+Vekt_Episode* New_Episode();
+// The file image of a record: its 673 data bytes little-endian, then four zero link bytes.
+void Encode_Episode(const Vekt_Episode& record, unsigned char image[episodeImageSize]);
+// A record from its file image; the link bytes are ignored and an abstract longer than its
+// field is cut to the field.
+void Decode_Episode(const unsigned char image[episodeImageSize], Vekt_Episode& record);

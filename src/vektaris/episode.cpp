@@ -1,0 +1,65 @@
+// Records: allocation and the little-endian file image.
+#include "episode.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+void put16(unsigned char* at, uint16_t value) {
+    at[0] = static_cast<unsigned char>(value);
+    at[1] = static_cast<unsigned char>(value >> 8);
+}
+
+void put32(unsigned char* at, int32_t value) {
+    const uint32_t bits = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; i++)
+        at[i] = static_cast<unsigned char>(bits >> (8 * i));
+}
+
+uint16_t get16(const unsigned char* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
+
+int32_t get32(const unsigned char* at) {
+    uint32_t bits = 0;
+    for (int i = 0; i < 4; i++)
+        bits |= static_cast<uint32_t>(at[i]) << (8 * i);
+    return static_cast<int32_t>(bits);
+}
+
+} // namespace
+
+Vekt_Episode* New_Episode() { return new (std::nothrow) Vekt_Episode(); }
+
+void Encode_Episode(const Vekt_Episode& r, unsigned char image[episodeImageSize]) {
+    put32(image + offsetof(Vekt_Episode, episode_no), r.episode_no);
+    std::memcpy(image + offsetof(Vekt_Episode, title), r.title, sizeof r.title);
+    std::memcpy(image + offsetof(Vekt_Episode, director), r.director, sizeof r.director);
+    std::memcpy(image + offsetof(Vekt_Episode, writer), r.writer, sizeof r.writer);
+    put16(image + offsetof(Vekt_Episode, stars), r.stars);
+    std::memcpy(image + offsetof(Vekt_Episode, air_date), r.air_date, sizeof r.air_date);
+    put32(image + offsetof(Vekt_Episode, price), r.price);
+    put16(image + offsetof(Vekt_Episode, media_type), r.media_type);
+    put32(image + offsetof(Vekt_Episode, tape_counter), r.tape_counter);
+    put16(image + offsetof(Vekt_Episode, speed), r.speed);
+    put16(image + offsetof(Vekt_Episode, Abstract_Size), r.Abstract_Size);
+    std::memcpy(image + offsetof(Vekt_Episode, Abstract), r.Abstract, sizeof r.Abstract);
+    std::memset(image + episodeDataSize, 0, episodeImageSize - episodeDataSize);
+}
+
+void Decode_Episode(const unsigned char image[episodeImageSize], Vekt_Episode& r) {
+    r.episode_no = get32(image + offsetof(Vekt_Episode, episode_no));
+    std::memcpy(r.title, image + offsetof(Vekt_Episode, title), sizeof r.title);
+    std::memcpy(r.director, image + offsetof(Vekt_Episode, director), sizeof r.director);
+    std::memcpy(r.writer, image + offsetof(Vekt_Episode, writer), sizeof r.writer);
+    r.stars = get16(image + offsetof(Vekt_Episode, stars));
+    std::memcpy(r.air_date, image + offsetof(Vekt_Episode, air_date), sizeof r.air_date);
+    r.price = get32(image + offsetof(Vekt_Episode, price));
+    r.media_type = get16(image + offsetof(Vekt_Episode, media_type));
+    r.tape_counter = get32(image + offsetof(Vekt_Episode, tape_counter));
+    r.speed = get16(image + offsetof(Vekt_Episode, speed));
+    const uint16_t size = get16(image + offsetof(Vekt_Episode, Abstract_Size));
+    // A longer size from a file would make readers run past the field.
+    r.Abstract_Size = size > abstractCapacity ? abstractCapacity : size;
+    std::memcpy(r.Abstract, image + offsetof(Vekt_Episode, Abstract), sizeof r.Abstract);
+    r.next = nullptr;
+}

@@ -1,0 +1,97 @@
+// The episode list: ordered insertion, the working episode, and the titles for the chooser.
+#include "tv/collection.h"
+#include "vektaris.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Numbers are compared as 32-bit values; the working number is sign-extended.
+bool isWorking(const Vekt_Episode* p) { return p->episode_no == int32_t{current_episode}; }
+
+short workingNumberOf(const Vekt_Episode* p) { return static_cast<short>(p->episode_no); }
+
+} // namespace
+
+Vekt_Episode* TVektaris::Find_Episode(Vekt_Episode* strt) {
+    for (Vekt_Episode* p = strt; p; p = p->next)
+        if (isWorking(p))
+            return p;
+    return nullptr;
+}
+
+void TVektaris::Add_Episode(Vekt_Episode* i, Vekt_Episode** strt, Vekt_Episode** lst) {
+    if (!*lst) {
+        i->next = nullptr;
+        *strt = *lst = i;
+        return;
+    }
+    Vekt_Episode* before = nullptr;
+    for (Vekt_Episode* p = *strt; p; before = p, p = p->next) {
+        // In front of every record with the same number.
+        if (p->episode_no >= i->episode_no) {
+            if (before)
+                before->next = i;
+            else
+                *strt = i;
+            i->next = p;
+            return;
+        }
+    }
+    (*lst)->next = i;
+    i->next = nullptr;
+    *lst = i;
+}
+
+short TVektaris::Delete_Episode(Vekt_Episode** strt, Vekt_Episode** lst) {
+    Vekt_Episode* head = *strt;
+    if (!head)
+        return -1;
+    if (isWorking(head)) {
+        *strt = head->next;
+        delete head;
+        if (*strt)
+            return workingNumberOf(*strt);
+        *lst = nullptr;
+        return 0;
+    }
+    for (Vekt_Episode* p = head; p->next; p = p->next) {
+        Vekt_Episode* victim = p->next;
+        if (!isWorking(victim))
+            continue;
+        p->next = victim->next;
+        delete victim;
+        if (!p->next) {
+            *lst = p;
+            return workingNumberOf(p);
+        }
+        return workingNumberOf(p->next);
+    }
+    return -1;
+}
+
+void TVektaris::Set_Collection(Vekt_Episode* strt) {
+    TStringCollection* titles = new (std::nothrow) TStringCollection(300, 50);
+    Episode_List.Episodes.collection = titles;
+    // Without a collection the chooser has nothing to show, as for an empty list.
+    if (!strt || !titles) {
+        EmptyDB = 1;
+        return;
+    }
+    // The items point into the records; a title already listed is refused.
+    for (Vekt_Episode* p = strt; p; p = p->next)
+        titles->insert(p->title);
+    EmptyDB = 0;
+}
+
+short TVektaris::Find_Episode_No(Vekt_Episode* strt, short index) {
+    TCollection* titles = Episode_List.Episodes.collection;
+    if (!titles || index < 0 || index >= titles->getCount())
+        return -1;
+    episode_name = titles->at(index);
+    for (Vekt_Episode* p = strt; p; p = p->next)
+        if (std::strcmp(p->title, static_cast<const char*>(episode_name)) == 0)
+            return workingNumberOf(p);
+    return -1;
+}
