@@ -1,0 +1,20 @@
+// messageBox: a small modal dialog with a centred message and a row of buttons.
+#pragma once
+
+#include "tv/objects.h"
+
+// The kind of box (its title) in the low bits, the buttons in the high byte.
+constexpr ushort mfWarning = 0x0000, mfError = 0x0001, mfInformation = 0x0002,
+                 mfConfirmation = 0x0003;
+constexpr ushort mfYesButton = 0x0100, mfNoButton = 0x0200, mfOKButton = 0x0400,
+                 mfCancelButton = 0x0800;
+constexpr ushort mfYesNoCancel = mfYesButton | mfNoButton | mfCancelButton,
+                 mfOKCancel = mfOKButton | mfCancelButton;
+
+// Each runs the box modally on the desktop and returns the command that ended it
+// (cmCancel when there is no desktop). A line feed in the message starts a new line.
+ushort messageBox(const char* msg, ushort aOptions);
+ushort messageBox(ushort aOptions, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+ushort messageBoxRect(const TRect& r, const char* msg, ushort aOptions);
+ushort messageBoxRect(const TRect& r, ushort aOptions, const char* fmt, ...)
+    __attribute__((format(printf, 3, 4)));
