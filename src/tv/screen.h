@@ -37,9 +37,6 @@ public:
     static void shadeCell(int x, int y, const TRect& clip);
     static TCell cellAt(int x, int y);
 
-    // Where the focused view wants the cursor, in screen coordinates.
-    static void placeCursor(TPoint where, bool visible);
-
 private:
     static std::unique_ptr<TTerminal> term;
     static TPoint screenSize;
@@ -47,6 +44,4 @@ private:
     static std::vector<TCell> front;
     static bool dirty;
     static bool frontValid;
-    static TPoint cursorAt;
-    static bool cursorVisible;
 };

@@ -69,8 +69,11 @@ public:
     void drawView();
     // Paints the view, its subviews and its shadow into the screen's back buffer.
     virtual void paint();
+    // Darkens the cells under the view's shadow, 2 columns right and 1 row down.
+    void paintShadow();
     Boolean exposed() const;
-    void writeBuf(int x, int y, int w, int h, const TDrawBuffer& b);
+    // Writes w * h cells, row by row.
+    void writeBuf(int x, int y, int w, int h, const TCell* cells);
     void writeLine(int x, int y, int w, int h, const TDrawBuffer& b);
     void writeChar(int x, int y, char c, uchar attr, int count);
     void writeStr(int x, int y, const char* str, uchar attr);
@@ -87,7 +90,6 @@ public:
     void clearEvent(TEvent& event);
     virtual void getEvent(TEvent& event);
     virtual void putEvent(TEvent& event);
-    Boolean eventAvail();
     // Reads events until one in mask arrives; False when the mouse button went up.
     Boolean mouseEvent(TEvent& event, ushort mask);
     Boolean commandEnabled(ushort command);
@@ -106,6 +108,8 @@ public:
     virtual ushort execute();
     virtual void endModal(ushort command);
     TView* TopView();
+    // Puts the view on top of its siblings.
+    void makeFirst();
 
     // Neighbours in the owner's insertion order (null at the ends)
     TView* nextView() const;

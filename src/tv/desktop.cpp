@@ -1,0 +1,31 @@
+#include "tv/desktop.h"
+
+namespace {
+const uchar backgroundAttr = 0x71;
+}
+
+TBackground::TBackground(const TRect& bounds, char aPattern) : TView(bounds), pattern(aPattern) {
+    growMode = gfGrowHiX | gfGrowHiY;
+}
+
+void TBackground::draw() {
+    TDrawBuffer b;
+    b.moveChar(0, pattern, backgroundAttr, size.x);
+    writeLine(0, 0, size.x, size.y, b);
+}
+
+TDeskTop::TDeskTop(const TRect& bounds) : TGroup(bounds) {
+    growMode = gfGrowHiX | gfGrowHiY;
+    background = initBackground(getExtent());
+    insert(background);
+}
+
+TBackground* TDeskTop::initBackground(TRect r) { return new TBackground(r, defaultBkgrnd); }
+
+void TDeskTop::handleEvent(TEvent& event) {
+    TGroup::handleEvent(event);
+    if (event.what == evCommand && (event.message.command == cmNext || event.message.command == cmPrev)) {
+        selectNext(event.message.command == cmPrev);
+        clearEvent(event);
+    }
+}

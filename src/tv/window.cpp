@@ -1,0 +1,131 @@
+#include "tv/window.h"
+
+#include <cstring>
+
+const char* const TWindow::name = "TWindow";
+const char* const TDialog::name = "TDialog";
+
+namespace {
+char* copyOf(const char* s) {
+    if (s == nullptr)
+        return nullptr;
+    char* c = new char[std::strlen(s) + 1];
+    std::strcpy(c, s);
+    return c;
+}
+}
+
+TWindow::TWindow(const TRect& bounds, const char* aTitle, short aNumber)
+    : TGroup(bounds), number(aNumber), title(copyOf(aTitle)) {
+    state |= sfShadow;
+    options |= ofSelectable | ofTopSelect;
+    growMode = gfGrowAll | gfGrowRel;
+    frame = initFrame(getExtent());
+    insert(frame);
+}
+
+TWindow::TWindow(StreamableInit) : TGroup(streamableInit), number(wnNoNumber) {}
+
+TWindow::~TWindow() { delete[] title; }
+
+void TWindow::shutDown() {
+    frame = nullptr;
+    TGroup::shutDown();
+}
+
+TFrame* TWindow::initFrame(TRect r) { return new TFrame(r); }
+
+void TWindow::close() {
+    if (valid(cmClose)) {
+        frame = nullptr;
+        TObject::destroy(this);
+    }
+}
+
+const char* TWindow::getTitle(short) { return title; }
+
+void TWindow::handleEvent(TEvent& event) {
+    TGroup::handleEvent(event);
+    if (event.what == evCommand && event.message.command == cmClose && (flags & wfClose) != 0 &&
+        (event.message.infoPtr == nullptr || event.message.infoPtr == this)) {
+        clearEvent(event);
+        if ((state & sfModal) == 0) {
+            close();
+        } else {
+            event.what = evCommand;
+            event.message.command = cmCancel;
+            event.message.infoPtr = nullptr;
+            putEvent(event);
+            clearEvent(event);
+        }
+    } else if (event.what == evKeyDown) {
+        if (event.keyDown.keyCode == kbTab) {
+            focusNext(False);
+            clearEvent(event);
+        } else if (event.keyDown.keyCode == kbShiftTab) {
+            focusNext(True);
+            clearEvent(event);
+        }
+    } else if (event.what == evCommand &&
+               (event.message.command == cmNext || event.message.command == cmPrev)) {
+        selectNext(event.message.command == cmPrev);
+        clearEvent(event);
+    }
+}
+
+void TWindow::setState(ushort aState, Boolean enable) {
+    TGroup::setState(aState, enable);
+    if ((aState & sfSelected) != 0)
+        setState(sfActive, enable);
+}
+
+void TWindow::sizeLimits(TPoint& min, TPoint& max) {
+    TView::sizeLimits(min, max);
+    min = {16, 6};
+}
+
+TStreamable* TWindow::build() { return new TWindow(streamableInit); }
+
+TDialog::TDialog(const TRect& bounds, const char* aTitle) : TWindow(bounds, aTitle, wnNoNumber) {
+    growMode = 0;
+    flags = wfMove | wfClose;
+}
+
+TDialog::TDialog(StreamableInit) : TWindow(streamableInit) {}
+
+void TDialog::handleEvent(TEvent& event) {
+    TWindow::handleEvent(event);
+    if (event.what == evKeyDown) {
+        if (event.keyDown.keyCode == kbEsc) {
+            event.what = evCommand;
+            event.message.command = cmCancel;
+            event.message.infoPtr = nullptr;
+            putEvent(event);
+            clearEvent(event);
+        } else if (event.keyDown.keyCode == kbEnter) {
+            event.what = evBroadcast;
+            event.message.command = cmDefault;
+            event.message.infoPtr = nullptr;
+            putEvent(event);
+            clearEvent(event);
+        }
+    } else if (event.what == evCommand) {
+        switch (event.message.command) {
+        case cmOK:
+        case cmCancel:
+        case cmYes:
+        case cmNo:
+            if ((state & sfModal) != 0) {
+                endModal(event.message.command);
+                clearEvent(event);
+            }
+            break;
+        }
+    }
+}
+
+Boolean TDialog::valid(ushort command) {
+    return command == cmCancel ? True : TGroup::valid(command);
+}
+
+TStreamable* TDialog::build() { return new TDialog(streamableInit); }

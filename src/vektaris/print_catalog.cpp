@@ -1,0 +1,3 @@
+#include "vektaris.h"
+
+void TVektaris::print_catalog() {}
