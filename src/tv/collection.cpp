@@ -162,8 +162,7 @@ void* TCollection::read(ipstream& is) {
     auto savedCount = ccIndex(is.readLong());
     auto savedLimit = ccIndex(is.readLong());
     auto savedDelta = ccIndex(is.readLong());
-    if (is.fail() || savedCount < 0 || savedLimit < savedCount || savedDelta < 0 ||
-        savedLimit > maxCollectionSize) {
+    if (is.fail() || savedCount < 0 || savedDelta < 0 || savedLimit > maxCollectionSize) {
         is.setstate(pstream::failbit);
         return this;
     }
