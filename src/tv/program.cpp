@@ -5,6 +5,7 @@
 #include "tv/screen.h"
 #include "tv/statusline.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 TProgram* TProgram::application = nullptr;
@@ -12,13 +13,22 @@ TStatusLine* TProgram::statusLine = nullptr;
 TMenuBar* TProgram::menuBar = nullptr;
 TDeskTop* TProgram::deskTop = nullptr;
 
+namespace {
+// The program lays its views out as if the screen had room for the menu bar and the status
+// line; a smaller screen just clips them. Laying out below that would lose the views'
+// positions for when the screen grows again.
+TRect layoutBounds(const TRect& screen) {
+    return TRect(0, 0, std::max(screen.b.x, 1), std::max(screen.b.y, 2));
+}
+}
+
 TProgInit::TProgInit(TStatusLine* (*cStatusLine)(TRect), TMenuBar* (*cMenuBar)(TRect),
                      TDeskTop* (*cDeskTop)(TRect))
     : createStatusLine(cStatusLine), createMenuBar(cMenuBar), createDeskTop(cDeskTop) {}
 
 TProgram::TProgram()
     : TProgInit(&TProgram::initStatusLine, &TProgram::initMenuBar, &TProgram::initDeskTop),
-      TGroup(TScreen::open()) {
+      TGroup(layoutBounds(TScreen::open())) {
     application = this;
     state = sfVisible | sfSelected | sfFocused | sfModal | sfExposed;
     options = 0;
@@ -49,7 +59,7 @@ void TProgram::shutDown() {
 void TProgram::adaptToScreenSize() {
     if (TScreen::adaptSize()) {
         TPoint s = TScreen::size();
-        changeBounds(TRect(0, 0, s.x, s.y));
+        changeBounds(layoutBounds(TRect(0, 0, s.x, s.y)));
     }
 }
 

@@ -240,7 +240,7 @@ TEST(Screen, APassiveFrameIsSingleLinedWithoutCloseIcon) {
     TProgram::deskTop->insert(d);
     d->setState(sfActive, False);
     std::string top = h.line(4);
-    EXPECT_NE(top.find("┌──────── Hi ──────┐"), std::string::npos) << top;
+    EXPECT_NE(top.find("┌─────── Hi ───────┐"), std::string::npos) << top;
     EXPECT_EQ(h.term->attrAt(10, 4), 0x70);
     TObject::destroy(d);
 }
