@@ -1,0 +1,107 @@
+// Series files: plain sequences of 677-byte record images.
+#include "series_file.h"
+#include "safe_file.h"
+
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+const Series_File seriesFiles[] = {
+    {"vektaris.dat", "Original Series ", "Can't Load Series! Opening as new..."},
+    {"vekttoon.dat", "Animated Series ", "Can't Load Series! Opening as new..."},
+    {"vektotr.dat", "The Outer Reach ", "Can't Load Series! Opening as new.."},
+    {"vekthst.dat", "Harbor Station ", "Can't Load Series! Opening as new..."},
+    {"vektway.dat", "Wayfarer ", "Can't Load Series! Opening as new..."},
+};
+
+// Records per read; large reads keep a big file from costing one call per record.
+constexpr size_t recordsPerRead = 1024;
+
+// Stable: on equal numbers the record of list a comes first.
+Vekt_Episode* mergeByNumber(Vekt_Episode* a, Vekt_Episode* b) {
+    Vekt_Episode* merged = nullptr;
+    Vekt_Episode** tail = &merged;
+    while (a && b) {
+        Vekt_Episode** smaller = b->episode_no < a->episode_no ? &b : &a;
+        *tail = *smaller;
+        *smaller = (*smaller)->next;
+        tail = &(*tail)->next;
+    }
+    *tail = a ? a : b;
+    return merged;
+}
+
+// A stable merge sort of a null-terminated list of the given length.
+Vekt_Episode* sortByNumber(Vekt_Episode* list, size_t length) {
+    if (length < 2)
+        return list;
+    const size_t half = length / 2;
+    Vekt_Episode* cut = list;
+    for (size_t i = 1; i < half; i++)
+        cut = cut->next;
+    Vekt_Episode* second = cut->next;
+    cut->next = nullptr;
+    return mergeByNumber(sortByNumber(list, half), sortByNumber(second, length - half));
+}
+
+} // namespace
+
+const Series_File* Series_File_Of(int series) {
+    if (series < 1 || series > 5)
+        return nullptr;
+    return &seriesFiles[series - 1];
+}
+
+Read_Result Read_Series_File(const char* file_name, Vekt_Episode** strt, Vekt_Episode** lst) {
+    FILE* file = std::fopen(file_name, "rb");
+    if (!file)
+        return Read_Result::not_opened;
+    std::vector<unsigned char> buffer(recordsPerRead * episodeImageSize);
+    Read_Result result = Read_Result::loaded;
+    // Built newest first, so that the stable sort puts equal numbers in reverse file order.
+    Vekt_Episode* newestFirst = nullptr;
+    size_t count = 0;
+    for (bool more = true; more;) {
+        const size_t got = std::fread(buffer.data(), episodeImageSize, recordsPerRead, file);
+        for (size_t i = 0; i < got; i++) {
+            Vekt_Episode* record = New_Episode();
+            if (!record) {
+                result = Read_Result::incomplete;
+                break;
+            }
+            Decode_Episode(&buffer[i * episodeImageSize], *record);
+            record->next = newestFirst;
+            newestFirst = record;
+            count++;
+        }
+        if (result != Read_Result::loaded)
+            break;
+        // A short read is the end of the file (a trailing piece is dropped) or an error.
+        more = got == recordsPerRead;
+        if (!more && std::ferror(file))
+            result = Read_Result::incomplete;
+    }
+    std::fclose(file);
+    *strt = sortByNumber(newestFirst, count);
+    *lst = *strt;
+    while (*lst && (*lst)->next)
+        *lst = (*lst)->next;
+    return result;
+}
+
+bool Write_Series_File(const char* file_name, const Vekt_Episode* strt) {
+    size_t count = 0;
+    for (const Vekt_Episode* p = strt; p; p = p->next)
+        count++;
+    std::unique_ptr<unsigned char[]> image(new (std::nothrow)
+                                               unsigned char[count * episodeImageSize]);
+    if (!image)
+        return false;
+    unsigned char* at = image.get();
+    for (const Vekt_Episode* p = strt; p; p = p->next, at += episodeImageSize)
+        Encode_Episode(*p, at);
+    return Write_File_Safely(file_name, image.get(), count * episodeImageSize);
+}

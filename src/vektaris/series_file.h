@@ -1,0 +1,32 @@
+// The five series files: names, report texts, and reading and writing the episode list.
+#pragma once
+
+#include "episode.h"
+
+struct Series_File {
+    const char* file_name;
+    const char* message_prefix;
+    const char* load_failure;
+};
+
+// Series 1 to 5; null for any other number.
+const Series_File* Series_File_Of(int series);
+
+constexpr const char* loadedText = "has been loaded!";
+constexpr const char* savedText = "has been saved!";
+constexpr const char* saveFailureText = "Can't Save Series!";
+
+enum class Read_Result {
+    loaded,
+    not_opened,
+    // A read error or no memory for another record: the records before it were kept.
+    incomplete
+};
+
+// Fills an empty list from a series file: whole records only, ascending by number, equal
+// numbers in the reverse of their file order (as inserting them one by one would give).
+Read_Result Read_Series_File(const char* file_name, Vekt_Episode** strt, Vekt_Episode** lst);
+
+// Replaces a series file with the list's records in list order; false when it was not
+// replaced.
+bool Write_Series_File(const char* file_name, const Vekt_Episode* strt);

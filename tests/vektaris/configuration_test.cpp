@@ -1,0 +1,105 @@
+// The configuration file: the current series and the working episode between runs.
+#include "scratch_directory.h"
+#include "vektaris.h"
+
+namespace {
+
+class Configuration : public ScratchDirectory {
+protected:
+    void SetUp() override {
+        ScratchDirectory::SetUp();
+        Series_Selection = 1;
+        current_episode = 0;
+    }
+    void TearDown() override {
+        Series_Selection = 1;
+        current_episode = 0;
+        ScratchDirectory::TearDown();
+    }
+};
+
+TEST_F(Configuration, ReadsTwoNumbersAsFormattedInputDoes) {
+    struct Case {
+        const char* file;
+        short series, episode;
+    };
+    const Case cases[] = {
+        {"3 12", 3, 12},
+        {"3", 3, 0},
+        {"x 5", 1, 0},
+        {"2\n7", 2, 7},
+        {"3 12\n", 3, 12},
+        {"  4\t\r\n  -7 trailing", 4, -7},
+        {"+5 +6", 5, 6},
+        {"4 x", 4, 0},
+        {"4x9", 4, 0},
+        {"4 -", 4, 0},
+        {"-", 1, 0},
+        {"", 1, 0},
+        {"2 70000", 2, 4464},  // kept to 16 bits
+        // A series without files becomes series 1; the episode read with it stays.
+        {"9 5", 1, 5},
+        {"0 5", 1, 5},
+        {"-1 5", 1, 5},
+        {"6", 1, 0},
+        {"65539 8", 3, 8},
+    };
+    for (const Case& c : cases) {
+        writeFile("vektaris.cfg", c.file);
+        Series_Selection = 1;
+        current_episode = 0;
+        Initialize();
+        EXPECT_EQ(Series_Selection, c.series) << '"' << c.file << '"';
+        EXPECT_EQ(current_episode, c.episode) << '"' << c.file << '"';
+    }
+}
+
+TEST_F(Configuration, NoFileKeepsTheDefaults) {
+    Initialize();
+    EXPECT_EQ(Series_Selection, 1);
+    EXPECT_EQ(current_episode, 0);
+}
+
+TEST_F(Configuration, WritesTheTwoNumbersWithOneBlankAndNoLineEnd) {
+    struct Case {
+        short series, episode;
+        const char* file;
+    };
+    for (const Case& c : {Case{3, 12, "3 12"}, Case{1, 0, "1 0"}, Case{2, -1, "2 -1"},
+                          Case{5, 32767, "5 32767"}}) {
+        Series_Selection = c.series;
+        current_episode = c.episode;
+        Save_Configuration();
+        EXPECT_EQ(contents("vektaris.cfg"), c.file);
+        Series_Selection = 1;
+        current_episode = 0;
+        Initialize();
+        EXPECT_EQ(Series_Selection, c.series) << c.file;
+        EXPECT_EQ(current_episode, c.episode) << c.file;
+    }
+    EXPECT_EQ(entries(), std::set<std::string>{"vektaris.cfg"});
+}
+
+TEST_F(Configuration, AFileThatCannotBeWrittenIsLeftAlone) {
+    ASSERT_EQ(mkdir("vektaris.cfg", 0755), 0);
+    Save_Configuration();
+    EXPECT_EQ(entries(), std::set<std::string>{"vektaris.cfg"});
+    EXPECT_TRUE(std::filesystem::is_directory("vektaris.cfg"));
+    Initialize();
+    EXPECT_EQ(Series_Selection, 1);
+    EXPECT_EQ(current_episode, 0);
+}
+
+TEST_F(Configuration, ALinkedFileStaysLinked) {
+    ASSERT_EQ(mkdir("settings", 0755), 0);
+    writeFile("settings/vektaris.cfg", "4 2");
+    ASSERT_EQ(symlink("settings/vektaris.cfg", "vektaris.cfg"), 0);
+    Initialize();
+    EXPECT_EQ(Series_Selection, 4);
+    current_episode = 8;
+    Save_Configuration();
+    EXPECT_TRUE(std::filesystem::is_symlink("vektaris.cfg"));
+    EXPECT_EQ(contents("settings/vektaris.cfg"), "4 8");
+}
+
+} // namespace

@@ -1,0 +1,234 @@
+// Series files: the table of files and texts, reading into the list, writing it back.
+#include "episode_builders.h"
+#include "scratch_directory.h"
+#include "series_file.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <random>
+#include <sys/wait.h>
+#include <thread>
+
+namespace {
+
+using Numbers = std::vector<int32_t>;
+using Titles = std::vector<std::string>;
+
+std::string imageOf(const Vekt_Episode& e) {
+    std::string image(episodeImageSize, '\0');
+    Encode_Episode(e, reinterpret_cast<unsigned char*>(&image[0]));
+    return image;
+}
+
+std::string imageOf(int32_t number, const std::string& title = "") {
+    Vekt_Episode e{};
+    e.episode_no = number;
+    std::strncpy(e.title, title.c_str(), sizeof e.title - 1);
+    return imageOf(e);
+}
+
+// A file image of records numbered as given, titled by their place in the file.
+std::string fileOf(const Numbers& numbers) {
+    std::string file;
+    for (size_t i = 0; i < numbers.size(); i++)
+        file += imageOf(numbers[i], "#" + std::to_string(i));
+    return file;
+}
+
+class SeriesFile : public ScratchDirectory {
+protected:
+    void TearDown() override {
+        freeList(list, tail);
+        ScratchDirectory::TearDown();
+    }
+    Read_Result read(const char* name = "vektaris.dat") {
+        freeList(list, tail);
+        return Read_Series_File(name, &list, &tail);
+    }
+
+    Vekt_Episode* list = nullptr;
+    Vekt_Episode* tail = nullptr;
+};
+
+TEST(SeriesTable, NamesTheFilesAndTextsOfTheFiveSeries) {
+    struct Row {
+        int series;
+        const char *file, *prefix, *failure;
+    };
+    const Row rows[] = {
+        {1, "vektaris.dat", "Original Series ", "Can't Load Series! Opening as new..."},
+        {2, "vekttoon.dat", "Animated Series ", "Can't Load Series! Opening as new..."},
+        {3, "vektotr.dat", "The Outer Reach ", "Can't Load Series! Opening as new.."},
+        {4, "vekthst.dat", "Harbor Station ", "Can't Load Series! Opening as new..."},
+        {5, "vektway.dat", "Wayfarer ", "Can't Load Series! Opening as new..."},
+    };
+    for (const Row& row : rows) {
+        const Series_File* entry = Series_File_Of(row.series);
+        ASSERT_NE(entry, nullptr) << row.series;
+        EXPECT_STREQ(entry->file_name, row.file) << row.series;
+        EXPECT_STREQ(entry->message_prefix, row.prefix) << row.series;
+        EXPECT_STREQ(entry->load_failure, row.failure) << row.series;
+    }
+    for (int outside : {-1, 0, 6, 32767})
+        EXPECT_EQ(Series_File_Of(outside), nullptr) << outside;
+    EXPECT_STREQ(saveFailureText, "Can't Save Series!");
+}
+
+TEST_F(SeriesFile, ReadsWholeRecordsIntoNumberOrder) {
+    struct Case {
+        const char* what;
+        std::string file;
+        Numbers numbers;
+    };
+    const Case cases[] = {
+        {"7 3 5", fileOf({7, 3, 5}), {3, 5, 7}},
+        {"empty file", "", {}},
+        {"a trailing piece", fileOf({2, 1, 3}) + std::string(100, 'x'), {1, 2, 3}},
+        {"only a piece", std::string(676, 'x'), {}},
+        {"negative and wide numbers", fileOf({70000, -2, 40000, 0}), {-2, 0, 40000, 70000}},
+    };
+    for (const Case& c : cases) {
+        writeFile("vektaris.dat", c.file);
+        EXPECT_EQ(read(), Read_Result::loaded) << c.what;
+        EXPECT_EQ(numbersOf(list), c.numbers) << c.what;
+        EXPECT_EQ(tail, lastOf(list)) << c.what;
+    }
+}
+
+TEST_F(SeriesFile, EqualNumbersComeOutInReverseFileOrderAndFlipBackOnTheNextRound) {
+    writeFile("vektaris.dat", imageOf(4, "A") + imageOf(4, "B"));
+    ASSERT_EQ(read(), Read_Result::loaded);
+    EXPECT_EQ(titlesOf(list), (Titles{"B", "A"}));
+    ASSERT_TRUE(Write_Series_File("vektaris.dat", list));
+    EXPECT_EQ(contents("vektaris.dat"), imageOf(4, "B") + imageOf(4, "A"));
+    ASSERT_EQ(read(), Read_Result::loaded);
+    EXPECT_EQ(titlesOf(list), (Titles{"A", "B"}));
+}
+
+TEST_F(SeriesFile, AMissingFileIsNotOpened) {
+    EXPECT_EQ(read("vektotr.dat"), Read_Result::not_opened);
+    EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(tail, nullptr);
+}
+
+TEST_F(SeriesFile, AReadErrorStopsReading) {
+    // A directory opens for reading, but every read of it fails.
+    ASSERT_EQ(mkdir("vektaris.dat", 0755), 0);
+    EXPECT_EQ(read(), Read_Result::incomplete);
+    EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(tail, nullptr);
+}
+
+TEST_F(SeriesFile, LinkBytesAndOverlongAbstractsFromAFileDoNoHarm) {
+    std::string file = imageOf(2, "two") + imageOf(1, "one");
+    std::fill(file.begin() + 673, file.begin() + 677, '\xAB');
+    file[episodeImageSize + 146] = static_cast<char>(600 & 0xFF);
+    file[episodeImageSize + 147] = static_cast<char>(600 >> 8);
+    writeFile("vektaris.dat", file);
+    ASSERT_EQ(read(), Read_Result::loaded);
+    ASSERT_EQ(titlesOf(list), (Titles{"one", "two"}));
+    EXPECT_EQ(list->Abstract_Size, 525);
+    EXPECT_EQ(list->next->next, nullptr);
+}
+
+TEST_F(SeriesFile, WritingThenReadingKeepsEveryDataByte) {
+    std::mt19937 random(11);
+    std::string file;
+    for (int32_t n = 1; n <= 40; n++) {
+        std::string image(episodeImageSize, '\0');
+        for (auto& byte : image)
+            byte = static_cast<char>(random());
+        Vekt_Episode e{};
+        Decode_Episode(reinterpret_cast<const unsigned char*>(image.data()), e);
+        e.episode_no = n;
+        file += imageOf(e);
+    }
+    writeFile("vektaris.dat", file);
+    ASSERT_EQ(read(), Read_Result::loaded);
+    ASSERT_TRUE(Write_Series_File("vekttoon.dat", list));
+    // Link bytes were written as zeros, so the images are equal as a whole.
+    EXPECT_EQ(contents("vekttoon.dat"), file);
+}
+
+TEST_F(SeriesFile, WritesTheListInListOrderWithZeroLinks) {
+    TestList records;
+    records.add(3, "c");
+    records.add(1, "a");
+    records.strt->episode_no = 9;  // renumbered in place: the list order stands
+    ASSERT_TRUE(Write_Series_File("vekthst.dat", records.strt));
+    EXPECT_EQ(contents("vekthst.dat"), imageOf(9, "a") + imageOf(3, "c"));
+
+    ASSERT_TRUE(Write_Series_File("vektway.dat", nullptr));
+    EXPECT_EQ(contents("vektway.dat"), "");
+    EXPECT_EQ(entries(), (std::set<std::string>{"vekthst.dat", "vektway.dat"}));
+}
+
+// One at a time, as the list's own insertion does it.
+Titles insertedOneByOne(const Numbers& numbers) {
+    TestList expected;
+    for (size_t i = 0; i < numbers.size(); i++)
+        expected.add(numbers[i], ("#" + std::to_string(i)).c_str());
+    return titlesOf(expected.strt);
+}
+
+TEST_F(SeriesFile, ReadingGivesTheOrderOfInsertingOneByOne) {
+    std::mt19937 random(2024);
+    for (int round = 0; round < 20; round++) {
+        const size_t count = random() % 3000;
+        const int32_t spread = round % 2 ? 10 : 1000;
+        Numbers numbers(count);
+        for (auto& n : numbers)
+            n = static_cast<int32_t>(random() % spread) - spread / 4;
+        if (round == 3)
+            std::sort(numbers.begin(), numbers.end());
+        if (round == 4)
+            std::sort(numbers.rbegin(), numbers.rend());
+        writeFile("vektaris.dat", fileOf(numbers));
+        ASSERT_EQ(read(), Read_Result::loaded);
+        ASSERT_EQ(titlesOf(list), insertedOneByOne(numbers)) << "round " << round;
+        ASSERT_EQ(tail, lastOf(list));
+    }
+}
+
+// A saver is killed at random moments; the file is then always one whole image or the other.
+TEST_F(SeriesFile, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
+    TestList a, b;
+    for (int32_t n = 1; n <= 3000; n++) {
+        a.add(n, "a");
+        b.add(n, "b");
+    }
+    ASSERT_TRUE(Write_Series_File("vektaris.dat", a.strt));
+    const std::string imageA = contents("vektaris.dat");
+    ASSERT_TRUE(Write_Series_File("other.dat", b.strt));
+    const std::string imageB = contents("other.dat");
+    ASSERT_EQ(std::remove("other.dat"), 0);
+
+    std::mt19937 random(99);
+    int newImages = 0;
+    for (int round = 0; round < 30; round++) {
+        const pid_t saver = fork();
+        ASSERT_GE(saver, 0);
+        if (saver == 0)
+            for (bool toB = true;; toB = !toB)
+                Write_Series_File("vektaris.dat", toB ? b.strt : a.strt);
+        std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 60000));
+        ASSERT_EQ(kill(saver, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(saver, &status, 0), saver);
+        const std::string onDisk = contents("vektaris.dat");
+        ASSERT_TRUE(onDisk == imageA || onDisk == imageB)
+            << "round " << round << ": " << onDisk.size() << " bytes of neither image";
+        newImages += onDisk == imageB;
+        // A killed save can leave its temporary file; only that may be beside the target.
+        for (const std::string& name : entries())
+            if (name != "vektaris.dat") {
+                ASSERT_EQ(name.rfind("vektaris.dat.", 0), 0u) << name;
+                std::remove(name.c_str());
+            }
+    }
+    // Else no save ever finished, and the test proved nothing.
+    EXPECT_GT(newImages, 0);
+}
+
+} // namespace
