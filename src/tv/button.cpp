@@ -94,11 +94,11 @@ void TButton::trackMouse(TEvent& event) {
             drawView();
         }
     } while (mouseEvent(event, evMouseMove));
-    if (down) {
-        down = False;
-        drawView();
+    down = False;
+    drawView();
+    // The release may come without a move event before it.
+    if (pressArea.contains(makeLocal(event.mouse.where)))
         press();
-    }
 }
 
 void TButton::handleEvent(TEvent& event) {

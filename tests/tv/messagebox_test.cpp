@@ -1,0 +1,160 @@
+#include "support/headless.h"
+#include "tv/desktop.h"
+#include "tv/messagebox.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Takes a picture of the screen whenever F2 is read, so a test can look into a modal run.
+class SnapshotApp : public TApplication {
+public:
+    SnapshotApp()
+        : TProgInit(&TProgram::initStatusLine, &TProgram::initMenuBar, &TProgram::initDeskTop) {}
+
+    struct Shot {
+        std::vector<std::string> lines; // code-page-437 bytes
+        std::vector<std::vector<uchar>> attrs;
+    };
+    void getEvent(TEvent& e) override {
+        TApplication::getEvent(e);
+        if (e.what == evKeyDown && e.keyDown.keyCode == kbF2) {
+            auto* t = static_cast<TMemoryTerminal*>(TScreen::terminal());
+            Shot s;
+            for (int y = 0; y < t->size().y; y++) {
+                std::string line;
+                for (int x = 0; x < t->size().x; x++)
+                    line += char(t->charAt(x, y));
+                s.lines.push_back(line);
+                s.attrs.push_back(t->attrs(0, y, t->size().x));
+            }
+            shots.push_back(s);
+            e.what = evNothing;
+        }
+    }
+    std::vector<Shot> shots;
+};
+
+class MessageBox : public ::testing::Test {
+protected:
+    // The desktop starts on screen row 1; a 40 x 9 box is centred on its 80 x 23 cells.
+    static constexpr int boxX = 20, boxY = 8;
+
+    const SnapshotApp::Shot& shot() {
+        EXPECT_EQ(h.app->shots.size(), 1u);
+        return h.app->shots.at(0);
+    }
+    // Text on a screen row of the shot, from column x.
+    std::string at(int x, int y, size_t length) {
+        return shot().lines.at(y).substr(x, length);
+    }
+
+    HeadlessApp<SnapshotApp> h;
+};
+
+TEST_F(MessageBox, ShowsTheTitleTheCentredTextAndAFocusedDefaultOK) {
+    h.term->key(kbF2);
+    h.term->key(kbEnter);
+    EXPECT_EQ(messageBox("Can't Save Series!", mfError | mfOKButton), cmOK);
+    EXPECT_NE(at(boxX, boxY, 40).find(" Error "), std::string::npos);
+    EXPECT_EQ(at(boxX + 3, boxY + 2, 34), "        Can't Save Series!        ");
+    EXPECT_EQ(at(boxX + 15, boxY + 6, 10), "    OK   \xDC");
+    EXPECT_EQ(shot().attrs[boxY + 6][boxX + 16], 0x2F);
+    EXPECT_EQ(shot().attrs[boxY + 6][boxX + 20], 0x2E);
+}
+
+TEST_F(MessageBox, FormatsTheRangeErrorAndBreaksItsLineFeed) {
+    h.term->key(kbF2);
+    h.term->key(kbEsc);
+    EXPECT_EQ(messageBox(mfError | mfOKButton, "%sValue not within range %ld to %ld",
+                         "\"Episode No:\"\n", 1L, 1000L),
+              cmCancel);
+    EXPECT_EQ(at(boxX + 3, boxY + 2, 34), "          \"Episode No:\"           ");
+    EXPECT_EQ(at(boxX + 3, boxY + 3, 34), " Value not within range 1 to 1000 ");
+}
+
+TEST_F(MessageBox, AFormattedTextOfAnyLengthIsShownCut) {
+    std::string longWord(2000, 'w');
+    h.term->key(kbF2);
+    h.term->key(kbEnter);
+    EXPECT_EQ(messageBox(mfWarning | mfOKButton, "%s!", longWord.c_str()), cmOK);
+    for (int y = 0; y < 4; y++)
+        EXPECT_EQ(at(boxX + 3, boxY + 2 + y, 34), std::string(34, 'w')) << "row " << y;
+    EXPECT_EQ(at(boxX + 3, boxY + 6, 34).find('w'), std::string::npos);
+}
+
+struct Choice {
+    const char* name;
+    ushort options;
+    std::vector<ushort> keys;
+    ushort result;
+};
+
+std::ostream& operator<<(std::ostream& os, const Choice& c) { return os << c.name; }
+
+class MessageBoxChoice : public MessageBox, public ::testing::WithParamInterface<Choice> {};
+
+TEST_P(MessageBoxChoice, ReturnsTheCommandOfTheButtonPressed) {
+    for (ushort k : GetParam().keys)
+        h.term->key(k);
+    EXPECT_EQ(messageBox("Save changes?", GetParam().options), GetParam().result);
+    EXPECT_EQ(h.term->pending(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, MessageBoxChoice,
+    ::testing::Values(
+        Choice{"EnterPressesTheFirstButton", mfConfirmation | mfYesNoCancel, {kbEnter}, cmYes},
+        Choice{"AltHotLetter", mfConfirmation | mfYesNoCancel, {kbAltN}, cmNo},
+        Choice{"PlainHotLetter", mfConfirmation | mfYesNoCancel, {'n'}, cmNo},
+        Choice{"TabThenEnter", mfConfirmation | mfYesNoCancel, {kbTab, kbTab, kbEnter}, cmCancel},
+        Choice{"EscCancels", mfConfirmation | mfYesNoCancel, {kbEsc}, cmCancel},
+        Choice{"OKOfOKCancel", mfInformation | mfOKCancel, {kbAltK}, cmOK},
+        Choice{"SpaceOnCancel", mfInformation | mfOKCancel, {kbTab, ' '}, cmCancel}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MessageBox, LaysTheButtonsOutInACentredRowUnderTheirTitle) {
+    h.term->key(kbF2);
+    h.term->key(kbEsc);
+    messageBox("Save changes?", mfConfirmation | mfYesNoCancel);
+    EXPECT_NE(at(boxX, boxY, 40).find(" Confirm "), std::string::npos);
+    EXPECT_EQ(at(boxX + 3, boxY + 6, 10), "   Yes   \xDC");
+    EXPECT_EQ(at(boxX + 15, boxY + 6, 10), "    No   \xDC");
+    EXPECT_EQ(at(boxX + 27, boxY + 6, 10), "  Cancel \xDC");
+}
+
+struct Title {
+    ushort kind;
+    std::string frame;
+};
+
+std::ostream& operator<<(std::ostream& os, const Title& t) { return os << t.frame; }
+
+class MessageBoxTitle : public MessageBox, public ::testing::WithParamInterface<Title> {};
+
+TEST_P(MessageBoxTitle, NamesTheKindOfBox) {
+    h.term->key(kbF2);
+    h.term->key(kbEnter);
+    messageBox("x", GetParam().kind | mfOKButton);
+    EXPECT_NE(at(boxX, boxY, 40).find(GetParam().frame), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MessageBoxTitle,
+                         ::testing::Values(Title{mfWarning, " Warning "}, Title{mfError, " Error "},
+                                           Title{mfInformation, " Information "},
+                                           Title{mfConfirmation, " Confirm "}));
+
+TEST_F(MessageBox, RectVariantUsesTheGivenBoundsAndLeavesNothingBehind) {
+    size_t before = TProgram::deskTop->subviews().size();
+    h.term->key(kbF2);
+    h.term->key(kbEnter);
+    EXPECT_EQ(messageBoxRect(TRect(0, 0, 30, 8), mfInformation | mfOKButton, "%d items", 3), cmOK);
+    EXPECT_EQ(at(3, 1 + 2, 24), "        3 items         ");
+    EXPECT_EQ(TProgram::deskTop->subviews().size(), before);
+}
+
+} // namespace
