@@ -1,0 +1,472 @@
+#include "support/headless.h"
+#include "tv/desktop.h"
+#include "tv/inputline.h"
+#include "tv/window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using App = HeadlessApp<TApplication>;
+
+struct Key {
+    ushort code;
+    ushort shift = 0;
+};
+
+// Attribute letters: T text, S selection, A arrow.
+
+std::string letters(const std::vector<uchar>& attrs) {
+    std::string s;
+    for (uchar a : attrs)
+        s += a == 0x2F ? 'S' : a == 0x1A ? 'A' : a == 0x1F ? 'T' : '?';
+    return s;
+}
+
+// A dialog on the desktop with a 12-column title line (10 text cells, 50 characters) and a
+// second line to take the focus.
+class InputLineTest : public ::testing::Test {
+protected:
+    InputLineTest() : dialog(new TDialog(TRect(0, 0, 60, 12), "Test")) {
+        dialog->insert(line = new TInputLine(TRect(2, 2, 14, 3), 51));
+        dialog->insert(other = new TInputLine(TRect(2, 4, 14, 5), 10));
+        dialog->selectNext(False);
+        TProgram::deskTop->insert(dialog);
+    }
+    ~InputLineTest() override { TObject::destroy(dialog); }
+
+    void setText(const char* text) {
+        std::vector<char> rec(line->dataSize(), 0);
+        std::strncpy(rec.data(), text, rec.size() - 1);
+        line->setData(rec.data());
+    }
+    std::string text() const { return line->data; }
+
+    TEvent press(Key k) {
+        TEvent e;
+        e.what = evKeyDown;
+        e.keyDown.keyCode = k.code;
+        e.keyDown.controlKeyState = k.shift;
+        h.app->handleEvent(e);
+        return e;
+    }
+    void press(const std::vector<Key>& keys) {
+        for (Key k : keys)
+            press(k);
+    }
+    void type(const std::string& s) {
+        for (char c : s)
+            press(Key{uchar(c)});
+    }
+
+    // The line's cells on the screen: characters as code-page-437 bytes, attributes as letters.
+    std::string chars() {
+        h.repaint();
+        TPoint g = line->makeGlobal({0, 0});
+        std::string s;
+        for (int x = 0; x < line->size.x; x++)
+            s += char(h.term->charAt(g.x + x, g.y));
+        return s;
+    }
+    std::string attrs() {
+        h.repaint();
+        TPoint g = line->makeGlobal({0, 0});
+        return letters(h.term->attrs(g.x, g.y, line->size.x));
+    }
+
+    // A press at column x of the line; the rest of the gesture comes from the script.
+    void mouseDown(int x, bool doubleClick = false) {
+        TEvent e;
+        e.what = evMouseDown;
+        e.mouse.where = line->makeGlobal({x, 0});
+        e.mouse.buttons = mbLeftButton;
+        e.mouse.doubleClick = doubleClick;
+        h.app->handleEvent(e);
+    }
+    void scriptMouse(ushort what, int x) {
+        TPoint g = line->makeGlobal({x, 0});
+        h.term->mouse(what, g.x, g.y, what == evMouseUp ? 0 : mbLeftButton);
+    }
+
+    App h;
+    TDialog* dialog;
+    TInputLine* line;
+    TInputLine* other;
+};
+
+const std::string alphabet20 = "abcdefghijklmnopqrst";
+
+TEST_F(InputLineTest, DrawsTextSelectionArrowsAndCursor) {
+    struct Case {
+        const char* text;
+        std::vector<Key> keys;
+        std::string chars;
+        std::string attrs;
+        int cursorColumn;
+    };
+    const Case cases[] = {
+        {"abc", {}, " abc        ", "TSSSTTTTTTTT", 4},
+        {"abc", {{kbEnd}}, " abc        ", "TTTTTTTTTTTT", 4},
+        {"abc", {{kbHome}, {kbRight}, {kbRight, kbShift}}, " abc        ", "TTSTTTTTTTTT", 3},
+        {alphabet20.c_str(), {}, "\x11klmnopqrst ", "ASSSSSSSSSST", 11},
+        {alphabet20.c_str(), {{kbHome}}, " abcdefghij\x10", "TTTTTTTTTTTA", 1},
+        {alphabet20.c_str(), {{kbHome}, {kbCtrlRight}}, "\x11klmnopqrst ", "ATTTTTTTTTTT", 11},
+        {"0123456789", {}, " 0123456789 ", "TSSSSSSSSSST", 11},
+        {"0123456789a", {}, "\x11" "123456789a ", "ASSSSSSSSSST", 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("text \"") + c.text + "\", " + std::to_string(c.keys.size()) + " keys");
+        setText(c.text);
+        press(c.keys);
+        EXPECT_EQ(chars(), c.chars);
+        EXPECT_EQ(attrs(), c.attrs);
+        EXPECT_TRUE(h.term->cursorVisible);
+        EXPECT_EQ(h.term->cursorWhere, line->makeGlobal({c.cursorColumn, 0}));
+    }
+}
+
+TEST_F(InputLineTest, ScrollsSidewaysToKeepTheCursorVisible) {
+    setText(alphabet20.c_str());
+    press(Key{kbHome});
+    struct Step {
+        std::vector<Key> keys;
+        int curPos, firstPos;
+        std::string chars;
+    };
+    const Step steps[] = {
+        {std::vector<Key>(10, Key{kbRight}), 10, 0, " abcdefghij\x10"},
+        {{{kbRight}}, 11, 1, "\x11" "bcdefghijk\x10"},
+        {std::vector<Key>(9, Key{kbRight}), 20, 10, "\x11klmnopqrst "},
+        {std::vector<Key>(10, Key{kbLeft}), 10, 10, "\x11klmnopqrst "},
+        {{{kbLeft}}, 9, 9, "\x11jklmnopqrs\x10"},
+        {{{kbHome}}, 0, 0, " abcdefghij\x10"},
+        {{{kbEnd}}, 20, 10, "\x11klmnopqrst "},
+    };
+    int n = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE("step " + std::to_string(n++));
+        press(s.keys);
+        EXPECT_EQ(line->curPos, s.curPos);
+        EXPECT_EQ(line->firstPos, s.firstPos);
+        EXPECT_EQ(chars(), s.chars);
+    }
+}
+
+TEST_F(InputLineTest, EditingKeys) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<Key> keys;
+        std::string typed;
+        const char* result;
+        int curPos, selStart, selEnd;
+    };
+    const Case cases[] = {
+        {"typing replaces the whole selection", "hello", {}, "x", "x", 1, 1, 1},
+        {"Home then typing inserts", "hello", {{kbHome}}, "ab", "abhello", 2, 2, 2},
+        {"Backspace at the end", "hello", {{kbEnd}, {kbBack}}, "", "hell", 4, 4, 4},
+        {"Backspace at the start does nothing", "hello", {{kbHome}, {kbBack}}, "", "hello", 0, 0, 0},
+        {"Backspace deletes the selection", "hello", {{kbBack}}, "", "", 0, 0, 0},
+        {"Del at the start", "hello", {{kbHome}, {kbDel}}, "", "ello", 0, 0, 0},
+        {"Del at the end does nothing", "hello", {{kbEnd}, {kbDel}}, "", "hello", 5, 5, 5},
+        {"Shift-Right selects, Del deletes it", "hello",
+         {{kbHome}, {kbRight}, {kbRight, kbShift}, {kbRight, kbLeftShift}, {kbDel}}, "", "hlo", 1, 1, 1},
+        {"Shift-Home selects back to the start", "hello", {{kbEnd}, {kbHome, kbShift}}, "", "hello", 0, 0, 5},
+        {"Shift-Left shrinks a full selection", "hello", {{kbLeft, kbShift}}, "", "hello", 4, 0, 4},
+        {"a plain move drops the selection", "hello", {{kbLeft}}, "", "hello", 4, 4, 4},
+        {"Left stops at the start", "ab", {{kbHome}, {kbLeft}}, "", "ab", 0, 0, 0},
+        {"Right stops at the end", "ab", {{kbEnd}, {kbRight}}, "", "ab", 2, 2, 2},
+        {"Ctrl-Left to the previous word", "one two three", {{kbEnd}, {kbCtrlLeft}}, "", "one two three", 8, 8, 8},
+        {"Ctrl-Left twice", "one two three", {{kbEnd}, {kbCtrlLeft}, {kbCtrlLeft}}, "", "one two three", 4, 4, 4},
+        {"Ctrl-Right to the next word", "one two three", {{kbHome}, {kbCtrlRight}}, "", "one two three", 4, 4, 4},
+        {"Ctrl-Right from the last word", "one two three", {{kbHome}, {kbCtrlRight}, {kbCtrlRight}, {kbCtrlRight}}, "",
+         "one two three", 13, 13, 13},
+        {"Shift-Ctrl-Left selects a word", "one two three", {{kbEnd}, {kbCtrlLeft, kbShift}}, "", "one two three", 8, 8, 13},
+        {"Ctrl-Y clears the line", "hello", {{kbHome}, {kbCtrlY}}, "", "", 0, 0, 0},
+        {"Ins overwrites", "hello", {{kbHome}, {kbIns}}, "J", "Jello", 1, 1, 1},
+        {"overwriting at the end appends", "hello", {{kbEnd}, {kbIns}}, "!", "hello!", 6, 6, 6},
+        {"overwriting replaces only the selection", "hello", {{kbIns}, {kbHome, kbShift}}, "x", "x", 1, 1, 1},
+        {"Ins twice inserts again", "hello", {{kbHome}, {kbIns}, {kbIns}}, "J", "Jhello", 1, 1, 1},
+        {"code-page-437 bytes are typed", "", {}, "\x82\xE1\xFF ~", "\x82\xE1\xFF ~", 5, 5, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        line->setState(sfCursorIns, False);
+        setText(c.text);
+        press(c.keys);
+        type(c.typed);
+        EXPECT_EQ(text(), c.result);
+        EXPECT_EQ(line->curPos, c.curPos);
+        EXPECT_EQ(line->selStart, c.selStart);
+        EXPECT_EQ(line->selEnd, c.selEnd);
+    }
+}
+
+TEST_F(InputLineTest, LeavesKeysItDoesNotUseToTheDialog) {
+    setText("abc");
+    for (ushort k : {kbEnter, kbEsc, kbAltX, kbF10, kbUp, kbDown, kbCtrlA}) {
+        SCOPED_TRACE(k);
+        TEvent e;
+        e.what = evKeyDown;
+        e.keyDown.keyCode = k;
+        e.keyDown.controlKeyState = 0;
+        line->handleEvent(e);
+        EXPECT_EQ(e.what, evKeyDown);
+        EXPECT_EQ(text(), "abc");
+    }
+    press(Key{kbTab});
+    EXPECT_EQ(dialog->current, other);
+}
+
+TEST_F(InputLineTest, InsertOverwriteModeShowsABlockCursor) {
+    press(Key{kbIns});
+    EXPECT_TRUE(line->getState(sfCursorIns));
+    press(Key{kbIns});
+    EXPECT_FALSE(line->getState(sfCursorIns));
+}
+
+TEST_F(InputLineTest, HoldsAtMostMaxLenCharacters) {
+    EXPECT_EQ(line->maxLen, 50);
+    EXPECT_EQ(line->dataSize(), 51);
+    type(std::string(60, 'a'));
+    EXPECT_EQ(text(), std::string(50, 'a'));
+    EXPECT_EQ(line->curPos, 50);
+
+    // Full: inserting in the middle is refused, overwriting and replacing still work.
+    press(Key{kbHome});
+    type("b");
+    EXPECT_EQ(text(), std::string(50, 'a'));
+    press(Key{kbIns});
+    type("b");
+    EXPECT_EQ(text(), "b" + std::string(49, 'a'));
+    press(Key{kbIns});
+    press(Key{kbEnd});
+    press(Key{kbLeft, kbShift});
+    type("cd");
+    EXPECT_EQ(text(), "b" + std::string(48, 'a') + "c");
+
+    std::vector<char> rec(51, 'x');
+    line->getData(rec.data());
+    EXPECT_EQ(std::string(rec.data()), text());
+    EXPECT_EQ(rec[50], 0);
+}
+
+TEST_F(InputLineTest, SetDataCutsTerminatesAndSelectsAll) {
+    std::vector<char> full(51, 'x');
+    line->setData(full.data());
+    EXPECT_EQ(text(), std::string(50, 'x'));
+    EXPECT_EQ(line->selStart, 0);
+    EXPECT_EQ(line->selEnd, 50);
+    EXPECT_EQ(line->curPos, 50);
+    EXPECT_EQ(line->firstPos, 40);
+
+    // What follows the text comes back as zeros, in a record and after editing.
+    std::vector<char> rec(51, 0);
+    std::memcpy(rec.data(), "abc\0junk", 8);
+    line->setData(rec.data());
+    press(Key{kbEnd});
+    press(Key{kbBack});
+    std::vector<char> out(51, 'x');
+    line->getData(out.data());
+    std::vector<char> expected(51, 0);
+    expected[0] = 'a';
+    expected[1] = 'b';
+    EXPECT_EQ(out, expected);
+}
+
+TEST_F(InputLineTest, GainingTheFocusSelectsAllAndLosingItDropsTheSelection) {
+    setText("abc");
+    press(Key{kbHome});
+    press(Key{kbTab});
+    EXPECT_EQ(dialog->current, other);
+    EXPECT_EQ(line->selStart, line->selEnd);
+    EXPECT_EQ(attrs(), "TTTTTTTTTTTT");
+    press(Key{kbShiftTab});
+    EXPECT_EQ(dialog->current, line);
+    EXPECT_EQ(line->selStart, 0);
+    EXPECT_EQ(line->selEnd, 3);
+    EXPECT_EQ(line->curPos, 3);
+}
+
+TEST_F(InputLineTest, CursorShowsOnlyWhileFocused) {
+    setText("ab");
+    h.repaint();
+    EXPECT_TRUE(h.term->cursorVisible);
+    EXPECT_EQ(h.term->cursorWhere, line->makeGlobal({3, 0}));
+    other->select();
+    h.repaint();
+    EXPECT_EQ(h.term->cursorWhere, other->makeGlobal({1, 0}));
+}
+
+TEST_F(InputLineTest, ClickPlacesTheCursor) {
+    setText("hello");
+    struct Case {
+        int column, curPos;
+    };
+    for (Case c : {Case{3, 2}, Case{1, 0}, Case{0, 0}, Case{9, 5}, Case{11, 5}}) {
+        SCOPED_TRACE("column " + std::to_string(c.column));
+        scriptMouse(evMouseUp, c.column);
+        mouseDown(c.column);
+        EXPECT_EQ(line->curPos, c.curPos);
+        EXPECT_EQ(line->selStart, line->selEnd);
+    }
+}
+
+TEST_F(InputLineTest, ClickOnAnotherLineFocusesItAndPlacesTheCursor) {
+    setText("hello");
+    other->select();
+    std::vector<char> rec(10, 0);
+    std::strcpy(rec.data(), "world");
+    other->setData(rec.data());
+    line->select();
+    TPoint g = other->makeGlobal({3, 0});
+    h.term->mouse(evMouseUp, g.x, g.y, 0);
+    TEvent e;
+    e.what = evMouseDown;
+    e.mouse.where = g;
+    e.mouse.buttons = mbLeftButton;
+    e.mouse.doubleClick = false;
+    h.app->handleEvent(e);
+    EXPECT_EQ(dialog->current, other);
+    EXPECT_EQ(other->curPos, 2);
+    EXPECT_EQ(other->selStart, other->selEnd);
+}
+
+TEST_F(InputLineTest, DragSelects) {
+    setText("hello world");
+    press(Key{kbHome});
+    scriptMouse(evMouseMove, 4);
+    scriptMouse(evMouseMove, 6);
+    scriptMouse(evMouseUp, 6);
+    mouseDown(2);
+    EXPECT_EQ(line->selStart, 1);
+    EXPECT_EQ(line->selEnd, 5);
+    EXPECT_EQ(line->curPos, 5);
+    EXPECT_EQ(attrs(), "TTSSSSTTTTTA");
+
+    // Backwards from the anchor
+    scriptMouse(evMouseMove, 1);
+    scriptMouse(evMouseUp, 1);
+    mouseDown(5);
+    EXPECT_EQ(line->selStart, 0);
+    EXPECT_EQ(line->selEnd, 4);
+    EXPECT_EQ(line->curPos, 0);
+}
+
+TEST_F(InputLineTest, DragPastTheRightEdgeScrolls) {
+    setText(alphabet20.c_str());
+    press(Key{kbHome});
+    scriptMouse(evMouseMove, 11);
+    scriptMouse(evMouseMove, 12);
+    scriptMouse(evMouseMove, 12);
+    scriptMouse(evMouseUp, 12);
+    mouseDown(5);
+    EXPECT_EQ(line->selStart, 4);
+    EXPECT_GT(line->firstPos, 0);
+    EXPECT_EQ(line->selEnd, line->curPos);
+    EXPECT_LE(line->curPos - line->firstPos, line->size.x - 2);
+    EXPECT_GT(line->curPos, 10);
+}
+
+TEST_F(InputLineTest, DoubleClickSelectsAll) {
+    setText("hello");
+    press(Key{kbHome});
+    TPoint g = line->makeGlobal({3, 0});
+    h.term->doubleClick(g.x, g.y);
+    TEvent e;
+    h.app->getEvent(e);
+    h.app->handleEvent(e);
+    h.app->getEvent(e);
+    h.app->handleEvent(e);
+    EXPECT_EQ(line->selStart, 0);
+    EXPECT_EQ(line->selEnd, 5);
+    EXPECT_EQ(line->curPos, 5);
+}
+
+TEST_F(InputLineTest, ClickOnAnArrowScrolls) {
+    setText(alphabet20.c_str());
+    press(Key{kbHome});
+    scriptMouse(evMouseUp, 11);
+    mouseDown(11);
+    EXPECT_EQ(line->firstPos, 1);
+    EXPECT_EQ(line->curPos, 0);
+    scriptMouse(evMouseUp, 0);
+    mouseDown(0);
+    EXPECT_EQ(line->firstPos, 0);
+}
+
+// Exposes the stream members, as a streamable subclass would use them.
+class StreamedLine : public TInputLine {
+public:
+    using TInputLine::TInputLine;
+    StreamedLine() : TInputLine(streamableInit) {}
+    using TInputLine::read;
+    using TInputLine::write;
+};
+
+TEST(InputLineStream, WritesAndReadsItsState) {
+    App h;
+    StreamedLine original(TRect(1, 2, 21, 3), 30);
+    std::vector<char> rec(30, 0);
+    std::strcpy(rec.data(), "stream me");
+    original.setData(rec.data());
+    original.curPos = 4;
+    original.selStart = 2;
+    original.selEnd = 6;
+    omemstream out;
+    original.write(out);
+
+    StreamedLine copy;
+    imemstream in(out.str());
+    EXPECT_EQ(copy.read(in), &copy);
+    EXPECT_TRUE(in.good());
+    EXPECT_EQ(std::string(copy.data), "stream me");
+    EXPECT_EQ(copy.maxLen, 29);
+    EXPECT_EQ(copy.dataSize(), 30);
+    EXPECT_EQ(copy.curPos, 4);
+    EXPECT_EQ(copy.selStart, 2);
+    EXPECT_EQ(copy.selEnd, 6);
+    EXPECT_EQ(copy.getBounds(), original.getBounds());
+    EXPECT_STREQ(TInputLine::name, "TInputLine");
+    TStreamable* built = TInputLine::build();
+    EXPECT_NE(dynamic_cast<TInputLine*>(built), nullptr);
+    delete built;
+}
+
+TEST(InputLineStream, PositionsBeyondTheTextAreCutBack) {
+    App h;
+    StreamedLine original(TRect(0, 0, 20, 1), 30);
+    std::vector<char> rec(30, 0);
+    std::strcpy(rec.data(), "abc");
+    original.setData(rec.data());
+    original.curPos = 25;
+    original.firstPos = 27;
+    original.selStart = 20;
+    original.selEnd = 28;
+    omemstream out;
+    original.write(out);
+    StreamedLine copy;
+    imemstream in(out.str());
+    copy.read(in);
+    EXPECT_EQ(copy.curPos, 3);
+    EXPECT_EQ(copy.firstPos, 3);
+    EXPECT_EQ(copy.selStart, 3);
+    EXPECT_EQ(copy.selEnd, 3);
+}
+
+TEST(InputLine, IsValidAndStartsEmpty) {
+    App h;
+    TInputLine line(TRect(0, 0, 10, 1), 19);
+    EXPECT_TRUE(line.valid(cmValid));
+    EXPECT_TRUE(line.valid(cmOK));
+    std::vector<char> rec(19, 'x');
+    line.getData(rec.data());
+    EXPECT_EQ(rec, std::vector<char>(19, 0));
+    EXPECT_TRUE((line.options & ofSelectable) != 0);
+}
+
+} // namespace

@@ -1,0 +1,201 @@
+#include "support/headless.h"
+#include "tv/desktop.h"
+#include "tv/scrollbar.h"
+#include "tv/window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using App = HeadlessApp<TApplication>;
+
+// A selectable view that records the scroll bar broadcasts reaching the dialog.
+class Recorder : public TView {
+public:
+    explicit Recorder(const TRect& r) : TView(r) {
+        options |= ofSelectable;
+        eventMask |= evBroadcast;
+    }
+    void handleEvent(TEvent& e) override {
+        TView::handleEvent(e);
+        if (e.what == evBroadcast && e.message.command == cmScrollBarChanged)
+            changed.push_back(e.message.infoPtr);
+        if (e.what == evBroadcast && e.message.command == cmScrollBarClicked)
+            clicked.push_back(e.message.infoPtr);
+    }
+    std::vector<void*> changed;
+    std::vector<void*> clicked;
+};
+
+// A vertical bar of 6 rows and a horizontal one of 8 columns in a dialog on the desktop.
+class ScrollBarTest : public ::testing::Test {
+protected:
+    ScrollBarTest() : dialog(new TDialog(TRect(0, 0, 60, 12), "Test")) {
+        dialog->insert(vBar = new TScrollBar(TRect(50, 2, 51, 8)));
+        dialog->insert(hBar = new TScrollBar(TRect(2, 9, 10, 10)));
+        dialog->insert(recorder = new Recorder(TRect(2, 2, 10, 3)));
+        TProgram::deskTop->insert(dialog);
+    }
+    ~ScrollBarTest() override { TObject::destroy(dialog); }
+
+    // The bar's cells in order as UTF-8, and whether they all carry 0x13.
+    std::string cells(TScrollBar* bar) {
+        h.repaint();
+        std::string s;
+        for (int i = 0; i < bar->size.x * bar->size.y; i++) {
+            TPoint g = bar->makeGlobal(bar->size.x == 1 ? TPoint{0, i} : TPoint{i, 0});
+            uchar c = h.term->charAt(g.x, g.y);
+            s += c == 0x1E ? "▲" : c == 0x1F ? "▼" : c == 0x11 ? "◄" : c == 0x10 ? "►"
+               : c == 0xB1 ? "▒" : c == 0xFE ? "■" : "?";
+            if (h.term->attrAt(g.x, g.y) != 0x13)
+                s += "!";
+        }
+        return s;
+    }
+    TPoint at(TScrollBar* bar, int i) {
+        return bar->makeGlobal(bar->size.x == 1 ? TPoint{0, i} : TPoint{i, 0});
+    }
+    // A press at cell i of the bar, then what the script holds.
+    void press(TScrollBar* bar, int i) {
+        TEvent e;
+        e.what = evMouseDown;
+        e.mouse.where = at(bar, i);
+        e.mouse.buttons = mbLeftButton;
+        e.mouse.doubleClick = false;
+        h.app->handleEvent(e);
+    }
+    void script(ushort what, TScrollBar* bar, int i) {
+        TPoint g = at(bar, i);
+        h.term->mouse(what, g.x, g.y, what == evMouseUp ? 0 : mbLeftButton);
+    }
+    void click(TScrollBar* bar, int i) {
+        script(evMouseUp, bar, i);
+        press(bar, i);
+    }
+
+    App h;
+    TDialog* dialog;
+    TScrollBar* vBar;
+    TScrollBar* hBar;
+    Recorder* recorder;
+};
+
+TEST_F(ScrollBarTest, DrawsArrowsTrackAndThumb) {
+    struct Case {
+        bool vertical;
+        int value, min, max;
+        std::string cells;
+    };
+    const Case cases[] = {
+        {true, 0, 0, 10, "▲■▒▒▒▼"},
+        {true, 3, 0, 10, "▲▒■▒▒▼"},
+        {true, 5, 0, 10, "▲▒▒■▒▼"},
+        {true, 10, 0, 10, "▲▒▒▒■▼"},
+        {true, 0, 0, 0, "▲■▒▒▒▼"},
+        {true, -5, -10, 0, "▲▒▒■▒▼"},
+        {false, 0, 0, 100, "◄■▒▒▒▒▒►"},
+        {false, 50, 0, 100, "◄▒▒▒■▒▒►"},
+        {false, 100, 0, 100, "◄▒▒▒▒▒■►"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.vertical ? "vertical " : "horizontal ") + std::to_string(c.value) +
+                     " in " + std::to_string(c.min) + ".." + std::to_string(c.max));
+        TScrollBar* bar = c.vertical ? vBar : hBar;
+        bar->setParams(c.value, c.min, c.max, 1, 1);
+        EXPECT_EQ(cells(bar), c.cells);
+    }
+}
+
+TEST_F(ScrollBarTest, SetParamsKeepsTheValueInRangeAndAnnouncesChanges) {
+    struct Case {
+        const char* name;
+        void (*call)(TScrollBar*);
+        int value, min, max, pgStep, arStep;
+        size_t broadcasts;
+    };
+    const Case cases[] = {
+        {"a new value", [](TScrollBar* b) { b->setValue(7); }, 7, 0, 10, 4, 1, 1},
+        {"the same value", [](TScrollBar* b) { b->setValue(5); }, 5, 0, 10, 4, 1, 0},
+        {"above the range", [](TScrollBar* b) { b->setValue(99); }, 10, 0, 10, 4, 1, 1},
+        {"below the range", [](TScrollBar* b) { b->setValue(-3); }, 0, 0, 10, 4, 1, 1},
+        {"a range that cuts the value", [](TScrollBar* b) { b->setRange(0, 3); }, 3, 0, 3, 4, 1, 1},
+        {"a range that keeps it", [](TScrollBar* b) { b->setRange(2, 20); }, 5, 2, 20, 4, 1, 0},
+        {"a maximum below the minimum", [](TScrollBar* b) { b->setRange(8, 2); }, 8, 8, 8, 4, 1, 1},
+        {"steps", [](TScrollBar* b) { b->setStep(9, 2); }, 5, 0, 10, 9, 2, 0},
+        {"everything", [](TScrollBar* b) { b->setParams(1, 1, 5, 2, 3); }, 1, 1, 5, 2, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vBar->setParams(5, 0, 10, 4, 1);
+        recorder->changed.clear();
+        c.call(vBar);
+        EXPECT_EQ(vBar->value, c.value);
+        EXPECT_EQ(vBar->minVal, c.min);
+        EXPECT_EQ(vBar->maxVal, c.max);
+        EXPECT_EQ(vBar->pgStep, c.pgStep);
+        EXPECT_EQ(vBar->arStep, c.arStep);
+        EXPECT_EQ(recorder->changed, std::vector<void*>(c.broadcasts, vBar));
+    }
+}
+
+TEST_F(ScrollBarTest, ArrowsStepAndTheTrackPages) {
+    struct Case {
+        bool vertical;
+        int value, cell, expected;
+    };
+    const Case cases[] = {
+        {true, 5, 0, 4},   {true, 5, 5, 6},   {true, 5, 1, 2}, {true, 5, 4, 8},
+        {true, 0, 0, 0},   {true, 10, 5, 10}, {false, 0, 7, 1}, {false, 0, 0, 0},
+        {false, 0, 5, 3},  {false, 10, 1, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.vertical ? "vertical" : "horizontal") + " value " +
+                     std::to_string(c.value) + ", cell " + std::to_string(c.cell));
+        TScrollBar* bar = c.vertical ? vBar : hBar;
+        bar->setParams(c.value, 0, 10, 3, 1);
+        recorder->changed.clear();
+        recorder->clicked.clear();
+        click(bar, c.cell);
+        EXPECT_EQ(bar->value, c.expected);
+        EXPECT_EQ(recorder->changed.size(), c.value == c.expected ? 0u : 1u);
+        EXPECT_EQ(recorder->clicked, std::vector<void*>{bar});
+    }
+}
+
+TEST_F(ScrollBarTest, DraggingTheThumbSetsTheValue) {
+    vBar->setParams(5, 0, 10, 3, 1);
+    // Held still, the thumb keeps its value.
+    click(vBar, 3);
+    EXPECT_EQ(vBar->value, 5);
+
+    script(evMouseMove, vBar, 4);
+    script(evMouseUp, vBar, 4);
+    press(vBar, 3);
+    EXPECT_EQ(vBar->value, 10);
+
+    script(evMouseMove, vBar, 1);
+    script(evMouseMove, vBar, 2);
+    script(evMouseUp, vBar, 2);
+    press(vBar, 4);
+    EXPECT_EQ(vBar->value, 3);
+    EXPECT_EQ(cells(vBar), "▲▒■▒▒▼");
+
+    // Beyond the ends the thumb stops at the last track cell.
+    hBar->setParams(0, 0, 100, 10, 1);
+    script(evMouseMove, hBar, 8);
+    script(evMouseUp, hBar, 8);
+    press(hBar, 1);
+    EXPECT_EQ(hBar->value, 100);
+}
+
+TEST_F(ScrollBarTest, IsNotSelectable) {
+    recorder->select();
+    EXPECT_EQ(vBar->options & ofSelectable, 0);
+    click(vBar, 5);
+    EXPECT_EQ(dialog->current, recorder);
+}
+
+} // namespace
