@@ -157,4 +157,11 @@ TEST_F(MessageBox, RectVariantUsesTheGivenBoundsAndLeavesNothingBehind) {
     EXPECT_EQ(TProgram::deskTop->subviews().size(), before);
 }
 
+TEST_F(MessageBox, ATextAlreadyMarkedForCentringIsNotMarkedTwice) {
+    h.term->key(kbF2);
+    h.term->key(kbEnter);
+    messageBoxRect(TRect(0, 0, 30, 8), "\x03" "abc", mfInformation | mfOKButton);
+    EXPECT_EQ(at(3, 1 + 2, 24), "          abc           ");
+}
+
 } // namespace
