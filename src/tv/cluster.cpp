@@ -1,6 +1,5 @@
 #include "tv/cluster.h"
 
-#include "tv/drawbuf.h"
 #include "tv/group.h"
 #include "tv/hotkey.h"
 
@@ -92,9 +91,11 @@ void TCluster::drawBox(const char* icon, char marker) {
             int col = column(item);
             if (col >= size.x)
                 break;
-            ushort colours = disabled                    ? disabledColours
-                             : focused && item == sel    ? focusedColours
-                                                         : normalColours;
+            ushort colours = normalColours;
+            if (disabled)
+                colours = disabledColours;
+            else if (focused && item == sel)
+                colours = focusedColours;
             b.moveChar(col, ' ', uchar(colours), size.x - col);
             b.moveCStr(col, icon, colours);
             if (mark(item))
