@@ -7,18 +7,23 @@ class TStatusItem {
 public:
     TStatusItem(const char* aText, ushort key, ushort cmd, TStatusItem* aNext = nullptr);
     ~TStatusItem();
+    TStatusItem(const TStatusItem&) = delete;
+    TStatusItem& operator=(const TStatusItem&) = delete;
 
     TStatusItem* next;
-    char* text;   // null for a key binding without a label
+    char* text;   // a copy; null for a key binding without a label
     ushort keyCode;
     ushort command;
 };
 
+// The items shown while the help context lies in min..max; it owns its items.
 class TStatusDef {
 public:
     TStatusDef(ushort aMin, ushort aMax, TStatusItem* someItems = nullptr,
                TStatusDef* aNext = nullptr);
     ~TStatusDef();
+    TStatusDef(const TStatusDef&) = delete;
+    TStatusDef& operator=(const TStatusDef&) = delete;
 
     TStatusDef* next;
     ushort min, max;
@@ -28,6 +33,7 @@ public:
 TStatusDef& operator+(TStatusDef& s1, TStatusItem& s2);
 TStatusDef& operator+(TStatusDef& s1, TStatusDef& s2);
 
+// Owns its chain of definitions.
 class TStatusLine : public TView {
 public:
     TStatusLine(const TRect& bounds, TStatusDef& aDefs);
@@ -40,4 +46,12 @@ public:
 
     TStatusItem* items;
     TStatusDef* defs;
+
+private:
+    void findItems();
+    // Follows a mouse press until the button goes up; posts the command it ends on.
+    void trackPress(TEvent& event);
+    TStatusItem* itemMouseIsIn(TPoint mouse);
+
+    TStatusItem* pressed = nullptr;
 };

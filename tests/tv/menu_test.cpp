@@ -1,0 +1,598 @@
+#include "support/headless.h"
+#include "tv/desktop.h"
+#include "tv/menus.h"
+#include "tv/platform/cp437.h"
+#include "tv/statusline.h"
+#include "tv/window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The catalogue's commands, by number.
+constexpr ushort cmAddVideo = 100, cmChangeEpisode = 101, cmSetCurrent = 102, cmSaveDB = 103,
+                 cmLoadDB = 104, cmChangeSeries = 105, cmDeleteEpisode = 106, cmAbout = 107,
+                 cmStats = 108, cmPrint = 109;
+
+// A broadcast nobody answers: the test application takes a picture of the screen on it.
+constexpr ushort cmSnapshot = 1000;
+
+TSubMenu& catalogueMenus() {
+    return *new TSubMenu("~\xF0~", kbAltZ) +
+           *new TMenuItem("~A~bout", cmAbout, kbAltA, hcNoContext) +
+           *new TSubMenu("~S~eries", kbAltS) +
+           *new TMenuItem("~C~hange Series...", cmChangeSeries, kbAltE, hcNoContext) +
+           *new TMenuItem("~L~oad Current Series", cmLoadDB, kbAltL, hcNoContext) +
+           *new TMenuItem("~S~ave Current Series", cmSaveDB, kbAltV, hcNoContext) +
+           newLine() +
+           *new TMenuItem("E~x~it", cmQuit, kbAltX, hcNoContext, "Alt-X") +
+           *new TSubMenu("~E~pisode", kbAltE) +
+           *new TMenuItem("~A~dd Episode...", cmAddVideo, kbAltP, hcNoContext) +
+           *new TMenuItem("~C~hange Working Episode...", cmChangeEpisode, kbAltC, hcNoContext) +
+           *new TMenuItem("~D~elete Working Episode", cmDeleteEpisode, kbAltD, hcNoContext) +
+           *new TMenuItem("~S~et new Working Episode...", cmSetCurrent, kbAltI, hcNoContext) +
+           *new TSubMenu("~R~eports", kbAltR) +
+           *new TMenuItem("~S~tatistics Report...", cmStats, kbAltT, hcNoContext) +
+           *new TMenuItem("~P~rint Catalog...", cmPrint, kbAltR, hcNoContext);
+}
+
+// The screen as it stood when a snapshot was taken.
+struct TScreenShot {
+    TPoint size;
+    std::vector<uchar> chars, attrs;
+
+    uchar ch(int x, int y) const { return chars[size_t(y * size.x + x)]; }
+    uchar attr(int x, int y) const { return attrs[size_t(y * size.x + x)]; }
+    std::string text(int x, int y, int w) const {
+        std::string s;
+        for (int i = x; i < x + w; i++)
+            s += cp437ToUtf8(ch(i, y));
+        return s;
+    }
+    // Where the first dropdown's top left corner is; {-1, -1} without one.
+    TPoint boxCorner() const {
+        for (int y = 0; y < size.y; y++)
+            for (int x = 0; x < size.x; x++)
+                if (ch(x, y) == 0xDA)
+                    return {x - 1, y};
+        return {-1, -1};
+    }
+};
+
+TScreenShot takeShot(TView* root) {
+    TScreen::invalidate();
+    TScreen::update(root);
+    auto* term = static_cast<TMemoryTerminal*>(TScreen::terminal());
+    TScreenShot shot;
+    shot.size = term->size();
+    for (int y = 0; y < shot.size.y; y++)
+        for (int x = 0; x < shot.size.x; x++) {
+            shot.chars.push_back(term->charAt(x, y));
+            shot.attrs.push_back(term->attrAt(x, y));
+        }
+    return shot;
+}
+
+struct TPosted {
+    ushort command;
+    void* infoPtr;
+};
+
+// The catalogue's menus and status line; records the commands that reach it.
+class TMenuTestApp : public TApplication {
+public:
+    TMenuTestApp()
+        : TProgInit(&TMenuTestApp::initStatusLine, &TMenuTestApp::initMenuBar,
+                    &TProgram::initDeskTop) {}
+
+    static TMenuBar* initMenuBar(TRect r) {
+        r.b.y = r.a.y + 1;
+        return new TMenuBar(r, catalogueMenus());
+    }
+    static TStatusLine* initStatusLine(TRect r) {
+        r.a.y = r.b.y - 1;
+        return new TStatusLine(r, *new TStatusDef(0, 0xFFFF) +
+                                      *new TStatusItem("~Alt-X~ Exit", kbAltX, cmQuit) +
+                                      *new TStatusItem(nullptr, kbF10, cmMenu));
+    }
+
+    void getEvent(TEvent& event) override {
+        TApplication::getEvent(event);
+        if (event.what == evBroadcast && event.message.command == cmSnapshot)
+            shots.push_back(takeShot(this));
+    }
+    void handleEvent(TEvent& event) override {
+        if (event.what == evCommand)
+            posted.push_back({event.message.command, event.message.infoPtr});
+        TApplication::handleEvent(event);
+    }
+
+    std::vector<ushort> commands() const {
+        std::vector<ushort> c;
+        for (const TPosted& p : posted)
+            c.push_back(p.command);
+        return c;
+    }
+
+    std::vector<TPosted> posted;
+    std::vector<TScreenShot> shots;
+};
+
+// The same menus without a status line.
+class TMenuOnlyApp : public TMenuTestApp {
+public:
+    TMenuOnlyApp() : TProgInit(nullptr, &TMenuTestApp::initMenuBar, &TProgram::initDeskTop) {}
+};
+
+// One scripted input.
+struct TStep {
+    ushort what;
+    ushort keyCode;
+    TPoint where;
+};
+
+TStep key(ushort keyCode) { return {evKeyDown, keyCode, {}}; }
+TStep letter(char c) { return {evKeyDown, uchar(c), {}}; }
+TStep press(int x, int y) { return {evMouseDown, 0, {x, y}}; }
+TStep release(int x, int y) { return {evMouseUp, 0, {x, y}}; }
+TStep drag(int x, int y) { return {evMouseMove, 0, {x, y}}; }
+TStep shot() { return {evBroadcast, 0, {}}; }
+
+void script(TMemoryTerminal* term, const std::vector<TStep>& steps) {
+    for (const TStep& s : steps) {
+        TEvent e;
+        e.what = s.what;
+        if (s.what == evKeyDown) {
+            e.keyDown.keyCode = s.keyCode;
+        } else if (s.what == evBroadcast) {
+            e.message.command = cmSnapshot;
+        } else {
+            e.mouse.where = s.where;
+            e.mouse.buttons = s.what == evMouseUp ? 0 : mbLeftButton;
+        }
+        term->push(e);
+    }
+}
+
+// Runs the steps through the program's event loop. A last snapshot lets whatever the
+// last step posted arrive, and shows the screen after it.
+template <class App> void play(HeadlessApp<App>& h, const std::vector<TStep>& steps) {
+    script(h.term, steps);
+    script(h.term, {shot()});
+    while (h.term->pending() > 0) {
+        TEvent e;
+        h.app->getEvent(e);
+        h.app->handleEvent(e);
+    }
+}
+
+// The number of characters in a UTF-8 text.
+int glyphCount(const char* utf8) {
+    int n = 0;
+    for (const char* p = utf8; *p != 0; p++)
+        n += (uchar(*p) & 0xC0) != 0x80;
+    return n;
+}
+
+bool barLit(const TScreenShot& s) {
+    for (int x = 0; x < s.size.x; x++)
+        if (s.attr(x, 0) != 0x70 && s.attr(x, 0) != 0x74)
+            return true;
+    return false;
+}
+
+// Titles: " ≡ " at 1, " Series " at 4, " Episode " at 12, " Reports " at 21.
+const int seriesX = 5, episodeX = 13, reportsX = 22;
+
+TEST(MenuTree, PlusPutsEachItemUnderTheLastTitleAndCopiesTheTexts) {
+    char title[] = "~S~eries";
+    char param[] = "Alt-X";
+    TMenu menu(*new TSubMenu("~\xF0~", kbAltZ) + *new TMenuItem("~A~bout", cmAbout, kbAltA) +
+               *new TSubMenu(title, kbAltS) + *new TMenuItem("~L~oad", cmLoadDB, kbAltL) +
+               newLine() + *new TMenuItem("E~x~it", cmQuit, kbAltX, hcNoContext, param));
+    std::memset(title, 'z', sizeof title - 1);
+    std::memset(param, 'z', sizeof param - 1);
+
+    TMenuItem* first = menu.items;
+    TMenuItem* series = first->next;
+    ASSERT_NE(series, nullptr);
+    EXPECT_EQ(series->next, nullptr);
+    EXPECT_STREQ(first->name, "~\xF0~");
+    EXPECT_STREQ(series->name, "~S~eries");
+    EXPECT_STREQ(first->subMenu->items->name, "~A~bout");
+    EXPECT_EQ(first->subMenu->items->next, nullptr);
+
+    TMenuItem* load = series->subMenu->items;
+    EXPECT_EQ(series->subMenu->deflt, load);
+    EXPECT_STREQ(load->name, "~L~oad");
+    EXPECT_EQ(load->next->name, nullptr);
+    TMenuItem* exit = load->next->next;
+    EXPECT_STREQ(exit->name, "E~x~it");
+    EXPECT_STREQ(exit->param, "Alt-X");
+    EXPECT_EQ(exit->command, cmQuit);
+    EXPECT_EQ(exit->next, nullptr);
+}
+
+TEST(MenuBar, ShowsTheTitlesFromColumnOneWithTheirHotLetters) {
+    HeadlessApp<TMenuTestApp> h;
+    EXPECT_EQ(h.line(0), "  ≡  Series  Episode  Reports" + std::string(51, ' '));
+    EXPECT_EQ(h.term->charAt(2, 0), 0xF0);
+
+    struct {
+        int x;
+        uchar attr;
+    } cells[] = {{0, 0x70}, {1, 0x70}, {2, 0x74}, {3, 0x70}, {4, 0x70}, {seriesX, 0x74},
+                 {6, 0x70}, {episodeX, 0x74}, {14, 0x70}, {reportsX, 0x74}, {23, 0x70}, {79, 0x70}};
+    for (const auto& c : cells)
+        EXPECT_EQ(h.term->attrAt(c.x, 0), c.attr) << "column " << c.x;
+}
+
+struct TDropdownCase {
+    const char* name;
+    std::vector<TStep> open;
+    int titleX;   // the title's blank before its name
+    TPoint corner;
+    std::vector<const char*> rows;
+};
+
+TEST(MenuBar, AltAndATitleLetterOpensItsDropdownUnderTheTitle) {
+    const TDropdownCase cases[] = {
+        {"Alt-Space", {key(kbAltSpace)}, 1, {0, 1},
+         {" ┌───────┐ ",
+          " │ About │ ",
+          " └───────┘ "}},
+        {"Alt-S", {key(kbAltS)}, 4, {3, 1},
+         {" ┌─────────────────────┐ ",
+          " │ Change Series...    │ ",
+          " │ Load Current Series │ ",
+          " │ Save Current Series │ ",
+          " ├─────────────────────┤ ",
+          " │ Exit          Alt-X │ ",
+          " └─────────────────────┘ "}},
+        {"Alt-E", {key(kbAltE)}, 12, {11, 1},
+         {" ┌────────────────────────────┐ ",
+          " │ Add Episode...             │ ",
+          " │ Change Working Episode...  │ ",
+          " │ Delete Working Episode     │ ",
+          " │ Set new Working Episode... │ ",
+          " └────────────────────────────┘ "}},
+        {"Alt-R", {key(kbAltR)}, 21, {20, 1},
+         {" ┌──────────────────────┐ ",
+          " │ Statistics Report... │ ",
+          " │ Print Catalog...     │ ",
+          " └──────────────────────┘ "}},
+    };
+    for (const TDropdownCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessApp<TMenuTestApp> h;
+        std::vector<TStep> steps = c.open;
+        steps.push_back(shot());
+        steps.push_back(key(kbEsc));
+        play(h, steps);
+
+        ASSERT_EQ(h.app->shots.size(), 2u);
+        const TScreenShot& open = h.app->shots[0];
+        EXPECT_EQ(open.boxCorner(), c.corner);
+        int width = glyphCount(c.rows[0]);
+        for (size_t i = 0; i < c.rows.size(); i++)
+            EXPECT_EQ(open.text(c.corner.x, c.corner.y + int(i), width), c.rows[i]) << "row " << i;
+        // The title is lit while its menu is open.
+        EXPECT_EQ(open.attr(c.titleX, 0), 0x20);
+        EXPECT_EQ(open.attr(c.titleX + 1, 0), 0x24);
+        EXPECT_TRUE(h.app->commands().empty());
+
+        const TScreenShot& closed = h.app->shots[1];
+        EXPECT_EQ(closed.boxCorner(), (TPoint{-1, -1}));
+        EXPECT_FALSE(barLit(closed));
+    }
+}
+
+struct TCellCase {
+    int x, y;
+    uchar attr;
+};
+
+void expectCells(const TScreenShot& s, const std::vector<TCellCase>& cells) {
+    for (const TCellCase& c : cells)
+        EXPECT_EQ(s.attr(c.x, c.y), c.attr) << "cell " << c.x << "," << c.y;
+}
+
+// The Series box spans columns 3 to 27 and rows 1 to 7; its items start at column 6.
+TEST(MenuBox, SelectionBarHotLettersAndShadowTakeTheMenuColours) {
+    HeadlessApp<TMenuTestApp> h;
+    play(h, {key(kbAltS), shot(), key(kbDown), key(kbDown), key(kbDown), shot(), key(kbEsc)});
+    ASSERT_EQ(h.app->shots.size(), 3u);
+
+    SCOPED_TRACE("first item selected");
+    expectCells(h.app->shots[0],
+                {{4, 0, 0x20}, {seriesX, 0, 0x24}, {11, 0, 0x20}, {12, 0, 0x70},
+                 {3, 2, 0x70}, {4, 2, 0x70}, {5, 2, 0x20}, {6, 2, 0x24}, {7, 2, 0x20},
+                 {25, 2, 0x20}, {26, 2, 0x70}, {27, 2, 0x70},
+                 {5, 3, 0x70}, {6, 3, 0x74}, {7, 3, 0x70}, {7, 6, 0x74}, {20, 6, 0x70},
+                 // the shadow, two columns right and one row down
+                 {28, 1, 0x71}, {28, 2, 0x08}, {29, 7, 0x08}, {4, 8, 0x71}, {5, 8, 0x08},
+                 {29, 8, 0x08}, {30, 4, 0x71}});
+    EXPECT_EQ(h.app->shots[0].ch(28, 2), 0xB0);
+
+    SCOPED_TRACE("Down three times: over the separator onto Exit");
+    expectCells(h.app->shots[1], {{6, 2, 0x74}, {7, 2, 0x70}, {5, 6, 0x20}, {6, 6, 0x20},
+                                  {7, 6, 0x24}, {20, 6, 0x20}, {24, 6, 0x20}, {25, 6, 0x20},
+                                  {5, 5, 0x70}});
+}
+
+TEST(MenuBox, DisabledItemsAndTitlesAreGreyAndCannotBeChosen) {
+    HeadlessApp<TMenuTestApp> h;
+    TMenuItem* series = TProgram::menuBar->menu->items->next;
+    TMenuItem* episode = series->next;
+    TMenuItem* load = series->subMenu->items->next;
+    load->disabled = True;
+    episode->disabled = True;
+
+    // Alt-E no longer opens the disabled title, so the item bound to Alt-E gets it.
+    play(h, {key(kbAltL), key(kbAltS), shot(), key(kbDown), shot(), key(kbEnter), letter('l'),
+             key(kbEsc), key(kbAltE)});
+    ASSERT_EQ(h.app->shots.size(), 3u);
+    expectCells(h.app->shots[0], {{episodeX, 0, 0x78}, {14, 0, 0x78}, {5, 3, 0x78},
+                                  {6, 3, 0x78}, {7, 3, 0x78}});
+    expectCells(h.app->shots[1], {{5, 3, 0x28}, {6, 3, 0x28}, {7, 3, 0x28}});
+    EXPECT_EQ(h.app->commands(), std::vector<ushort>{cmChangeSeries});
+}
+
+struct TCommandCase {
+    const char* name;
+    std::vector<TStep> steps;
+    std::vector<ushort> commands;
+};
+
+TEST(MenuBar, KeyboardChoosesItemsAndClosesTheMenu) {
+    const TCommandCase cases[] = {
+        {"Alt-S l", {key(kbAltS), letter('l')}, {cmLoadDB}},
+        {"Alt-S S", {key(kbAltS), letter('S')}, {cmSaveDB}},
+        {"Alt-S x", {key(kbAltS), letter('x')}, {cmQuit}},
+        {"Alt-E d", {key(kbAltE), letter('d')}, {cmDeleteEpisode}},
+        {"Alt-R p", {key(kbAltR), letter('p')}, {cmPrint}},
+        {"Alt-Space a", {key(kbAltSpace), letter('a')}, {cmAbout}},
+        {"Alt-S q Esc", {key(kbAltS), letter('q'), key(kbEsc)}, {}},
+        {"Alt-S Down Down Enter", {key(kbAltS), key(kbDown), key(kbDown), key(kbEnter)},
+         {cmSaveDB}},
+        {"Alt-S Down x3 Enter",
+         {key(kbAltS), key(kbDown), key(kbDown), key(kbDown), key(kbEnter)}, {cmQuit}},
+        {"Alt-S Down x4 Enter",
+         {key(kbAltS), key(kbDown), key(kbDown), key(kbDown), key(kbDown), key(kbEnter)},
+         {cmChangeSeries}},
+        {"Alt-S Up Enter", {key(kbAltS), key(kbUp), key(kbEnter)}, {cmQuit}},
+        {"Alt-S Up Up Enter", {key(kbAltS), key(kbUp), key(kbUp), key(kbEnter)}, {cmSaveDB}},
+        {"Alt-S End Home Enter", {key(kbAltS), key(kbEnd), key(kbHome), key(kbEnter)},
+         {cmChangeSeries}},
+        {"Alt-S Right Enter", {key(kbAltS), key(kbRight), key(kbEnter)}, {cmAddVideo}},
+        {"Alt-S Left Enter", {key(kbAltS), key(kbLeft), key(kbEnter)}, {cmAbout}},
+        {"Alt-Space Left Enter", {key(kbAltSpace), key(kbLeft), key(kbEnter)}, {cmStats}},
+        {"Alt-R Right Enter", {key(kbAltR), key(kbRight), key(kbEnter)}, {cmAbout}},
+        {"Alt-S Alt-R Down Enter", {key(kbAltS), key(kbAltR), key(kbDown), key(kbEnter)},
+         {cmPrint}},
+        {"Alt-S Alt-P", {key(kbAltS), key(kbAltP)}, {cmAddVideo}},
+        {"Alt-S Alt-X", {key(kbAltS), key(kbAltX)}, {cmQuit}},
+        {"Alt-S Esc", {key(kbAltS), key(kbEsc)}, {}},
+        {"Alt-S Down Esc Alt-S Enter",
+         {key(kbAltS), key(kbDown), key(kbEsc), key(kbAltS), key(kbEnter)}, {cmLoadDB}},
+        {"F10 Esc", {key(kbF10), key(kbEsc)}, {cmMenu}},
+        {"F10 Enter Enter", {key(kbF10), key(kbEnter), key(kbEnter)}, {cmMenu, cmAbout}},
+        {"F10 Down Enter", {key(kbF10), key(kbDown), key(kbEnter)}, {cmMenu, cmAbout}},
+        {"F10 Right Down Down Enter",
+         {key(kbF10), key(kbRight), key(kbDown), key(kbDown), key(kbEnter)}, {cmMenu, cmLoadDB}},
+        {"F10 Left Enter Down Enter",
+         {key(kbF10), key(kbLeft), key(kbEnter), key(kbDown), key(kbEnter)}, {cmMenu, cmPrint}},
+        {"F10 e a", {key(kbF10), letter('e'), letter('a')}, {cmMenu, cmAddVideo}},
+    };
+    for (const TCommandCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessApp<TMenuTestApp> h;
+        play(h, c.steps);
+        EXPECT_EQ(h.app->commands(), c.commands);
+        ASSERT_FALSE(h.app->shots.empty());
+        EXPECT_EQ(h.app->shots.back().boxCorner(), (TPoint{-1, -1}));
+        EXPECT_FALSE(barLit(h.app->shots.back()));
+    }
+}
+
+TEST(MenuBar, F10LightsTheFirstTitleWithoutOpeningIt) {
+    HeadlessApp<TMenuTestApp> h;
+    play(h, {key(kbF10), shot(), key(kbRight), shot(), key(kbDown), shot(), key(kbEsc)});
+    ASSERT_EQ(h.app->shots.size(), 4u);
+    expectCells(h.app->shots[0], {{0, 0, 0x70}, {1, 0, 0x20}, {2, 0, 0x24}, {3, 0, 0x20},
+                                  {4, 0, 0x70}, {seriesX, 0, 0x74}});
+    EXPECT_EQ(h.app->shots[0].boxCorner(), (TPoint{-1, -1}));
+    expectCells(h.app->shots[1], {{1, 0, 0x70}, {2, 0, 0x74}, {4, 0, 0x20}, {seriesX, 0, 0x24}});
+    EXPECT_EQ(h.app->shots[1].boxCorner(), (TPoint{-1, -1}));
+    EXPECT_EQ(h.app->shots[2].boxCorner(), (TPoint{3, 1}));
+}
+
+TEST(MenuBar, ItemKeysPostTheirCommandsUnlessATitleHasTheLetter) {
+    struct {
+        ushort keyCode;
+        std::vector<ushort> commands;
+        TPoint opened;
+    } cases[] = {
+        {kbAltA, {cmAbout}, {-1, -1}},       {kbAltP, {cmAddVideo}, {-1, -1}},
+        {kbAltT, {cmStats}, {-1, -1}},       {kbAltV, {cmSaveDB}, {-1, -1}},
+        {kbAltL, {cmLoadDB}, {-1, -1}},      {kbAltC, {cmChangeEpisode}, {-1, -1}},
+        {kbAltD, {cmDeleteEpisode}, {-1, -1}}, {kbAltI, {cmSetCurrent}, {-1, -1}},
+        {kbAltE, {}, {11, 1}},               {kbAltR, {}, {20, 1}},
+        {kbAltS, {}, {3, 1}},                {kbAltSpace, {}, {0, 1}},
+        {kbAltQ, {}, {-1, -1}},              {kbAltZ, {}, {-1, -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key 0x" << std::hex << c.keyCode);
+        HeadlessApp<TMenuTestApp> h;
+        play(h, {key(c.keyCode), shot(), key(kbEsc)});
+        EXPECT_EQ(h.app->commands(), c.commands);
+        for (const TPosted& p : h.app->posted)
+            EXPECT_EQ(p.infoPtr, nullptr);
+        ASSERT_FALSE(h.app->shots.empty());
+        EXPECT_EQ(h.app->shots[0].boxCorner(), c.opened);
+    }
+}
+
+TEST(MenuBar, AltXQuitsThroughTheStatusLineAndThroughTheExitItemAlone) {
+    {
+        SCOPED_TRACE("status line and menu bar");
+        HeadlessApp<TMenuTestApp> h;
+        play(h, {key(kbAltX)});
+        EXPECT_EQ(h.app->commands(), std::vector<ushort>{cmQuit});
+    }
+    {
+        SCOPED_TRACE("menu bar alone");
+        HeadlessApp<TMenuOnlyApp> h;
+        ASSERT_EQ(TProgram::statusLine, nullptr);
+        play(h, {key(kbAltX)});
+        ASSERT_EQ(h.app->posted.size(), 1u);
+        EXPECT_EQ(h.app->posted[0].command, cmQuit);
+        EXPECT_EQ(h.app->posted[0].infoPtr, nullptr);
+    }
+}
+
+TEST(MenuBar, MouseOpensTitlesAndPicksItemsOnRelease) {
+    struct {
+        const char* name;
+        std::vector<TStep> steps;
+        std::vector<ushort> commands;
+        TPoint firstShotBox;
+    } cases[] = {
+        {"click Series, click Load",
+         {press(seriesX, 0), release(seriesX, 0), shot(), press(8, 3), release(8, 3)},
+         {cmLoadDB}, {3, 1}},
+        {"click the first title, click About",
+         {press(2, 0), release(2, 0), shot(), press(4, 2), release(4, 2)}, {cmAbout}, {0, 1}},
+        {"press Series, drag to Save, release",
+         {press(seriesX, 0), drag(seriesX, 2), drag(8, 4), shot(), release(8, 4)}, {cmSaveDB},
+         {3, 1}},
+        {"press an item, drag off it, release outside",
+         {press(seriesX, 0), release(seriesX, 0), press(8, 3), drag(60, 12), shot(),
+          release(60, 12)},
+         {}, {3, 1}},
+        {"press Series, drag into the box and back, release on the title: it stays open",
+         {press(seriesX, 0), drag(8, 3), drag(seriesX, 0), release(seriesX, 0), shot(),
+          key(kbEsc)},
+         {}, {3, 1}},
+        {"click Series, click outside",
+         {press(seriesX, 0), release(seriesX, 0), press(60, 12), release(60, 12), shot()}, {},
+         {-1, -1}},
+        {"click Series, click Reports",
+         {press(seriesX, 0), release(seriesX, 0), press(reportsX, 0), release(reportsX, 0),
+          shot(), key(kbEsc)},
+         {}, {20, 1}},
+        {"click the bar beyond the titles: the default menu opens",
+         {press(60, 0), release(60, 0), shot(), key(kbEsc)}, {}, {0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessApp<TMenuTestApp> h;
+        play(h, c.steps);
+        EXPECT_EQ(h.app->commands(), c.commands);
+        ASSERT_GE(h.app->shots.size(), 2u);
+        EXPECT_EQ(h.app->shots[0].boxCorner(), c.firstShotBox);
+        EXPECT_EQ(h.app->shots.back().boxCorner(), (TPoint{-1, -1}));
+        EXPECT_FALSE(barLit(h.app->shots.back()));
+    }
+}
+
+// A dialog that records the commands that reach it.
+class TRecordingDialog : public TDialog {
+public:
+    TRecordingDialog() : TDialog(TRect(20, 5, 60, 15), "Modal") {}
+    void handleEvent(TEvent& event) override {
+        if (event.what == evCommand)
+            commands.push_back(event.message.command);
+        TDialog::handleEvent(event);
+    }
+    std::vector<ushort> commands;
+};
+
+TEST(MenuBar, AModalDialogDoesNotGetTheMenuKeys) {
+    HeadlessApp<TMenuTestApp> h;
+    auto* dialog = new TRecordingDialog();
+    script(h.term, {key(kbAltA), key(kbAltP), key(kbAltS), key(kbAltSpace), key(kbF10), shot(),
+                    key(kbEsc)});
+    ushort result = TProgram::deskTop->execView(dialog);
+    std::vector<ushort> seen = dialog->commands;
+    TObject::destroy(dialog);
+    play(h, {});
+
+    EXPECT_EQ(result, cmCancel);
+    for (ushort c : seen)
+        EXPECT_TRUE(c == cmMenu || c == cmCancel) << "the dialog got command " << c;
+    EXPECT_TRUE(h.app->commands().empty());
+    ASSERT_EQ(h.app->shots.size(), 2u);
+    EXPECT_FALSE(barLit(h.app->shots[0]));
+    EXPECT_EQ(h.app->shots[0].ch(4, 1), 0xB0);
+}
+
+TEST(MenuBox, MovesLeftOrUpToFitTheScreen) {
+    struct {
+        int width, height;
+        ushort keyCode;
+        TPoint corner;
+    } cases[] = {
+        {80, 25, kbAltR, {20, 1}},
+        {40, 25, kbAltR, {14, 1}},
+        {40, 25, kbAltE, {8, 1}},
+        {80, 7, kbAltS, {3, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " key 0x" << std::hex
+                                        << c.keyCode);
+        HeadlessApp<TMenuTestApp> h(c.width, c.height);
+        play(h, {key(c.keyCode), shot(), key(kbEsc)});
+        ASSERT_FALSE(h.app->shots.empty());
+        EXPECT_EQ(h.app->shots[0].boxCorner(), c.corner);
+    }
+}
+
+TEST(MenuBar, GrowsWithTheScreenWidth) {
+    HeadlessApp<TMenuTestApp> h;
+    h.term->resize(100, 30);
+    play(h, {});
+    EXPECT_EQ(TProgram::menuBar->size.x, 100);
+    EXPECT_EQ(TProgram::menuBar->size.y, 1);
+    EXPECT_EQ(h.term->attrAt(99, 0), 0x70);
+    play(h, {key(kbAltR), shot(), key(kbEsc)});
+    EXPECT_EQ(h.app->shots[1].boxCorner(), (TPoint{20, 1}));
+}
+
+TMenuBar* nestedMenuBar(TRect r) {
+    r.b.y = r.a.y + 1;
+    return new TMenuBar(r, *new TSubMenu("~F~ile", kbAltF) +
+                               *new TMenuItem("~R~ecent", kbNoKey,
+                                              new TMenu(*new TMenuItem("~O~ne", 200, kbAltO))) +
+                               *new TMenuItem("~Q~uit", cmQuit, kbNoKey));
+}
+
+class TNestedMenuApp : public TMenuTestApp {
+public:
+    TNestedMenuApp() : TProgInit(nullptr, &nestedMenuBar, &TProgram::initDeskTop) {}
+};
+
+TEST(MenuBox, ASubmenuItemOpensABoxBesideItAndEscClosesOnlyThatBox) {
+    HeadlessApp<TNestedMenuApp> h;
+    play(h, {key(kbAltF), shot(), letter('r'), shot(), key(kbEsc), shot(), key(kbEsc)});
+    ASSERT_EQ(h.app->shots.size(), 4u);
+    const TScreenShot& file = h.app->shots[0];
+    EXPECT_EQ(file.text(0, 2, 15), " │ Recent  ► │ ");
+    const TScreenShot& nested = h.app->shots[1];
+    EXPECT_EQ(nested.text(2, 3, 10), " ┌──────┐ ");
+    EXPECT_EQ(nested.text(2, 4, 10), " │ One  │ ");
+    EXPECT_EQ(h.app->shots[2].text(0, 3, 15), file.text(0, 3, 15));
+    EXPECT_TRUE(barLit(h.app->shots[2]));
+    EXPECT_FALSE(barLit(h.app->shots[3]));
+    EXPECT_TRUE(h.app->commands().empty());
+
+    play(h, {key(kbAltF), letter('r'), letter('o')});
+    play(h, {key(kbAltO)});
+    EXPECT_EQ(h.app->commands(), (std::vector<ushort>{200, 200}));
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+#include "support/headless.h"
+#include "tv/desktop.h"
+#include "tv/statusline.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A broadcast nobody answers: the test application records the screen's attributes on it.
+constexpr ushort cmSnapshot = 1000;
+constexpr ushort cmLow = 200, cmHigh = 201;
+
+struct TPosted {
+    ushort command;
+    void* infoPtr;
+};
+
+// The catalogue's status line and no menu bar; records the commands that reach it.
+class TStatusTestApp : public TApplication {
+public:
+    TStatusTestApp()
+        : TProgInit(&TStatusTestApp::initStatusLine, nullptr, &TProgram::initDeskTop) {}
+
+    static TStatusLine* initStatusLine(TRect r) {
+        r.a.y = r.b.y - 1;
+        return new TStatusLine(r, *new TStatusDef(0, 0xFFFF) +
+                                      *new TStatusItem("~Alt-X~ Exit", kbAltX, cmQuit) +
+                                      *new TStatusItem(nullptr, kbF10, cmMenu));
+    }
+
+    void getEvent(TEvent& event) override {
+        TApplication::getEvent(event);
+        if (event.what == evBroadcast && event.message.command == cmSnapshot) {
+            TScreen::invalidate();
+            TScreen::update(this);
+            auto* term = static_cast<TMemoryTerminal*>(TScreen::terminal());
+            TPoint s = term->size();
+            shots.push_back(term->attrs(0, s.y - 1, s.x));
+        }
+    }
+    void handleEvent(TEvent& event) override {
+        if (event.what == evCommand)
+            posted.push_back({event.message.command, event.message.infoPtr});
+        TApplication::handleEvent(event);
+    }
+
+    std::vector<TPosted> posted;
+    std::vector<std::vector<uchar>> shots;   // the bottom line's attributes
+};
+
+// Two definitions: contexts 0 to 99 and 100 to 199; nothing above.
+class TContextApp : public TStatusTestApp {
+public:
+    TContextApp() : TProgInit(&TContextApp::initStatusLine, nullptr, &TProgram::initDeskTop) {}
+
+    static TStatusLine* initStatusLine(TRect r) {
+        r.a.y = r.b.y - 1;
+        return new TStatusLine(r, *new TStatusDef(0, 99) +
+                                      *new TStatusItem("~F1~ Low", kbF1, cmLow) +
+                                      *new TStatusDef(100, 199) +
+                                      *new TStatusItem("~F2~ High", kbF2, cmHigh));
+    }
+};
+
+struct TStep {
+    ushort what;
+    ushort keyCode;
+    TPoint where;
+};
+
+TStep key(ushort keyCode) { return {evKeyDown, keyCode, {}}; }
+TStep press(int x, int y = 24) { return {evMouseDown, 0, {x, y}}; }
+TStep drag(int x, int y = 24) { return {evMouseMove, 0, {x, y}}; }
+TStep release(int x, int y = 24) { return {evMouseUp, 0, {x, y}}; }
+TStep shot() { return {evBroadcast, 0, {}}; }
+
+// Runs the steps through the program's event loop, then a last snapshot that lets
+// whatever the last step posted arrive.
+template <class App> void play(HeadlessApp<App>& h, std::vector<TStep> steps) {
+    steps.push_back(shot());
+    for (const TStep& s : steps) {
+        TEvent e;
+        e.what = s.what;
+        if (s.what == evKeyDown) {
+            e.keyDown.keyCode = s.keyCode;
+        } else if (s.what == evBroadcast) {
+            e.message.command = cmSnapshot;
+        } else {
+            e.mouse.where = s.where;
+            e.mouse.buttons = s.what == evMouseUp ? 0 : mbLeftButton;
+        }
+        h.term->push(e);
+    }
+    while (h.term->pending() > 0) {
+        TEvent e;
+        h.app->getEvent(e);
+        h.app->handleEvent(e);
+    }
+}
+
+std::vector<ushort> commands(const TStatusTestApp* app) {
+    std::vector<ushort> c;
+    for (const TPosted& p : app->posted)
+        c.push_back(p.command);
+    return c;
+}
+
+TEST(StatusLine, ShowsLabelledItemsFromColumnZeroWithTheirHotText) {
+    struct {
+        int width;
+        std::string line;
+    } cases[] = {
+        {80, " Alt-X Exit" + std::string(69, ' ')},
+        {11, " Alt-X Exit"},
+        {10, std::string(10, ' ')},   // an item that does not fit is left out
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "width " << c.width);
+        HeadlessApp<TStatusTestApp> h(c.width, 25);
+        EXPECT_EQ(h.line(24), c.line);
+    }
+
+    HeadlessApp<TStatusTestApp> h;
+    h.repaint();
+    std::vector<uchar> expected(80, 0x70);
+    for (int x = 1; x <= 5; x++)
+        expected[size_t(x)] = 0x74;
+    EXPECT_EQ(h.term->attrs(0, 24, 80), expected);
+}
+
+TEST(StatusLine, TurnsItsKeysIntoCommandsInPlaceAndOnTheWayThroughTheProgram) {
+    struct {
+        ushort keyCode;
+        ushort command;   // 0: the key is not bound
+    } cases[] = {
+        {kbAltX, cmQuit}, {kbF10, cmMenu}, {kbAltA, 0}, {'x', 0}, {kbEsc, 0}, {kbF1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key 0x" << std::hex << c.keyCode);
+        HeadlessApp<TStatusTestApp> h;
+        TEvent e;
+        e.what = evKeyDown;
+        e.keyDown.keyCode = c.keyCode;
+        TProgram::statusLine->handleEvent(e);
+        if (c.command == 0) {
+            EXPECT_EQ(e.what, evKeyDown);
+            EXPECT_EQ(e.keyDown.keyCode, c.keyCode);
+        } else {
+            EXPECT_EQ(e.what, evCommand);
+            EXPECT_EQ(e.message.command, c.command);
+            EXPECT_EQ(e.message.infoPtr, nullptr);
+        }
+
+        play(h, {key(c.keyCode)});
+        if (c.command == 0) {
+            EXPECT_TRUE(h.app->posted.empty());
+        } else {
+            ASSERT_EQ(h.app->posted.size(), 1u);
+            EXPECT_EQ(h.app->posted[0].command, c.command);
+            EXPECT_EQ(h.app->posted[0].infoPtr, nullptr);
+        }
+    }
+}
+
+TEST(StatusLine, AClickOnALabelledItemPostsItsCommandOnRelease) {
+    // " Alt-X Exit " covers columns 0 to 11.
+    struct {
+        const char* name;
+        std::vector<TStep> steps;
+        std::vector<ushort> commands;
+        int pressedCells;   // cells drawn in the pressed colours at the first snapshot
+    } cases[] = {
+        {"click", {press(3), shot(), release(3)}, {cmQuit}, 12},
+        {"click the first cell", {press(0), shot(), release(0)}, {cmQuit}, 12},
+        {"click the last cell", {press(11), shot(), release(11)}, {cmQuit}, 12},
+        {"click beside it", {press(12), shot(), release(12)}, {}, 0},
+        {"press, drag off, release", {press(3), drag(40), shot(), release(40)}, {}, 0},
+        {"press, drag up off the line, release", {press(3), drag(3, 20), shot(), release(3, 20)},
+         {}, 0},
+        {"press, drag off and back, release", {press(3), drag(40), drag(5), shot(), release(5)},
+         {cmQuit}, 12},
+        {"press beside it, drag onto it, release", {press(30), drag(2), shot(), release(2)},
+         {cmQuit}, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessApp<TStatusTestApp> h;
+        play(h, c.steps);
+        EXPECT_EQ(commands(h.app), c.commands);
+        ASSERT_EQ(h.app->shots.size(), 2u);
+        const std::vector<uchar>& pressed = h.app->shots[0];
+        std::vector<uchar> expected(80, 0x70);
+        if (c.pressedCells > 0) {
+            for (int x = 0; x < c.pressedCells; x++)
+                expected[size_t(x)] = 0x20;
+            for (int x = 1; x <= 5; x++)
+                expected[size_t(x)] = 0x24;
+        } else {
+            for (int x = 1; x <= 5; x++)
+                expected[size_t(x)] = 0x74;
+        }
+        EXPECT_EQ(pressed, expected);
+        // Released, it is drawn as before.
+        EXPECT_EQ(h.app->shots[1][0], 0x70);
+        EXPECT_EQ(h.app->shots[1][1], 0x74);
+    }
+}
+
+// A focusable view with a help context.
+class TContextView : public TView {
+public:
+    TContextView(ushort ctx) : TView(TRect(1, 1, 5, 2)) {
+        options |= ofSelectable;
+        helpCtx = ctx;
+    }
+};
+
+TEST(StatusLine, UpdatePicksTheDefinitionCoveringTheFocusedViewsHelpContext) {
+    struct {
+        ushort helpCtx;
+        const char* line;
+        ushort command;   // what F1 or F2 makes, 0 for neither
+    } cases[] = {
+        {0, " F1 Low ", cmLow},    {99, " F1 Low ", cmLow},    {100, " F2 High ", cmHigh},
+        {199, " F2 High ", cmHigh}, {200, "         ", 0},     {0xFFFF, "         ", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "help context " << c.helpCtx);
+        HeadlessApp<TContextApp> h;
+        auto* view = new TContextView(c.helpCtx);
+        TProgram::deskTop->insert(view);
+        view->select();
+        TProgram::statusLine->update();
+        EXPECT_EQ(h.line(24).substr(0, std::string(c.line).size()), c.line);
+
+        play(h, {key(kbF1), key(kbF2)});
+        if (c.command == 0)
+            EXPECT_TRUE(h.app->posted.empty());
+        else
+            EXPECT_EQ(commands(h.app), std::vector<ushort>{c.command});
+    }
+}
+
+TEST(StatusLine, StaysOnTheBottomLineAndGrowsWithTheScreen) {
+    HeadlessApp<TStatusTestApp> h;
+    h.term->resize(100, 30);
+    play(h, {});
+    TStatusLine* line = TProgram::statusLine;
+    EXPECT_EQ(line->origin, (TPoint{0, 29}));
+    EXPECT_EQ(line->size, (TPoint{100, 1}));
+    EXPECT_EQ(h.line(29), " Alt-X Exit" + std::string(89, ' '));
+    EXPECT_EQ(h.term->attrAt(99, 29), 0x70);
+}
+
+}  // namespace
