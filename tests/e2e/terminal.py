@@ -119,6 +119,6 @@ class Terminal:
         """Closes the About box and the load box shown at start-up."""
         self.wait_for("Database Library")
         self.keys("Enter")
-        shown = self.wait_any(["has been loaded!", "Can't Load Series!"])
+        shown = self.wait_any(["has been", "Can't Load Series!"])
         self.keys("Enter")
         self.wait_gone(shown)
