@@ -1,0 +1,260 @@
+#include "print_catalog_format.h"
+
+#include "catalogue_names.h"
+#include "episode_builders.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+void setText(char* field, size_t size, const std::string& text) {
+    std::memset(field, 0, size);
+    std::memcpy(field, text.data(), std::min(text.size(), size - 1));
+}
+
+void setAbstract(Vekt_Episode* e, const std::string& text) {
+    e->Abstract_Size = uint16_t(text.size());
+    std::memcpy(e->Abstract, text.data(), text.size());
+}
+
+// A small catalogue of series 1 that exercises every field.
+struct SmallCatalogue : TestList {
+    SmallCatalogue() {
+        Vekt_Episode* e = add(3, "Where No Ship Has Gone");
+        setText(e->director, sizeof e->director, "Ada Voss");
+        setText(e->writer, sizeof e->writer, "Miro Kell");
+        setText(e->air_date, sizeof e->air_date, "Sept. 22, 1966");
+        e->price = 25;
+        e->stars = 0x0001 | 0x0002 | 0x0004 | 0x0200; // bit 9 names nobody
+        e->media_type = 0x1 | 0x4;
+        e->speed = 0x1 | 0x10;
+        e->tape_counter = 1234;
+        setAbstract(e, "The ship reaches the edge of the galaxy, where a barrier of light "
+                       "changes two of the crew beyond recognition.\r\n\r\nDorran must choose "
+                       "between his friend and his ship.");
+
+        e = add(1, "The Cage");
+        setText(e->director, sizeof e->director, "Ada Voss");
+        e->price = 40;
+        e->stars = 0x01FF;
+        e->media_type = 0xF;
+        e->speed = 0x1F;
+
+        e = add(12, "Caf\x82 at the Edge");
+        setText(e->writer, sizeof e->writer, "L\x82on Dupr\x82");
+        e->price = 0;
+        e->stars = 0x0100;
+        setAbstract(e, "A word longer than the whole value column follows: "
+                       "Supercalifragilisticexpialidociousnessesandthensomemoreletterstofillit"
+                       "\r\nLast line.");
+
+        e = add(5, "Shore Leave, Part 1");
+        setText(e->director, sizeof e->director, "Tom Hale, Jr.");
+        e->price = 15;
+        e->media_type = 0x2;
+        e->speed = 0x2;
+        e->tape_counter = 2147;
+
+        e = add(8, "The \"Quiet\" Ones");
+        e->price = 199;
+        e->stars = 0x0080;
+        setAbstract(e, "Line one\nline two\rline three");
+
+        e = add(2, "The Cage");
+        setText(e->air_date, sizeof e->air_date, "unaired");
+        e->price = 10;
+
+        // Renumbered in place after insertion, so the list is out of order.
+        e = add(4, "Mirror Of Nine");
+        e->episode_no = 20;
+        e->price = 5;
+        e->speed = 0x4 | 0x8;
+    }
+};
+
+std::string goldenPath(const std::string& name) {
+    return (std::filesystem::path(__FILE__).parent_path() / "golden" / name).string();
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// On a mismatch the output is left in the working directory, to be compared by hand.
+void expectGolden(const std::string& name, const std::string& actual) {
+    const std::string expected = readFile(goldenPath(name));
+    if (actual != expected) {
+        std::ofstream(name + ".actual", std::ios::binary) << actual;
+        ADD_FAILURE() << "differs from golden/" << name << "; see " << name << ".actual";
+    }
+}
+
+std::vector<std::string> pagesOf(const std::string& text) {
+    std::vector<std::string> pages(1);
+    for (char c : text) {
+        if (c == '\f')
+            pages.emplace_back();
+        else
+            pages.back() += c;
+    }
+    return pages;
+}
+
+std::vector<std::string> linesOf(const std::string& page) {
+    std::vector<std::string> lines;
+    std::istringstream in(page);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// Columns of a UTF-8 line: one for each character.
+size_t columns(const std::string& utf8) {
+    size_t n = 0;
+    for (unsigned char c : utf8)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+void expectPagesFit(const std::string& text) {
+    const std::vector<std::string> pages = pagesOf(text);
+    for (size_t p = 0; p < pages.size(); p++) {
+        const std::vector<std::string> lines = linesOf(pages[p]);
+        EXPECT_LE(lines.size(), size_t(pageLength)) << "page " << p + 1;
+        ASSERT_FALSE(lines.empty());
+        const std::string number = " Page " + std::to_string(p + 1);
+        EXPECT_EQ(lines[0].substr(lines[0].size() - number.size()), number);
+        for (const std::string& line : lines)
+            EXPECT_LE(columns(line), size_t(pageWidth)) << line;
+    }
+}
+} // namespace
+
+TEST(PrintCatalog, SmallCatalogueMatchesGoldenFiles) {
+    SmallCatalogue c;
+    const struct {
+        Catalog_Format format;
+        Catalog_Order order;
+        const char* golden;
+    } cases[] = {
+        {plainTextFormat, byEpisodeNumber, "catalogue_by_number.txt"},
+        {plainTextFormat, byTitle, "catalogue_by_title.txt"},
+        {csvFormat, byEpisodeNumber, "catalogue_by_number.csv"},
+        {csvFormat, byTitle, "catalogue_by_title.csv"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.golden);
+        expectGolden(k.golden, Format_Catalog(c.strt, 1, k.format, k.order));
+    }
+}
+
+TEST(PrintCatalog, PagesHoldAtMostSixtySixLinesOfEightyColumns) {
+    SmallCatalogue c;
+    const std::string text = Format_Catalog(c.strt, 1, plainTextFormat, byEpisodeNumber);
+    EXPECT_EQ(pagesOf(text).size(), 2u);
+    expectPagesFit(text);
+}
+
+TEST(PrintCatalog, AnEpisodeLongerThanAPageGoesOnOverPages) {
+    TestList list;
+    setAbstract(list.add(1, "Short"), "");
+    // 262 line breaks: far more lines than a page holds.
+    std::string breaks;
+    for (int i = 0; i < 262; i++)
+        breaks += "\r\n";
+    setAbstract(list.add(2, "Long"), "x" + breaks.substr(0, 522) + "y");
+    const std::string text = Format_Catalog(list.strt, 1, plainTextFormat, byEpisodeNumber);
+    expectPagesFit(text);
+    const std::vector<std::string> pages = pagesOf(text);
+    ASSERT_GE(pages.size(), 5u);
+    // The long block starts right after the short one instead of on a page of its own.
+    EXPECT_NE(pages[0].find("Episode 2: Long"), std::string::npos);
+    EXPECT_EQ(linesOf(pages[0]).size(), size_t(pageLength));
+    EXPECT_NE(pages.back().find("2 episodes, total price $0"), std::string::npos);
+}
+
+TEST(PrintCatalog, AnEpisodeThatDoesNotFitTheRestOfAPageStartsTheNext) {
+    TestList list;
+    for (int n = 1; n <= 6; n++)
+        list.add(n, "Plain");
+    const std::vector<std::string> pages =
+        pagesOf(Format_Catalog(list.strt, 1, plainTextFormat, byEpisodeNumber));
+    ASSERT_EQ(pages.size(), 2u);
+    // Five blocks of ten lines and their four blank separators take 54 of 63 lines.
+    EXPECT_EQ(linesOf(pages[0]).size(), 3u + 54u);
+    EXPECT_EQ(linesOf(pages[1])[3], "Episode 6: Plain");
+}
+
+TEST(PrintCatalog, AnEmptySeriesPrintsOnePageWithItsTotals) {
+    const struct {
+        int series;
+        const char* heading;
+    } cases[] = {{1, "The Original Series"},
+                 {2, "The Animated Series"},
+                 {3, "The Outer Reach"},
+                 {4, "Harbor Station"},
+                 {5, "Wayfarer"}};
+    for (const auto& k : cases) {
+        const std::vector<std::string> lines =
+            linesOf(Format_Catalog(nullptr, k.series, plainTextFormat, byTitle));
+        std::string heading = k.heading;
+        heading.resize(pageWidth - 6, ' ');
+        EXPECT_EQ(lines, (std::vector<std::string>{heading + "Page 1", std::string(80, '='), "",
+                                                   "0 episodes, total price $0"}))
+            << "series " << k.series;
+    }
+    EXPECT_EQ(Format_Catalog(nullptr, 1, csvFormat, byTitle),
+              "Episode No,Title,Director,Writer,Air Date,Price,Video Formats,Speeds,"
+              "Tape Counter,Major Characters,Abstract\r\n");
+}
+
+TEST(PrintCatalog, CharactersAreNamedFromTheirSeriesList) {
+    for (int series = 1; series <= seriesCount; series++) {
+        TestList list;
+        list.add(1, "All")->stars = 0xFFFF;
+        std::string expected;
+        for (int i = 0; i < characterCount; i++)
+            expected += (i > 0 ? "; " : "") + std::string(characterNames[series - 1][i]);
+        const std::string csv = Format_Catalog(list.strt, series, csvFormat, byEpisodeNumber);
+        EXPECT_NE(csv.find("," + expected + ","), std::string::npos) << "series " << series;
+    }
+}
+
+TEST(PrintCatalog, CsvFieldsAreQuotedWhereSpreadsheetsNeedIt) {
+    const struct {
+        const char* title;
+        const char* field;
+    } cases[] = {
+        {"Plain", "Plain"}, {"a,b", "\"a,b\""},         {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"\"", "\"\"\"\""}, {"Caf\x82", "Caf\xC3\xA9"}, {"\x01\x0C", "\xE2\x98\xBA\xE2\x99\x80"},
+    };
+    for (const auto& k : cases) {
+        TestList list;
+        list.add(1, k.title);
+        const std::string csv = Format_Catalog(list.strt, 1, csvFormat, byEpisodeNumber);
+        EXPECT_NE(csv.find("\r\n1," + std::string(k.field) + ",,,,0,"), std::string::npos)
+            << "title " << k.title << " gave " << csv;
+    }
+    TestList list;
+    setAbstract(list.add(1, "x"), "a\nb\rc\r\nd");
+    EXPECT_NE(Format_Catalog(list.strt, 1, csvFormat, byTitle).find(",\"a\r\nb\r\nc\r\nd\"\r\n"),
+              std::string::npos);
+}
+
+TEST(PrintCatalog, TotalsAreNotBoundByThePriceWidth) {
+    TestList list;
+    list.add(1, "a")->price = INT32_MAX;
+    list.add(2, "b")->price = INT32_MAX;
+    const std::string text = Format_Catalog(list.strt, 1, plainTextFormat, byTitle);
+    EXPECT_NE(text.find("2 episodes, total price $4294967294\n"), std::string::npos);
+    TestList one;
+    one.add(1, "a")->price = -3;
+    EXPECT_NE(
+        Format_Catalog(one.strt, 1, plainTextFormat, byTitle).find("1 episode, total price $-3\n"),
+        std::string::npos);
+}
