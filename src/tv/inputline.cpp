@@ -8,10 +8,10 @@ constexpr uchar textAttr = 0x1F, selectAttr = 0x2F, arrowAttr = 0x1A;
 constexpr char leftArrow = '\x11', rightArrow = '\x10';
 
 bool isMovement(ushort key) {
-    return key == kbLeft || key == kbRight || key == kbHome || key == kbEnd ||
-           key == kbCtrlLeft || key == kbCtrlRight;
+    return key == kbLeft || key == kbRight || key == kbHome || key == kbEnd || key == kbCtrlLeft ||
+           key == kbCtrlRight;
 }
-}
+} // namespace
 
 const char* const TInputLine::name = "TInputLine";
 
@@ -24,11 +24,17 @@ TInputLine::TInputLine(const TRect& bounds, int aMaxLen)
 
 TInputLine::TInputLine(StreamableInit) : TView(streamableInit), data(new char[1]()), maxLen(0) {}
 
-TInputLine::~TInputLine() { delete[] data; }
+TInputLine::~TInputLine() {
+    delete[] data;
+}
 
-TStreamable* TInputLine::build() { return new TInputLine(streamableInit); }
+TStreamable* TInputLine::build() {
+    return new TInputLine(streamableInit);
+}
 
-int TInputLine::textLength() const { return int(std::strlen(data)); }
+int TInputLine::textLength() const {
+    return int(std::strlen(data));
+}
 
 Boolean TInputLine::canScroll(int delta) const {
     if (delta < 0)
@@ -72,9 +78,13 @@ void TInputLine::setState(ushort aState, Boolean enable) {
         selectAll(enable);
 }
 
-ushort TInputLine::dataSize() { return ushort(maxLen + 1); }
+ushort TInputLine::dataSize() {
+    return ushort(maxLen + 1);
+}
 
-void TInputLine::getData(void* rec) { std::memcpy(rec, data, maxLen + 1); }
+void TInputLine::getData(void* rec) {
+    std::memcpy(rec, data, maxLen + 1);
+}
 
 void TInputLine::setData(void* rec) {
     // Everything after the text stays zero, so no leftovers travel back with getData.

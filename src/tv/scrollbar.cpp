@@ -10,13 +10,16 @@ constexpr char vChars[] = {'\x1E', '\x1F'};
 constexpr char hChars[] = {'\x11', '\x10'};
 constexpr char trackChar = '\xB1';
 constexpr char thumbChar = '\xFE';
-}
+} // namespace
 
 TScrollBar::TScrollBar(const TRect& bounds) : TView(bounds) {
-    growMode = vertical() ? (gfGrowLoX | gfGrowHiX | gfGrowHiY) : (gfGrowLoY | gfGrowHiX | gfGrowHiY);
+    growMode =
+        vertical() ? (gfGrowLoX | gfGrowHiX | gfGrowHiY) : (gfGrowLoY | gfGrowHiX | gfGrowHiY);
 }
 
-int TScrollBar::barLength() const { return std::max(3, vertical() ? size.y : size.x); }
+int TScrollBar::barLength() const {
+    return std::max(3, vertical() ? size.y : size.x);
+}
 
 int TScrollBar::thumbPos() const {
     long range = long(maxVal) - minVal;
@@ -60,9 +63,13 @@ void TScrollBar::setParams(int aValue, int aMin, int aMax, int aPgStep, int aArS
         message(owner, evBroadcast, cmScrollBarChanged, this);
 }
 
-void TScrollBar::setValue(int aValue) { setParams(aValue, minVal, maxVal, pgStep, arStep); }
+void TScrollBar::setValue(int aValue) {
+    setParams(aValue, minVal, maxVal, pgStep, arStep);
+}
 
-void TScrollBar::setRange(int aMin, int aMax) { setParams(value, aMin, aMax, pgStep, arStep); }
+void TScrollBar::setRange(int aMin, int aMax) {
+    setParams(value, aMin, aMax, pgStep, arStep);
+}
 
 void TScrollBar::setStep(int aPgStep, int aArStep) {
     setParams(value, minVal, maxVal, aPgStep, aArStep);
@@ -77,10 +84,10 @@ int TScrollBar::partAt(TPoint local) const {
     int thumb = thumbPos();
     if (mark == thumb)
         return sbIndicator;
-    int part = mark < 1 ? sbLeftArrow
-             : mark < thumb ? sbPageLeft
-             : mark < barLength() - 1 ? sbPageRight
-             : sbRightArrow;
+    int part = mark < 1                 ? sbLeftArrow
+               : mark < thumb           ? sbPageLeft
+               : mark < barLength() - 1 ? sbPageRight
+                                        : sbRightArrow;
     return vertical() ? part + sbUpArrow : part;
 }
 

@@ -30,7 +30,7 @@ std::string letters(const std::vector<uchar>& attrs) {
 // A dialog on the desktop with a 12-column title line (10 text cells, 50 characters) and a
 // second line to take the focus.
 class InputLineTest : public ::testing::Test {
-protected:
+  protected:
     InputLineTest() : dialog(new TDialog(TRect(0, 0, 60, 12), "Test")) {
         dialog->insert(line = new TInputLine(TRect(2, 2, 14, 3), 51));
         dialog->insert(other = new TInputLine(TRect(2, 4, 14, 5), 10));
@@ -116,10 +116,16 @@ TEST_F(InputLineTest, DrawsTextSelectionArrowsAndCursor) {
         {alphabet20.c_str(), {{kbHome}}, " abcdefghij\x10", "TTTTTTTTTTTA", 1},
         {alphabet20.c_str(), {{kbHome}, {kbCtrlRight}}, "\x11klmnopqrst ", "ATTTTTTTTTTT", 11},
         {"0123456789", {}, " 0123456789 ", "TSSSSSSSSSST", 11},
-        {"0123456789a", {}, "\x11" "123456789a ", "ASSSSSSSSSST", 11},
+        {"0123456789a",
+         {},
+         "\x11"
+         "123456789a ",
+         "ASSSSSSSSSST",
+         11},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("text \"") + c.text + "\", " + std::to_string(c.keys.size()) + " keys");
+        SCOPED_TRACE(std::string("text \"") + c.text + "\", " + std::to_string(c.keys.size()) +
+                     " keys");
         setText(c.text);
         press(c.keys);
         EXPECT_EQ(chars(), c.chars);
@@ -139,7 +145,11 @@ TEST_F(InputLineTest, ScrollsSidewaysToKeepTheCursorVisible) {
     };
     const Step steps[] = {
         {std::vector<Key>(10, Key{kbRight}), 10, 0, " abcdefghij\x10"},
-        {{{kbRight}}, 11, 1, "\x11" "bcdefghijk\x10"},
+        {{{kbRight}},
+         11,
+         1,
+         "\x11"
+         "bcdefghijk\x10"},
         {std::vector<Key>(9, Key{kbRight}), 20, 10, "\x11klmnopqrst "},
         {std::vector<Key>(10, Key{kbLeft}), 10, 10, "\x11klmnopqrst "},
         {{{kbLeft}}, 9, 9, "\x11jklmnopqrs\x10"},
@@ -169,27 +179,88 @@ TEST_F(InputLineTest, EditingKeys) {
         {"typing replaces the whole selection", "hello", {}, "x", "x", 1, 1, 1},
         {"Home then typing inserts", "hello", {{kbHome}}, "ab", "abhello", 2, 2, 2},
         {"Backspace at the end", "hello", {{kbEnd}, {kbBack}}, "", "hell", 4, 4, 4},
-        {"Backspace at the start does nothing", "hello", {{kbHome}, {kbBack}}, "", "hello", 0, 0, 0},
+        {"Backspace at the start does nothing",
+         "hello",
+         {{kbHome}, {kbBack}},
+         "",
+         "hello",
+         0,
+         0,
+         0},
         {"Backspace deletes the selection", "hello", {{kbBack}}, "", "", 0, 0, 0},
         {"Del at the start", "hello", {{kbHome}, {kbDel}}, "", "ello", 0, 0, 0},
         {"Del at the end does nothing", "hello", {{kbEnd}, {kbDel}}, "", "hello", 5, 5, 5},
-        {"Shift-Right selects, Del deletes it", "hello",
-         {{kbHome}, {kbRight}, {kbRight, kbShift}, {kbRight, kbLeftShift}, {kbDel}}, "", "hlo", 1, 1, 1},
-        {"Shift-Home selects back to the start", "hello", {{kbEnd}, {kbHome, kbShift}}, "", "hello", 0, 0, 5},
+        {"Shift-Right selects, Del deletes it",
+         "hello",
+         {{kbHome}, {kbRight}, {kbRight, kbShift}, {kbRight, kbLeftShift}, {kbDel}},
+         "",
+         "hlo",
+         1,
+         1,
+         1},
+        {"Shift-Home selects back to the start",
+         "hello",
+         {{kbEnd}, {kbHome, kbShift}},
+         "",
+         "hello",
+         0,
+         0,
+         5},
         {"Shift-Left shrinks a full selection", "hello", {{kbLeft, kbShift}}, "", "hello", 4, 0, 4},
         {"a plain move drops the selection", "hello", {{kbLeft}}, "", "hello", 4, 4, 4},
         {"Left stops at the start", "ab", {{kbHome}, {kbLeft}}, "", "ab", 0, 0, 0},
         {"Right stops at the end", "ab", {{kbEnd}, {kbRight}}, "", "ab", 2, 2, 2},
-        {"Ctrl-Left to the previous word", "one two three", {{kbEnd}, {kbCtrlLeft}}, "", "one two three", 8, 8, 8},
-        {"Ctrl-Left twice", "one two three", {{kbEnd}, {kbCtrlLeft}, {kbCtrlLeft}}, "", "one two three", 4, 4, 4},
-        {"Ctrl-Right to the next word", "one two three", {{kbHome}, {kbCtrlRight}}, "", "one two three", 4, 4, 4},
-        {"Ctrl-Right from the last word", "one two three", {{kbHome}, {kbCtrlRight}, {kbCtrlRight}, {kbCtrlRight}}, "",
-         "one two three", 13, 13, 13},
-        {"Shift-Ctrl-Left selects a word", "one two three", {{kbEnd}, {kbCtrlLeft, kbShift}}, "", "one two three", 8, 8, 13},
+        {"Ctrl-Left to the previous word",
+         "one two three",
+         {{kbEnd}, {kbCtrlLeft}},
+         "",
+         "one two three",
+         8,
+         8,
+         8},
+        {"Ctrl-Left twice",
+         "one two three",
+         {{kbEnd}, {kbCtrlLeft}, {kbCtrlLeft}},
+         "",
+         "one two three",
+         4,
+         4,
+         4},
+        {"Ctrl-Right to the next word",
+         "one two three",
+         {{kbHome}, {kbCtrlRight}},
+         "",
+         "one two three",
+         4,
+         4,
+         4},
+        {"Ctrl-Right from the last word",
+         "one two three",
+         {{kbHome}, {kbCtrlRight}, {kbCtrlRight}, {kbCtrlRight}},
+         "",
+         "one two three",
+         13,
+         13,
+         13},
+        {"Shift-Ctrl-Left selects a word",
+         "one two three",
+         {{kbEnd}, {kbCtrlLeft, kbShift}},
+         "",
+         "one two three",
+         8,
+         8,
+         13},
         {"Ctrl-Y clears the line", "hello", {{kbHome}, {kbCtrlY}}, "", "", 0, 0, 0},
         {"Ins overwrites", "hello", {{kbHome}, {kbIns}}, "J", "Jello", 1, 1, 1},
         {"overwriting at the end appends", "hello", {{kbEnd}, {kbIns}}, "!", "hello!", 6, 6, 6},
-        {"overwriting replaces only the selection", "hello", {{kbIns}, {kbHome, kbShift}}, "x", "x", 1, 1, 1},
+        {"overwriting replaces only the selection",
+         "hello",
+         {{kbIns}, {kbHome, kbShift}},
+         "x",
+         "x",
+         1,
+         1,
+         1},
         {"Ins twice inserts again", "hello", {{kbHome}, {kbIns}, {kbIns}}, "J", "Jhello", 1, 1, 1},
         {"code-page-437 bytes are typed", "", {}, "\x82\xE1\xFF ~", "\x82\xE1\xFF ~", 5, 5, 5},
     };
@@ -401,7 +472,7 @@ TEST_F(InputLineTest, ClickOnAnArrowScrolls) {
 
 // Exposes the stream members, as a streamable subclass would use them.
 class StreamedLine : public TInputLine {
-public:
+  public:
     using TInputLine::TInputLine;
     StreamedLine() : TInputLine(streamableInit) {}
     using TInputLine::read;

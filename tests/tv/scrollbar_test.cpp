@@ -14,7 +14,7 @@ using App = HeadlessApp<TApplication>;
 
 // A selectable view that records the scroll bar broadcasts reaching the dialog.
 class Recorder : public TView {
-public:
+  public:
     explicit Recorder(const TRect& r) : TView(r) {
         options |= ofSelectable;
         eventMask |= evBroadcast;
@@ -32,7 +32,7 @@ public:
 
 // A vertical bar of 6 rows and a horizontal one of 8 columns in a dialog on the desktop.
 class ScrollBarTest : public ::testing::Test {
-protected:
+  protected:
     ScrollBarTest() : dialog(new TDialog(TRect(0, 0, 60, 12), "Test")) {
         dialog->insert(vBar = new TScrollBar(TRect(50, 2, 51, 8)));
         dialog->insert(hBar = new TScrollBar(TRect(2, 9, 10, 10)));
@@ -48,8 +48,13 @@ protected:
         for (int i = 0; i < bar->size.x * bar->size.y; i++) {
             TPoint g = bar->makeGlobal(bar->size.x == 1 ? TPoint{0, i} : TPoint{i, 0});
             uchar c = h.term->charAt(g.x, g.y);
-            s += c == 0x1E ? "▲" : c == 0x1F ? "▼" : c == 0x11 ? "◄" : c == 0x10 ? "►"
-               : c == 0xB1 ? "▒" : c == 0xFE ? "■" : "?";
+            s += c == 0x1E   ? "▲"
+                 : c == 0x1F ? "▼"
+                 : c == 0x11 ? "◄"
+                 : c == 0x10 ? "►"
+                 : c == 0xB1 ? "▒"
+                 : c == 0xFE ? "■"
+                             : "?";
             if (h.term->attrAt(g.x, g.y) != 0x13)
                 s += "!";
         }
@@ -90,19 +95,16 @@ TEST_F(ScrollBarTest, DrawsArrowsTrackAndThumb) {
         std::string cells;
     };
     const Case cases[] = {
-        {true, 0, 0, 10, "▲■▒▒▒▼"},
-        {true, 3, 0, 10, "▲▒■▒▒▼"},
-        {true, 5, 0, 10, "▲▒▒■▒▼"},
-        {true, 10, 0, 10, "▲▒▒▒■▼"},
-        {true, 0, 0, 0, "▲■▒▒▒▼"},
-        {true, -5, -10, 0, "▲▒▒■▒▼"},
-        {false, 0, 0, 100, "◄■▒▒▒▒▒►"},
-        {false, 50, 0, 100, "◄▒▒▒■▒▒►"},
+        {true, 0, 0, 10, "▲■▒▒▒▼"},       {true, 3, 0, 10, "▲▒■▒▒▼"},
+        {true, 5, 0, 10, "▲▒▒■▒▼"},       {true, 10, 0, 10, "▲▒▒▒■▼"},
+        {true, 0, 0, 0, "▲■▒▒▒▼"},        {true, -5, -10, 0, "▲▒▒■▒▼"},
+        {false, 0, 0, 100, "◄■▒▒▒▒▒►"},   {false, 50, 0, 100, "◄▒▒▒■▒▒►"},
         {false, 100, 0, 100, "◄▒▒▒▒▒■►"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.vertical ? "vertical " : "horizontal ") + std::to_string(c.value) +
-                     " in " + std::to_string(c.min) + ".." + std::to_string(c.max));
+        SCOPED_TRACE(std::string(c.vertical ? "vertical " : "horizontal ") +
+                     std::to_string(c.value) + " in " + std::to_string(c.min) + ".." +
+                     std::to_string(c.max));
         TScrollBar* bar = c.vertical ? vBar : hBar;
         bar->setParams(c.value, c.min, c.max, 1, 1);
         EXPECT_EQ(cells(bar), c.cells);
@@ -147,9 +149,8 @@ TEST_F(ScrollBarTest, ArrowsStepAndTheTrackPages) {
         int value, cell, expected;
     };
     const Case cases[] = {
-        {true, 5, 0, 4},   {true, 5, 5, 6},   {true, 5, 1, 2}, {true, 5, 4, 8},
-        {true, 0, 0, 0},   {true, 10, 5, 10}, {false, 0, 7, 1}, {false, 0, 0, 0},
-        {false, 0, 5, 3},  {false, 10, 1, 7},
+        {true, 5, 0, 4},   {true, 5, 5, 6},  {true, 5, 1, 2},  {true, 5, 4, 8},  {true, 0, 0, 0},
+        {true, 10, 5, 10}, {false, 0, 7, 1}, {false, 0, 0, 0}, {false, 0, 5, 3}, {false, 10, 1, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.vertical ? "vertical" : "horizontal") + " value " +

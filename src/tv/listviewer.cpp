@@ -1,0 +1,291 @@
+#include "tv/listviewer.h"
+
+#include "tv/collection.h"
+#include "tv/group.h"
+#include "tv/scrollbar.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+namespace {
+constexpr uchar normalAttr = 0x30, focusedAttr = 0x2F, selectedAttr = 0x3E, dividerAttr = 0x31;
+constexpr char dividerChar = '\xB3';
+constexpr const char* emptyText = "<empty>";
+} // namespace
+
+TListViewer::TListViewer(const TRect& bounds, ushort aNumCols, TScrollBar* aHScrollBar,
+                         TScrollBar* aVScrollBar)
+    : TView(bounds), hScrollBar(aHScrollBar), vScrollBar(aVScrollBar),
+      numCols(short(std::clamp<int>(aNumCols, 1, SHRT_MAX))) {
+    options |= ofFirstClick | ofSelectable;
+    eventMask |= evBroadcast;
+    if (vScrollBar != nullptr) {
+        if (numCols == 1)
+            vScrollBar->setStep(size.y - 1, 1);
+        else
+            vScrollBar->setStep(size.y * numCols, size.y);
+    }
+    if (hScrollBar != nullptr)
+        hScrollBar->setStep(size.x / numCols, 1);
+}
+
+void TListViewer::shutDown() {
+    // The bars are siblings that may go first.
+    hScrollBar = nullptr;
+    vScrollBar = nullptr;
+    TView::shutDown();
+}
+
+void TListViewer::changeBounds(const TRect& bounds) {
+    TView::changeBounds(bounds);
+    if (hScrollBar != nullptr)
+        hScrollBar->setStep(size.x / numCols, hScrollBar->arStep);
+}
+
+Boolean TListViewer::activeAndSelected() const {
+    return getState(sfSelected | sfActive);
+}
+
+void TListViewer::draw() {
+    Boolean active = activeAndSelected();
+    int indent = hScrollBar != nullptr ? std::max(hScrollBar->value, 0) : 0;
+    int width = colWidth();
+    std::vector<char> text(size_t(width + indent) + 1);
+    short textMax = short(std::min(width + indent, int(SHRT_MAX)));
+    for (int i = 0; i < size.y; i++) {
+        TDrawBuffer b;
+        for (int j = 0; j < numCols; j++) {
+            int item = j * size.y + i + topItem;
+            int curCol = j * width;
+            uchar color = normalAttr;
+            if (active && item == focused && range > 0) {
+                color = focusedAttr;
+                cursor = {curCol + 1, i};
+            } else if (item < range && isSelected(short(item))) {
+                color = selectedAttr;
+            }
+            b.moveChar(curCol, ' ', color, width);
+            if (item < range) {
+                getText(text.data(), short(item), textMax);
+                if (int(std::strlen(text.data())) > indent)
+                    b.moveBuf(curCol + 1, text.data() + indent, color, width - 2);
+            } else if (i == 0 && j == 0) {
+                b.moveStr(curCol + 1, emptyText, normalAttr);
+            }
+            b.moveChar(curCol + width - 1, dividerChar, dividerAttr, 1);
+        }
+        writeLine(0, i, size.x, 1, b);
+    }
+}
+
+void TListViewer::getText(char* dest, short, short) {
+    *dest = 0;
+}
+
+Boolean TListViewer::isSelected(short item) {
+    return item == focused;
+}
+
+void TListViewer::selectItem(short) {
+    message(owner, evBroadcast, cmListItemSelected, this);
+}
+
+void TListViewer::focusItem(short item) {
+    item = range > 0 ? std::clamp<short>(item, 0, short(range - 1)) : 0;
+    focused = item;
+    if (vScrollBar != nullptr)
+        vScrollBar->setValue(item);
+    drawView();
+    int rows = std::max(size.y, 1);
+    if (item < topItem)
+        topItem = numCols == 1 ? item : short(item - item % rows);
+    else if (item >= topItem + rows * numCols)
+        topItem = numCols == 1 ? short(item - rows + 1)
+                               : short(item - item % rows - rows * (numCols - 1));
+}
+
+void TListViewer::focusItemNum(short item) {
+    if (range > 0)
+        focusItem(item);
+}
+
+void TListViewer::setRange(short aRange) {
+    range = std::max<short>(aRange, 0);
+    if (focused >= range)
+        focused = std::max<short>(short(range - 1), 0);
+    if (vScrollBar != nullptr)
+        vScrollBar->setParams(focused, 0, range - 1, vScrollBar->pgStep, vScrollBar->arStep);
+    drawView();
+}
+
+void TListViewer::setState(ushort aState, Boolean enable) {
+    TView::setState(aState, enable);
+    if ((aState & (sfSelected | sfActive | sfVisible)) != 0) {
+        Boolean barsShown = getState(sfActive | sfVisible);
+        for (TScrollBar* bar : {hScrollBar, vScrollBar})
+            if (bar != nullptr) {
+                if (barsShown)
+                    bar->show();
+                else
+                    bar->hide();
+            }
+        drawView();
+    }
+}
+
+short TListViewer::itemAt(TPoint local) const {
+    return short(local.y + size.y * (local.x / colWidth()) + topItem);
+}
+
+void TListViewer::handleEvent(TEvent& event) {
+    TView::handleEvent(event);
+    if (event.what == evMouseDown) {
+        trackMouse(event);
+    } else if (event.what == evKeyDown) {
+        handleKey(event);
+    } else if (event.what == evBroadcast && (options & ofSelectable) != 0) {
+        void* bar = event.message.infoPtr;
+        if (bar == nullptr)
+            return;
+        if (event.message.command == cmScrollBarClicked &&
+            (bar == hScrollBar || bar == vScrollBar)) {
+            focus();
+        } else if (event.message.command == cmScrollBarChanged) {
+            if (bar == vScrollBar)
+                focusItemNum(short(vScrollBar->value));
+            if (bar == vScrollBar || bar == hScrollBar)
+                drawView();
+        }
+    }
+}
+
+void TListViewer::trackMouse(TEvent& event) {
+    Boolean doubleClick = event.mouse.doubleClick;
+    short newItem = mouseInView(event.mouse.where) ? itemAt(makeLocal(event.mouse.where)) : focused;
+    do {
+        if (newItem != focused) {
+            focusItemNum(newItem);
+            drawView();
+        }
+        TPoint mouse = makeLocal(event.mouse.where);
+        if (mouseInView(event.mouse.where))
+            newItem = itemAt(mouse);
+        else if (event.what != evMouseDown) {
+            // Dragging past an edge moves on by one step per mouse event.
+            if (mouse.x < 0 && numCols > 1)
+                newItem = short(focused - size.y);
+            else if (mouse.x >= size.x && numCols > 1)
+                newItem = short(focused + size.y);
+            else if (mouse.y < 0)
+                newItem = short(focused - 1);
+            else if (mouse.y >= size.y)
+                newItem = short(focused + 1);
+        }
+    } while (mouseEvent(event, evMouseMove | evMouseAuto));
+    focusItemNum(newItem);
+    drawView();
+    if (doubleClick && focused < range)
+        selectItem(focused);
+    clearEvent(event);
+}
+
+void TListViewer::handleKey(TEvent& event) {
+    short newItem = focused;
+    if (event.keyDown.charScan.charCode == ' ' && focused < range) {
+        selectItem(focused);
+    } else {
+        switch (event.keyDown.keyCode) {
+        case kbUp:
+            newItem = short(focused - 1);
+            break;
+        case kbDown:
+            newItem = short(focused + 1);
+            break;
+        case kbRight:
+            if (numCols == 1)
+                return;
+            newItem = short(focused + size.y);
+            break;
+        case kbLeft:
+            if (numCols == 1)
+                return;
+            newItem = short(focused - size.y);
+            break;
+        case kbPgDn:
+            newItem = short(focused + size.y * numCols);
+            break;
+        case kbPgUp:
+            newItem = short(focused - size.y * numCols);
+            break;
+        case kbHome:
+            newItem = topItem;
+            break;
+        case kbEnd:
+            newItem = short(topItem + size.y * numCols - 1);
+            break;
+        case kbCtrlPgDn:
+            newItem = short(range - 1);
+            break;
+        case kbCtrlPgUp:
+            newItem = 0;
+            break;
+        default:
+            return;
+        }
+    }
+    focusItemNum(newItem);
+    drawView();
+    clearEvent(event);
+}
+
+TListBox::TListBox(const TRect& bounds, ushort aNumCols, TScrollBar* aScrollBar)
+    : TListViewer(bounds, aNumCols, nullptr, aScrollBar) {
+    setRange(0);
+}
+
+void TListBox::getText(char* dest, short item, short maxLen) {
+    *dest = 0;
+    if (items == nullptr || item < 0 || item >= items->getCount() || maxLen < 0)
+        return;
+    if (const char* s = static_cast<const char*>(items->at(item))) {
+        std::strncpy(dest, s, size_t(maxLen));
+        dest[maxLen] = 0;
+    }
+}
+
+void TListBox::newList(TCollection* aList) {
+    items = aList;
+    topItem = 0;
+    setRange(aList != nullptr ? short(std::min(aList->getCount(), int(SHRT_MAX))) : short(0));
+    if (range > 0)
+        focusItem(0);
+    drawView();
+}
+
+ushort TListBox::dataSize() {
+    return sizeof(TransferRecord);
+}
+
+// The record may sit at any offset of a dialog's data, so its fields are copied bytewise.
+void TListBox::getData(void* rec) {
+    char* at = static_cast<char*>(rec);
+    std::memcpy(at + offsetof(TransferRecord, items), &items, sizeof items);
+    std::memcpy(at + offsetof(TransferRecord, selection), &focused, sizeof focused);
+}
+
+void TListBox::setData(void* rec) {
+    const char* at = static_cast<const char*>(rec);
+    TCollection* list;
+    short selection;
+    std::memcpy(&list, at + offsetof(TransferRecord, items), sizeof list);
+    std::memcpy(&selection, at + offsetof(TransferRecord, selection), sizeof selection);
+    newList(list);
+    if (range > 0)
+        focusItem(selection);
+    else
+        focused = selection;
+    drawView();
+}

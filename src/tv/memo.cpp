@@ -1,0 +1,354 @@
+#include "tv/memo.h"
+
+#include "tv/scrollbar.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+constexpr uchar textAttr = 0x30, selectAttr = 0x2F;
+// The record's size must fit its 16-bit count: the length word and the buffer.
+constexpr int maxBufSize = 0xFFFF - 2;
+} // namespace
+
+TTextBuffer::TTextBuffer(int aCapacity)
+    : text(new (std::nothrow) char[size_t(std::max(aCapacity, 1))]), cap(std::max(aCapacity, 0)) {}
+
+void TTextBuffer::assign(const char* source, int count) {
+    len = std::clamp(count, 0, capacity());
+    if (len > 0)
+        std::memcpy(text.get(), source, size_t(len));
+}
+
+Boolean TTextBuffer::replace(int from, int to, const char* source, int count) {
+    int newLen = len - (to - from) + count;
+    if (text == nullptr || newLen > cap)
+        return False;
+    std::memmove(text.get() + from + count, text.get() + to, size_t(len - to));
+    if (count > 0)
+        std::memcpy(text.get() + from, source, size_t(count));
+    len = newLen;
+    return True;
+}
+
+int TTextBuffer::breakLength(int p) const {
+    if (p >= len)
+        return 0;
+    if (text[p] == '\r')
+        return p + 1 < len && text[p + 1] == '\n' ? 2 : 1;
+    return text[p] == '\n' ? 1 : 0;
+}
+
+int TTextBuffer::lineStart(int p) const {
+    while (p > 0 && text[p - 1] != '\r' && text[p - 1] != '\n')
+        p--;
+    return p;
+}
+
+int TTextBuffer::lineEnd(int p) const {
+    while (p < len && text[p] != '\r' && text[p] != '\n')
+        p++;
+    return p;
+}
+
+int TTextBuffer::nextLineStart(int p) const {
+    int e = lineEnd(p);
+    return e + breakLength(e);
+}
+
+int TTextBuffer::prevChar(int p) const {
+    if (p <= 0)
+        return 0;
+    if (p >= 2 && text[p - 2] == '\r' && text[p - 1] == '\n')
+        return p - 2;
+    return p - 1;
+}
+
+int TTextBuffer::nextChar(int p) const {
+    if (p >= len)
+        return len;
+    return p + std::max(breakLength(p), 1);
+}
+
+int TTextBuffer::lineOf(int p) const {
+    int n = 0;
+    for (int q = 0;; n++) {
+        int e = lineEnd(q);
+        if (p <= e || e >= len)
+            return n;
+        q = e + breakLength(e);
+    }
+}
+
+int TTextBuffer::longestLine() const {
+    int longest = 0;
+    for (int q = 0;;) {
+        int e = lineEnd(q);
+        longest = std::max(longest, e - q);
+        if (e >= len)
+            return longest;
+        q = e + breakLength(e);
+    }
+}
+
+int TTextBuffer::lineAt(int n) const {
+    int q = 0;
+    for (int i = 0; i < n && lineEnd(q) < len; i++)
+        q = nextLineStart(q);
+    return q;
+}
+
+int TTextBuffer::atColumn(int start, int col) const {
+    return std::min(start + std::max(col, 0), lineEnd(start));
+}
+
+int TTextBuffer::lineMove(int p, int count) const {
+    int s = lineStart(p);
+    int col = p - s;
+    for (; count > 0 && lineEnd(s) < len; count--)
+        s = nextLineStart(s);
+    for (; count < 0 && s > 0; count++)
+        s = lineStart(prevChar(s));
+    return atColumn(s, col);
+}
+
+TMemo::TMemo(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar, TIndicator*,
+             ushort aBufSize)
+    : TView(bounds), hScrollBar(aHScrollBar), vScrollBar(aVScrollBar),
+      bufSize(ushort(std::min<int>(aBufSize, maxBufSize))), buffer(bufSize) {
+    options |= ofSelectable;
+    eventMask |= evBroadcast;
+    state |= sfCursorVis;
+    updateScrollBars();
+}
+
+void TMemo::shutDown() {
+    // The bars are siblings that may go first.
+    hScrollBar = nullptr;
+    vScrollBar = nullptr;
+    TView::shutDown();
+}
+
+Boolean TMemo::valid(ushort command) {
+    return command != cmValid || buffer.allocated();
+}
+
+ushort TMemo::dataSize() {
+    return ushort(sizeof(ushort) + bufSize);
+}
+
+void TMemo::getData(void* rec) {
+    char* at = static_cast<char*>(rec);
+    ushort length = ushort(buffer.length());
+    std::memcpy(at, &length, sizeof length);
+    if (length > 0)
+        std::memcpy(at + sizeof length, buffer.data(), length);
+    std::memset(at + sizeof length + length, 0, size_t(bufSize - length));
+}
+
+void TMemo::setData(void* rec) {
+    const char* at = static_cast<const char*>(rec);
+    ushort length;
+    std::memcpy(&length, at, sizeof length);
+    buffer.assign(at + sizeof length, length);
+    curPtr = selStart = selEnd = anchor = 0;
+    delta = {0, 0};
+    updateScrollBars();
+    drawView();
+}
+
+void TMemo::draw() {
+    int start = buffer.lineAt(delta.y);
+    Boolean more = buffer.lineOf(start) == delta.y;
+    for (int y = 0; y < size.y; y++) {
+        TDrawBuffer b;
+        b.moveChar(0, ' ', textAttr, size.x);
+        if (more) {
+            int end = buffer.lineEnd(start);
+            for (int x = 0; x < size.x; x++) {
+                int p = start + delta.x + x;
+                Boolean selected = p >= selStart && p < selEnd;
+                if (p >= end) {
+                    // A selected line break carries the selection to the end of the row.
+                    if (end >= selStart && end < selEnd)
+                        b.moveChar(x, 0, selectAttr, size.x - x);
+                    break;
+                }
+                b.moveChar(x, buffer.at(p), selected ? selectAttr : textAttr, 1);
+            }
+            more = end < buffer.length();
+            start = buffer.nextLineStart(start);
+        }
+        writeLine(0, y, size.x, 1, b);
+    }
+    cursor = {curPtr - buffer.lineStart(curPtr) - delta.x, buffer.lineOf(curPtr) - delta.y};
+}
+
+void TMemo::setState(ushort aState, Boolean enable) {
+    TView::setState(aState, enable);
+    if ((aState & (sfActive | sfVisible)) != 0) {
+        Boolean barsShown = getState(sfActive | sfVisible);
+        for (TScrollBar* bar : {hScrollBar, vScrollBar})
+            if (bar != nullptr) {
+                if (barsShown)
+                    bar->show();
+                else
+                    bar->hide();
+            }
+    }
+}
+
+void TMemo::changeBounds(const TRect& bounds) {
+    TView::changeBounds(bounds);
+    trackCursor();
+}
+
+void TMemo::handleEvent(TEvent& event) {
+    TView::handleEvent(event);
+    if (event.what == evMouseDown) {
+        handleMouse(event);
+        clearEvent(event);
+    } else if (event.what == evKeyDown) {
+        if (handleKey(event)) {
+            trackCursor();
+            drawView();
+            clearEvent(event);
+        }
+    } else if (event.what == evBroadcast && event.message.command == cmScrollBarChanged) {
+        void* bar = event.message.infoPtr;
+        if (bar != nullptr && bar == hScrollBar)
+            delta.x = hScrollBar->value;
+        else if (bar != nullptr && bar == vScrollBar)
+            delta.y = vScrollBar->value;
+        else
+            return;
+        drawView();
+    }
+}
+
+Boolean TMemo::handleKey(const TEvent& event) {
+    Boolean extend = (event.keyDown.controlKeyState & kbShift) != 0;
+    int page = std::max(size.y - 1, 1);
+    switch (event.keyDown.keyCode) {
+    case kbLeft:
+        moveCursor(buffer.prevChar(curPtr), extend);
+        break;
+    case kbRight:
+        moveCursor(buffer.nextChar(curPtr), extend);
+        break;
+    case kbUp:
+        moveCursor(buffer.lineMove(curPtr, -1), extend);
+        break;
+    case kbDown:
+        moveCursor(buffer.lineMove(curPtr, 1), extend);
+        break;
+    case kbHome:
+        moveCursor(buffer.lineStart(curPtr), extend);
+        break;
+    case kbEnd:
+        moveCursor(buffer.lineEnd(curPtr), extend);
+        break;
+    case kbPgUp:
+        delta.y = std::max(delta.y - page, 0);
+        moveCursor(buffer.lineMove(curPtr, -page), extend);
+        break;
+    case kbPgDn:
+        delta.y = std::min(delta.y + page, std::max(buffer.lineCount() - size.y, 0));
+        moveCursor(buffer.lineMove(curPtr, page), extend);
+        break;
+    case kbCtrlPgUp:
+        moveCursor(0, extend);
+        break;
+    case kbCtrlPgDn:
+        moveCursor(buffer.length(), extend);
+        break;
+    case kbBack:
+        if (hasSelection())
+            deleteRange(selStart, selEnd);
+        else
+            deleteRange(buffer.prevChar(curPtr), curPtr);
+        break;
+    case kbDel:
+        if (hasSelection())
+            deleteRange(selStart, selEnd);
+        else
+            deleteRange(curPtr, buffer.nextChar(curPtr));
+        break;
+    case kbEnter:
+        insertText("\r\n", 2);
+        break;
+    case kbIns:
+        setState(sfCursorIns, !getState(sfCursorIns));
+        break;
+    default:
+        if (event.keyDown.charScan.charCode < ' ')
+            return False;
+        typeChar(char(event.keyDown.charScan.charCode));
+    }
+    return True;
+}
+
+int TMemo::posAtMouse(const TEvent& event) const {
+    TPoint local = makeLocal(event.mouse.where);
+    int line = std::clamp(delta.y + local.y, 0, buffer.lineCount() - 1);
+    return buffer.atColumn(buffer.lineAt(line), delta.x + local.x);
+}
+
+void TMemo::handleMouse(TEvent& event) {
+    moveCursor(posAtMouse(event), False);
+    do {
+        moveCursor(posAtMouse(event), True);
+        trackCursor();
+        drawView();
+    } while (mouseEvent(event, evMouseMove | evMouseAuto));
+}
+
+void TMemo::moveCursor(int p, Boolean extend) {
+    if (extend && !hasSelection())
+        anchor = curPtr;
+    curPtr = p;
+    if (!extend)
+        anchor = p;
+    selStart = std::min(anchor, curPtr);
+    selEnd = std::max(anchor, curPtr);
+}
+
+void TMemo::insertText(const char* s, int count) {
+    int from = hasSelection() ? selStart : curPtr;
+    int to = hasSelection() ? selEnd : curPtr;
+    if (buffer.replace(from, to, s, count))
+        moveCursor(from + count, False);
+}
+
+void TMemo::deleteRange(int from, int to) {
+    if (from < to && buffer.replace(from, to, nullptr, 0))
+        moveCursor(from, False);
+}
+
+void TMemo::typeChar(char c) {
+    // Overwriting takes the place of a character, never of a line break.
+    if (getState(sfCursorIns) && !hasSelection() && curPtr < buffer.lineEnd(curPtr)) {
+        buffer.replace(curPtr, curPtr + 1, &c, 1);
+        moveCursor(curPtr + 1, False);
+    } else {
+        insertText(&c, 1);
+    }
+}
+
+void TMemo::trackCursor() {
+    int col = curPtr - buffer.lineStart(curPtr);
+    int line = buffer.lineOf(curPtr);
+    delta.x = std::max({std::min(delta.x, col), col - size.x + 1, 0});
+    delta.y = std::max({std::min(delta.y, line), line - size.y + 1, 0});
+    updateScrollBars();
+}
+
+void TMemo::updateScrollBars() {
+    if (hScrollBar != nullptr)
+        hScrollBar->setParams(delta.x, 0, std::max(buffer.longestLine() + 1 - size.x, 0),
+                              std::max(size.x / 2, 1), 1);
+    if (vScrollBar != nullptr)
+        vScrollBar->setParams(delta.y, 0, std::max(buffer.lineCount() - size.y, 0),
+                              std::max(size.y - 1, 1), 1);
+}

@@ -1,0 +1,354 @@
+#include "support/headless.h"
+#include "tv/desktop.h"
+#include "tv/inputline.h"
+#include "tv/memo.h"
+#include "tv/scrollbar.h"
+#include "tv/window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using App = HeadlessApp<TApplication>;
+
+constexpr ushort bufSize = 40;
+
+// The memo's data record for a text.
+std::vector<char> record(const std::string& text, ushort length) {
+    std::vector<char> rec(sizeof(ushort) + bufSize, 0);
+    std::memcpy(rec.data(), &length, sizeof length);
+    std::memcpy(rec.data() + sizeof length, text.data(), std::min<size_t>(text.size(), bufSize));
+    return rec;
+}
+
+// A memo of 20 columns and 4 rows with both scroll bars, and an input line after it, in a
+// dialog on the desktop.
+class MemoTest : public ::testing::Test {
+  protected:
+    MemoTest() : dialog(new TDialog(TRect(0, 0, 60, 14), "Test")) {
+        dialog->insert(vBar = new TScrollBar(TRect(22, 2, 23, 6)));
+        dialog->insert(hBar = new TScrollBar(TRect(2, 6, 22, 7)));
+        dialog->insert(memo = new TMemo(TRect(2, 2, 22, 6), hBar, vBar, nullptr, bufSize));
+        dialog->insert(line = new TInputLine(TRect(2, 8, 20, 9), 10));
+        TProgram::deskTop->insert(dialog);
+        memo->select();
+    }
+    ~MemoTest() override { TObject::destroy(dialog); }
+
+    void setText(const std::string& text) {
+        std::vector<char> rec = record(text, ushort(text.size()));
+        memo->setData(rec.data());
+    }
+    std::string text() {
+        std::vector<char> rec(memo->dataSize(), 'x');
+        memo->getData(rec.data());
+        ushort length;
+        std::memcpy(&length, rec.data(), sizeof length);
+        return std::string(rec.data() + sizeof length, length);
+    }
+
+    TEvent press(ushort key, ushort shift = 0) {
+        TEvent e;
+        e.what = evKeyDown;
+        e.keyDown.keyCode = key;
+        e.keyDown.controlKeyState = shift;
+        h.app->handleEvent(e);
+        return e;
+    }
+    void press(const std::vector<ushort>& keys) {
+        for (ushort k : keys)
+            press(k);
+    }
+    void type(const std::string& s) {
+        for (char c : s)
+            press(uchar(c));
+    }
+    void pump() {
+        while (h.term->pending() > 0) {
+            TEvent e;
+            h.app->getEvent(e);
+            h.app->handleEvent(e);
+        }
+    }
+
+    std::string row(int y) {
+        h.repaint();
+        TPoint g = memo->makeGlobal({0, y});
+        std::string s;
+        for (int x = 0; x < memo->size.x; x++)
+            s += char(h.term->charAt(g.x + x, g.y));
+        return s;
+    }
+    // The row's attributes as letters: T text, S selection.
+    std::string attrs(int y) {
+        h.repaint();
+        TPoint g = memo->makeGlobal({0, y});
+        std::string s;
+        for (uchar a : h.term->attrs(g.x, g.y, memo->size.x))
+            s += a == 0x30 ? 'T' : a == 0x2F ? 'S' : '?';
+        return s;
+    }
+    static std::string padded(const std::string& s) { return s + std::string(20 - s.size(), ' '); }
+
+    App h;
+    TDialog* dialog;
+    TScrollBar* vBar;
+    TScrollBar* hBar;
+    TMemo* memo;
+    TInputLine* line;
+};
+
+TEST_F(MemoTest, TransfersALengthAndTheTextWithZerosAfterIt) {
+    EXPECT_EQ(memo->dataSize(), 2 + bufSize);
+    type("ab");
+    press(kbEnter);
+    type("c");
+    std::vector<char> rec(memo->dataSize(), 'x');
+    memo->getData(rec.data());
+    ushort length;
+    std::memcpy(&length, rec.data(), sizeof length);
+    EXPECT_EQ(length, 5);
+    std::vector<char> expected(bufSize, 0);
+    std::memcpy(expected.data(), "ab\r\nc", 5);
+    EXPECT_EQ(std::vector<char>(rec.begin() + 2, rec.end()), expected);
+
+    memo->setData(rec.data());
+    EXPECT_EQ(row(0), padded("ab"));
+    EXPECT_EQ(row(1), padded("c"));
+    EXPECT_EQ(row(2), padded(""));
+}
+
+TEST_F(MemoTest, SetDataTakesAtMostBufSizeBytes) {
+    std::vector<char> rec = record(std::string(bufSize, 'x'), 1000);
+    memo->setData(rec.data());
+    EXPECT_EQ(text(), std::string(bufSize, 'x'));
+    EXPECT_EQ(memo->curPtr, 0);
+}
+
+TEST_F(MemoTest, EachKindOfLineBreakEndsOneLine) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"all three", "one\rtwo\nthree\r\nfour", {"one", "two", "three", "four"}},
+        {"two lone CRs", "a\r\rb", {"a", "", "b", ""}},
+        {"LF then CR LF", "a\n\r\nb", {"a", "", "b", ""}},
+        {"CR LF then LF", "a\r\n\nb", {"a", "", "b", ""}},
+        {"LF then CR", "a\n\rb", {"a", "", "b", ""}},
+        {"a break at the end", "x\r\n", {"x", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setText(c.text);
+        for (int y = 0; y < 4; y++)
+            EXPECT_EQ(row(y), padded(c.rows[size_t(y)])) << "row " << y;
+        press(std::vector<ushort>(5, kbDown));
+        press(kbEnd);
+        EXPECT_EQ(memo->curPtr, int(c.text.size())) << "the last line ends the text";
+    }
+}
+
+TEST_F(MemoTest, MovingAndDeleting) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<ushort> keys;
+        std::string result;
+        int curPtr;
+    };
+    const Case cases[] = {
+        {"End of the first line", "ab\r\ncd", {kbEnd}, "ab\r\ncd", 2},
+        {"Right steps over CR LF at once", "ab\r\ncd", {kbEnd, kbRight}, "ab\r\ncd", 4},
+        {"Left steps back over it", "ab\r\ncd", {kbEnd, kbRight, kbLeft}, "ab\r\ncd", 2},
+        {"Right over a lone CR", "ab\rcd", {kbEnd, kbRight}, "ab\rcd", 3},
+        {"Down keeps the column", "ab\r\ncd", {kbRight, kbDown}, "ab\r\ncd", 5},
+        {"Up keeps the column", "ab\r\ncd", {kbRight, kbDown, kbUp}, "ab\r\ncd", 1},
+        {"Down to a shorter line", "abcdef\r\nxy", {kbEnd, kbDown}, "abcdef\r\nxy", 10},
+        {"Up from the first line", "ab\r\ncd", {kbRight, kbUp}, "ab\r\ncd", 1},
+        {"Home and End of the second line", "ab\r\ncde", {kbDown, kbEnd}, "ab\r\ncde", 7},
+        {"Home", "ab\r\ncde", {kbDown, kbEnd, kbHome}, "ab\r\ncde", 4},
+        {"Backspace joins the lines", "ab\r\ncd", {kbDown, kbBack}, "abcd", 2},
+        {"Del joins the lines", "ab\r\ncd", {kbEnd, kbDel}, "abcd", 2},
+        {"Backspace after a lone LF", "ab\ncd", {kbDown, kbBack}, "abcd", 2},
+        {"Backspace at the start", "ab", {kbBack}, "ab", 0},
+        {"Del at the end", "ab", {kbEnd, kbDel}, "ab", 2},
+        {"Ctrl-PgDn to the end", "ab\r\ncd", {kbCtrlPgDn}, "ab\r\ncd", 6},
+        {"Ctrl-PgUp to the start", "ab\r\ncd", {kbCtrlPgDn, kbCtrlPgUp}, "ab\r\ncd", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setText(c.text);
+        press(c.keys);
+        EXPECT_EQ(text(), c.result);
+        EXPECT_EQ(memo->curPtr, c.curPtr);
+    }
+}
+
+TEST_F(MemoTest, PagesByTheHeightLessOne) {
+    std::string text;
+    for (int i = 0; i < 10; i++)
+        text += std::string("l") + char('0' + i) + "\r\n";
+    setText(text);
+    press(kbPgDn);
+    EXPECT_EQ(memo->curPtr, 3 * 4);
+    EXPECT_EQ(memo->delta.y, 3);
+    EXPECT_EQ(row(0), padded("l3"));
+    press(kbPgDn);
+    press(kbPgDn);
+    press(kbPgDn);
+    EXPECT_EQ(memo->curPtr, int(text.size()));
+    EXPECT_EQ(memo->delta.y, 7);
+    press(kbPgUp);
+    EXPECT_EQ(memo->delta.y, 4);
+    EXPECT_EQ(memo->curPtr, 7 * 4);
+}
+
+TEST_F(MemoTest, TypingStopsWhenTheBufferIsFull) {
+    type(std::string(bufSize + 5, 'a'));
+    EXPECT_EQ(text(), std::string(bufSize, 'a'));
+
+    // A line break needs two bytes: with one left it does not fit, and nothing goes in.
+    press(kbBack);
+    press(kbEnter);
+    EXPECT_EQ(text(), std::string(bufSize - 1, 'a'));
+    type("b");
+    EXPECT_EQ(text(), std::string(bufSize - 1, 'a') + "b");
+
+    // Replacing a selection frees its room first.
+    press(kbLeft, kbShift);
+    press(kbLeft, kbShift);
+    press(kbEnter);
+    EXPECT_EQ(text(), std::string(bufSize - 2, 'a') + "\r\n");
+}
+
+TEST_F(MemoTest, TabAndEscapeAreLeftToTheDialog) {
+    type("ab");
+    TEvent esc;
+    esc.what = evKeyDown;
+    esc.keyDown.keyCode = kbEsc;
+    esc.keyDown.controlKeyState = 0;
+    memo->handleEvent(esc);
+    EXPECT_EQ(esc.what, evKeyDown);
+    press(kbTab);
+    EXPECT_EQ(dialog->current, line);
+    EXPECT_EQ(text(), "ab");
+}
+
+TEST_F(MemoTest, ShiftSelectsAndTypingReplacesTheSelection) {
+    setText("hello\r\nworld");
+    press(kbRight, kbShift);
+    press(kbRight, kbShift);
+    EXPECT_EQ(memo->selStart, 0);
+    EXPECT_EQ(memo->selEnd, 2);
+    EXPECT_EQ(attrs(0), "SSTTTTTTTTTTTTTTTTTT");
+    type("J");
+    EXPECT_EQ(text(), "Jllo\r\nworld");
+
+    // A selected line break carries the selection to the end of the row.
+    press(kbHome);
+    press(kbDown, kbShift);
+    EXPECT_EQ(attrs(0), std::string(20, 'S'));
+    EXPECT_EQ(attrs(1), std::string(20, 'T'));
+    press(kbDel);
+    EXPECT_EQ(text(), "world");
+}
+
+TEST_F(MemoTest, InsOverwritesWithinALine) {
+    setText("ab\r\ncd");
+    press(kbIns);
+    type("X");
+    press(kbEnd);
+    type("Y");
+    EXPECT_EQ(text(), "XbY\r\ncd");
+    press(kbIns);
+    press(kbHome);
+    type("Z");
+    EXPECT_EQ(text(), "ZXbY\r\ncd");
+}
+
+TEST_F(MemoTest, ScrollBarsFollowTheCursor) {
+    std::string text;
+    for (int i = 0; i < 10; i++)
+        text += std::string("l") + char('0' + i) + "\r\n";
+    setText(text);
+    EXPECT_EQ(vBar->maxVal, 11 - 4);
+    press(std::vector<ushort>(5, kbDown));
+    EXPECT_EQ(memo->delta.y, 2);
+    EXPECT_EQ(vBar->value, 2);
+    EXPECT_EQ(row(0), padded("l2"));
+
+    vBar->setValue(6);
+    EXPECT_EQ(memo->delta.y, 6);
+    EXPECT_EQ(row(0), padded("l6"));
+
+    std::string wide;
+    for (int i = 0; i < 30; i++)
+        wide += char('A' + i % 26);
+    setText(wide);
+    EXPECT_EQ(hBar->maxVal, 31 - 20);
+    press(kbEnd);
+    EXPECT_EQ(memo->delta.x, 11);
+    EXPECT_EQ(hBar->value, 11);
+    EXPECT_EQ(row(0), wide.substr(11) + " ");
+    press(kbHome);
+    EXPECT_EQ(hBar->value, 0);
+}
+
+TEST_F(MemoTest, CursorShowsWhereTheTextGoesWhileFocused) {
+    type("ab");
+    press(kbEnter);
+    type("c");
+    h.repaint();
+    EXPECT_TRUE(h.term->cursorVisible);
+    EXPECT_EQ(h.term->cursorWhere, memo->makeGlobal({1, 1}));
+    line->select();
+    h.repaint();
+    EXPECT_EQ(h.term->cursorWhere, line->makeGlobal({1, 0}));
+}
+
+TEST_F(MemoTest, MouseClicksAndDrags) {
+    setText("ab\r\ncdef");
+    line->select();
+    // The first click only brings the focus.
+    TPoint p = memo->makeGlobal({3, 1});
+    h.term->click(p.x, p.y);
+    pump();
+    EXPECT_EQ(dialog->current, memo);
+    EXPECT_EQ(memo->curPtr, 0);
+
+    struct Case {
+        int x, y, curPtr;
+    };
+    for (Case c : {Case{3, 1, 7}, Case{10, 0, 2}, Case{1, 3, 5}, Case{0, 0, 0}}) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        TPoint g = memo->makeGlobal({c.x, c.y});
+        h.term->click(g.x, g.y);
+        pump();
+        EXPECT_EQ(memo->curPtr, c.curPtr);
+        EXPECT_EQ(memo->selStart, memo->selEnd);
+    }
+
+    TPoint from = memo->makeGlobal({1, 0});
+    TPoint to = memo->makeGlobal({2, 1});
+    h.term->mouse(evMouseDown, from.x, from.y);
+    h.term->mouse(evMouseMove, to.x, to.y);
+    h.term->mouse(evMouseUp, to.x, to.y, 0);
+    pump();
+    EXPECT_EQ(memo->selStart, 1);
+    EXPECT_EQ(memo->selEnd, 6);
+    EXPECT_EQ(memo->curPtr, 6);
+}
+
+TEST_F(MemoTest, IsValidWithItsBuffer) {
+    EXPECT_TRUE(memo->valid(cmValid));
+    EXPECT_TRUE(memo->valid(cmOK));
+    EXPECT_NE(memo->options & ofSelectable, 0);
+}
+
+} // namespace
