@@ -1,4 +1,5 @@
 #include "support/headless.h"
+#include "tv/desktop.h"
 #include "tv/menus.h"
 #include "tv/statusline.h"
 #include "vektaris.h"
