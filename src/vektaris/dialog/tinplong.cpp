@@ -17,6 +17,8 @@ struct Reading {
     bool complete;
 };
 
+bool hasX(const char* s) { return std::strpbrk(s, "xX") != nullptr; }
+
 bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 int digitValue(char c, int base) {
@@ -30,7 +32,7 @@ int digitValue(char c, int base) {
 // Base 16 only when hexadecimal is allowed and the text has an x somewhere. The magnitude
 // is held at 2^31 at most, so a longer number reads as the nearer 32-bit limit.
 Reading readNumber(const char* text, bool hexAllowed) {
-    int base = hexAllowed && std::strpbrk(text, "xX") != nullptr ? 16 : 10;
+    int base = hexAllowed && hasX(text) ? 16 : 10;
     const char* p = text;
     while (isBlank(*p))
         p++;
@@ -49,8 +51,6 @@ Reading readNumber(const char* text, bool hexAllowed) {
     int64_t value = negative ? -magnitude : std::min(magnitude, cap - 1);
     return {int32_t(value), *p == '\0'};
 }
-
-bool hasX(const char* s) { return std::strpbrk(s, "xX") != nullptr; }
 } // namespace
 
 const char* const TInputLong::name = "TInputLong";
