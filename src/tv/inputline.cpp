@@ -61,7 +61,8 @@ void TInputLine::draw() {
             b.moveChar(l + 1, 0, selectAttr, r - l);
     }
     writeLine(0, 0, size.x, size.y, b);
-    setCursor(curPos - firstPos + 1, 0);
+    // Set directly: setCursor would ask for the repaint that is under way.
+    cursor = {curPos - firstPos + 1, 0};
 }
 
 void TInputLine::selectAll(Boolean enable) {

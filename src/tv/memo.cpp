@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 constexpr uchar textAttr = 0x30, selectAttr = 0x2F;
@@ -121,6 +122,38 @@ TMemo::TMemo(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollB
     eventMask |= evBroadcast;
     state |= sfCursorVis;
     updateScrollBars();
+}
+
+TMemo::TMemo(StreamableInit)
+    : TView(streamableInit), hScrollBar(nullptr), vScrollBar(nullptr), bufSize(0), buffer(0) {}
+
+const char* const TMemo::name = "TMemo";
+
+TStreamable* TMemo::build() {
+    return new TMemo(streamableInit);
+}
+
+void TMemo::write(opstream& os) {
+    TView::write(os);
+    os.writeWord(bufSize);
+    os.writeWord(ushort(buffer.length()));
+    if (buffer.length() > 0)
+        os.writeBytes(buffer.data(), size_t(buffer.length()));
+}
+
+void* TMemo::read(ipstream& is) {
+    TView::read(is);
+    hScrollBar = vScrollBar = nullptr;
+    bufSize = ushort(std::min<int>(is.readWord(), maxBufSize));
+    buffer = TTextBuffer(bufSize);
+    std::vector<char> text(is.readWord());
+    if (!text.empty()) {
+        is.readBytes(text.data(), text.size());
+        buffer.assign(text.data(), int(text.size()));
+    }
+    curPtr = selStart = selEnd = anchor = 0;
+    delta = {0, 0};
+    return this;
 }
 
 void TMemo::shutDown() {

@@ -67,6 +67,9 @@ class TMemo : public TView {
     void getData(void* rec) override;
     void setData(void* rec) override;
 
+    static const char* const name;
+    static TStreamable* build();
+
     TScrollBar* hScrollBar;
     TScrollBar* vScrollBar;
     ushort bufSize;
@@ -75,6 +78,13 @@ class TMemo : public TView {
     int selEnd = 0;
     // The line and column shown in the top left corner.
     TPoint delta;
+
+  protected:
+    explicit TMemo(StreamableInit);
+    const char* streamableName() const override { return name; }
+    // The text goes with the memo; the links to its scroll bars do not.
+    void* read(ipstream& is) override;
+    void write(opstream& os) override;
 
   private:
     Boolean hasSelection() const { return selStart < selEnd; }

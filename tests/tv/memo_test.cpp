@@ -351,4 +351,63 @@ TEST_F(MemoTest, IsValidWithItsBuffer) {
     EXPECT_NE(memo->options & ofSelectable, 0);
 }
 
+// Exposes the stream members, as a streamable subclass would use them.
+class StreamedMemo : public TMemo {
+  public:
+    using TMemo::TMemo;
+    StreamedMemo() : TMemo(streamableInit) {}
+    using TMemo::read;
+    using TMemo::write;
+};
+
+TEST(MemoStream, WritesAndReadsItsText) {
+    App h;
+    StreamedMemo original(TRect(1, 2, 21, 6), nullptr, nullptr, nullptr, 30);
+    std::vector<char> rec(2 + 30, 0);
+    ushort length = 5;
+    std::memcpy(rec.data(), &length, sizeof length);
+    std::memcpy(rec.data() + 2, "ab\r\nc", 5);
+    original.setData(rec.data());
+    omemstream out;
+    original.write(out);
+
+    StreamedMemo copy;
+    imemstream in(out.str());
+    EXPECT_EQ(copy.read(in), &copy);
+    EXPECT_TRUE(in.good());
+    EXPECT_EQ(copy.bufSize, 30);
+    EXPECT_EQ(copy.dataSize(), 32);
+    EXPECT_EQ(copy.getBounds(), original.getBounds());
+    EXPECT_TRUE(copy.valid(cmValid));
+    std::vector<char> back(32, 'x');
+    copy.getData(back.data());
+    EXPECT_EQ(back, rec);
+    EXPECT_STREQ(TMemo::name, "TMemo");
+    TStreamable* built = TMemo::build();
+    EXPECT_NE(dynamic_cast<TMemo*>(built), nullptr);
+    delete built;
+}
+
+TEST(MemoStream, ATextLongerThanTheBufferIsCut) {
+    App h;
+    StreamedMemo original(TRect(0, 0, 20, 4), nullptr, nullptr, nullptr, 10);
+    std::vector<char> rec = record("0123456789", 10);
+    original.setData(rec.data());
+    omemstream out;
+    original.write(out);
+    std::string bytes = out.str();
+    // The buffer size word follows the view's part; make it smaller than the text.
+    size_t sizeAt = bytes.size() - 10 - 4;
+    bytes[sizeAt] = 4;
+    bytes[sizeAt + 1] = 0;
+    StreamedMemo copy;
+    imemstream in(bytes);
+    copy.read(in);
+    EXPECT_EQ(copy.bufSize, 4);
+    std::vector<char> back(2 + 4, 'x');
+    copy.getData(back.data());
+    EXPECT_EQ(std::string(back.data() + 2, 4), "0123");
+    EXPECT_EQ(back[0], 4);
+}
+
 } // namespace
