@@ -22,16 +22,29 @@ constexpr size_t recordsPerRead = 1024;
 
 // Stable: on equal numbers the record of list a comes first.
 Vekt_Episode* mergeByNumber(Vekt_Episode* a, Vekt_Episode* b) {
-    Vekt_Episode* merged = nullptr;
-    Vekt_Episode** tail = &merged;
+    Vekt_Episode* head = nullptr;
+    Vekt_Episode* last = nullptr;
     while (a && b) {
-        Vekt_Episode** smaller = b->episode_no < a->episode_no ? &b : &a;
-        *tail = *smaller;
-        *smaller = (*smaller)->next;
-        tail = &(*tail)->next;
+        Vekt_Episode* taken;
+        if (b->episode_no < a->episode_no) {
+            taken = b;
+            b = b->next;
+        } else {
+            taken = a;
+            a = a->next;
+        }
+        if (last)
+            last->next = taken;
+        else
+            head = taken;
+        last = taken;
     }
-    *tail = a ? a : b;
-    return merged;
+    Vekt_Episode* rest = a ? a : b;
+    if (last)
+        last->next = rest;
+    else
+        head = rest;
+    return head;
 }
 
 // A stable merge sort of a null-terminated list of the given length.

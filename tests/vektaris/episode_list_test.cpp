@@ -29,7 +29,7 @@ TEST_F(EpisodeList, InsertingIntoAnEmptyListMakesHeadAndTail) {
     TVektaris::Add_Episode(e, &list.strt, &list.lst);
     EXPECT_EQ(list.strt, e);
     EXPECT_EQ(list.lst, e);
-    EXPECT_EQ(e->next, nullptr);
+    EXPECT_TRUE(e->next == nullptr);
 }
 
 TEST_F(EpisodeList, InsertionKeepsNumberOrderAndPutsANewRecordBeforeItsEquals) {
@@ -59,7 +59,7 @@ TEST_F(EpisodeList, InsertionKeepsNumberOrderAndPutsANewRecordBeforeItsEquals) {
             p = p->next;
         EXPECT_EQ(p, e) << "inserting " << c.inserted << " into " << show(c.before);
         EXPECT_EQ(list.lst, lastOf(list.strt)) << "inserting " << c.inserted;
-        EXPECT_EQ(list.lst->next, nullptr);
+        EXPECT_TRUE(list.lst->next == nullptr);
     }
 }
 
@@ -69,7 +69,7 @@ TEST_F(EpisodeList, FindsTheFirstRecordWithTheWorkingNumber) {
     Vekt_Episode* second5 = list.add(5);
     Vekt_Episode* first5 = list.add(5);
     list.add(7);
-    ASSERT_EQ(list.strt->next, first5);
+    ASSERT_TRUE(list.strt->next == first5);
     current_episode = 5;
     EXPECT_EQ(TVektaris::Find_Episode(list.strt), first5);
     EXPECT_NE(first5, second5);

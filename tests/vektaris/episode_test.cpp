@@ -79,8 +79,8 @@ TEST(EpisodeImage, NegativeNumbersAreTwosComplement) {
     const Image image = encode(e);
     EXPECT_EQ(bytesAt(image, 0, 4), Image(4, 0xFF));
     EXPECT_EQ(bytesAt(image, 134, 4), (Image{0xFE, 0xFF, 0xFF, 0xFF}));
-    EXPECT_EQ(decode(image).episode_no, -1);
-    EXPECT_EQ(decode(image).price, -2);
+    EXPECT_EQ(int32_t(decode(image).episode_no), -1);
+    EXPECT_EQ(int32_t(decode(image).price), -2);
 }
 
 TEST(EpisodeImage, DecodingThenEncodingKeepsTheDataBytes) {
@@ -94,7 +94,7 @@ TEST(EpisodeImage, DecodingThenEncodingKeepsTheDataBytes) {
         image[147] = static_cast<unsigned char>(size >> 8);
 
         const Vekt_Episode e = decode(image);
-        EXPECT_EQ(e.next, nullptr);
+        EXPECT_TRUE(e.next == nullptr);
         const Image again = encode(e);
         ASSERT_EQ(bytesAt(again, 0, episodeDataSize), bytesAt(image, 0, episodeDataSize))
             << "round " << round;
@@ -111,7 +111,7 @@ TEST(EpisodeImage, LinkBytesFromAFileAreIgnored) {
     std::fill(junkLink.begin() + 673, junkLink.end(), 0xAB);
 
     const Vekt_Episode a = decode(zeroLink), b = decode(junkLink);
-    EXPECT_EQ(b.next, nullptr);
+    EXPECT_TRUE(b.next == nullptr);
     EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
 }
 
@@ -124,7 +124,7 @@ TEST(EpisodeImage, AnAbstractSizeBeyondTheFieldIsCutToIt) {
         Image image(episodeImageSize, 0);
         image[146] = static_cast<unsigned char>(c.stored);
         image[147] = static_cast<unsigned char>(c.stored >> 8);
-        EXPECT_EQ(decode(image).Abstract_Size, c.taken) << "stored " << c.stored;
+        EXPECT_EQ(uint16_t(decode(image).Abstract_Size), c.taken) << "stored " << c.stored;
     }
 }
 
@@ -132,7 +132,7 @@ TEST(EpisodeImage, ANewRecordIsAllZero) {
     Vekt_Episode* e = New_Episode();
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(encode(*e), Image(episodeImageSize, 0));
-    EXPECT_EQ(e->next, nullptr);
+    EXPECT_TRUE(e->next == nullptr);
     delete e;
 }
 

@@ -128,8 +128,8 @@ TEST_F(SeriesFile, LinkBytesAndOverlongAbstractsFromAFileDoNoHarm) {
     writeFile("vektaris.dat", file);
     ASSERT_EQ(read(), Read_Result::loaded);
     ASSERT_EQ(titlesOf(list), (Titles{"one", "two"}));
-    EXPECT_EQ(list->Abstract_Size, 525);
-    EXPECT_EQ(list->next->next, nullptr);
+    EXPECT_EQ(uint16_t(list->Abstract_Size), 525);
+    EXPECT_TRUE(list->next->next == nullptr);
 }
 
 TEST_F(SeriesFile, WritingThenReadingKeepsEveryDataByte) {
