@@ -4,7 +4,7 @@
 #include "tv/views.h"
 
 class TInputLine : public TView {
-  public:
+public:
     // The text holds at most aMaxLen - 1 characters and its NUL.
     TInputLine(const TRect& bounds, int aMaxLen);
     ~TInputLine() override;
@@ -33,13 +33,13 @@ class TInputLine : public TView {
     int selStart = 0;
     int selEnd = 0;
 
-  protected:
+protected:
     explicit TInputLine(StreamableInit);
     const char* streamableName() const override { return name; }
     void* read(ipstream& is) override;
     void write(opstream& os) override;
 
-  private:
+private:
     int textLength() const;
     Boolean canScroll(int delta) const;
     // The text position under the mouse, and which way the mouse asks to scroll.

@@ -8,7 +8,7 @@ class TScrollBar;
 class TCollection;
 
 class TListViewer : public TView {
-  public:
+public:
     TListViewer(const TRect& bounds, ushort aNumCols, TScrollBar* aHScrollBar,
                 TScrollBar* aVScrollBar);
 
@@ -35,7 +35,7 @@ class TListViewer : public TView {
     short focused = 0;
     short range = 0;
 
-  private:
+private:
     Boolean activeAndSelected() const;
     int colWidth() const { return size.x / numCols + 1; }
     short itemAt(TPoint local) const;
@@ -45,7 +45,7 @@ class TListViewer : public TView {
 
 // The list is the caller's: the list box reads it and never frees it.
 class TListBox : public TListViewer {
-  public:
+public:
     TListBox(const TRect& bounds, ushort aNumCols, TScrollBar* aScrollBar);
 
     void getText(char* dest, short item, short maxLen) override;

@@ -11,7 +11,7 @@ class TIndicator;
 // Text in a buffer of fixed capacity. CR LF, a lone CR and a lone LF each end a line;
 // positions are byte offsets, and one byte takes one column.
 class TTextBuffer {
-  public:
+public:
     explicit TTextBuffer(int aCapacity);
 
     Boolean allocated() const { return text != nullptr; }
@@ -42,14 +42,14 @@ class TTextBuffer {
     // The same column count lines further (count < 0: back).
     int lineMove(int p, int count) const;
 
-  private:
+private:
     std::unique_ptr<char[]> text;
     int cap;
     int len = 0;
 };
 
 class TMemo : public TView {
-  public:
+public:
     // No indicator is shown: aIndicator must be null.
     TMemo(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar,
           TIndicator* aIndicator, ushort aBufSize);
@@ -79,14 +79,14 @@ class TMemo : public TView {
     // The line and column shown in the top left corner.
     TPoint delta;
 
-  protected:
+protected:
     explicit TMemo(StreamableInit);
     const char* streamableName() const override { return name; }
     // The text goes with the memo; the links to its scroll bars do not.
     void* read(ipstream& is) override;
     void write(opstream& os) override;
 
-  private:
+private:
     Boolean hasSelection() const { return selStart < selEnd; }
     // False for keys the memo leaves to its owner.
     Boolean handleKey(const TEvent& event);

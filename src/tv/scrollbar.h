@@ -8,7 +8,7 @@ constexpr int sbLeftArrow = 0, sbRightArrow = 1, sbPageLeft = 2, sbPageRight = 3
               sbDownArrow = 5, sbPageUp = 6, sbPageDown = 7, sbIndicator = 8;
 
 class TScrollBar : public TView {
-  public:
+public:
     // One column wide: vertical; otherwise horizontal.
     explicit TScrollBar(const TRect& bounds);
 
@@ -28,7 +28,7 @@ class TScrollBar : public TView {
     int pgStep = 1;
     int arStep = 1;
 
-  private:
+private:
     Boolean vertical() const { return size.x == 1; }
     // The length of the bar along its direction, arrows included.
     int barLength() const;

@@ -30,7 +30,7 @@ std::string letters(const std::vector<uchar>& attrs) {
 // A dialog on the desktop with a 12-column title line (10 text cells, 50 characters) and a
 // second line to take the focus.
 class InputLineTest : public ::testing::Test {
-  protected:
+protected:
     InputLineTest() : dialog(new TDialog(TRect(0, 0, 60, 12), "Test")) {
         dialog->insert(line = new TInputLine(TRect(2, 2, 14, 3), 51));
         dialog->insert(other = new TInputLine(TRect(2, 4, 14, 5), 10));
@@ -472,7 +472,7 @@ TEST_F(InputLineTest, ClickOnAnArrowScrolls) {
 
 // Exposes the stream members, as a streamable subclass would use them.
 class StreamedLine : public TInputLine {
-  public:
+public:
     using TInputLine::TInputLine;
     StreamedLine() : TInputLine(streamableInit) {}
     using TInputLine::read;

@@ -42,7 +42,7 @@ std::unique_ptr<TStringCollection> titles(int n) {
 
 // A selectable view that records cmListItemSelected.
 class Recorder : public TView {
-  public:
+public:
     explicit Recorder(const TRect& r) : TView(r) {
         options |= ofSelectable;
         eventMask |= evBroadcast;
@@ -58,7 +58,7 @@ class Recorder : public TView {
 // A one-column list of 5 rows with its scroll bar, a two-column list of 3 rows without one,
 // and a recorder, in a dialog on the desktop.
 class ListBoxTest : public ::testing::Test {
-  protected:
+protected:
     ListBoxTest() : dialog(new TDialog(TRect(0, 0, 60, 16), "Test")) {
         dialog->insert(bar = new TScrollBar(TRect(30, 2, 31, 7)));
         dialog->insert(list = new TListBox(TRect(2, 2, 30, 7), 1, bar));

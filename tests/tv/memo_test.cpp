@@ -28,7 +28,7 @@ std::vector<char> record(const std::string& text, ushort length) {
 // A memo of 20 columns and 4 rows with both scroll bars, and an input line after it, in a
 // dialog on the desktop.
 class MemoTest : public ::testing::Test {
-  protected:
+protected:
     MemoTest() : dialog(new TDialog(TRect(0, 0, 60, 14), "Test")) {
         dialog->insert(vBar = new TScrollBar(TRect(22, 2, 23, 6)));
         dialog->insert(hBar = new TScrollBar(TRect(2, 6, 22, 7)));
@@ -353,7 +353,7 @@ TEST_F(MemoTest, IsValidWithItsBuffer) {
 
 // Exposes the stream members, as a streamable subclass would use them.
 class StreamedMemo : public TMemo {
-  public:
+public:
     using TMemo::TMemo;
     StreamedMemo() : TMemo(streamableInit) {}
     using TMemo::read;

@@ -14,7 +14,7 @@ using App = HeadlessApp<TApplication>;
 
 // A selectable view that records the scroll bar broadcasts reaching the dialog.
 class Recorder : public TView {
-  public:
+public:
     explicit Recorder(const TRect& r) : TView(r) {
         options |= ofSelectable;
         eventMask |= evBroadcast;
@@ -32,7 +32,7 @@ class Recorder : public TView {
 
 // A vertical bar of 6 rows and a horizontal one of 8 columns in a dialog on the desktop.
 class ScrollBarTest : public ::testing::Test {
-  protected:
+protected:
     ScrollBarTest() : dialog(new TDialog(TRect(0, 0, 60, 12), "Test")) {
         dialog->insert(vBar = new TScrollBar(TRect(50, 2, 51, 8)));
         dialog->insert(hBar = new TScrollBar(TRect(2, 9, 10, 10)));
