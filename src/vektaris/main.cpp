@@ -1,3 +1,4 @@
+#include "series_commands.h"
 #include "vektaris.h"
 
 int main() {
@@ -10,5 +11,6 @@ int main() {
     Vekt_Video_Library.run();
     Vekt_Video_Library.save(Series_Selection);
     Save_Configuration();
+    Free_Episode_List();
     return 0;
 }

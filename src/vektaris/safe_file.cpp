@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,6 +71,18 @@ bool writeAll(const Safe_File_Calls& calls, int fd, const char* data, size_t siz
     return true;
 }
 
+// Makes the rename itself durable. The new file is already in place, so a directory that
+// cannot be synced (some filesystems refuse) does not undo the save.
+void syncDirectoryOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return;
+    fsync(fd);
+    ::close(fd);
+}
+
 } // namespace
 
 const Safe_File_Calls systemFileCalls = {openTemp, ::write, ::fsync, ::close, ::rename};
@@ -87,8 +100,10 @@ bool Write_File_Safely(const char* path, const void* data, size_t size) {
     const bool written = writeAll(calls, fd, static_cast<const char*>(data), size) &&
                          calls.sync(fd) == 0;
     const bool closed = calls.close(fd) == 0;
-    if (written && closed && calls.rename(tempName.c_str(), target.c_str()) == 0)
+    if (written && closed && calls.rename(tempName.c_str(), target.c_str()) == 0) {
+        syncDirectoryOf(target);
         return true;
+    }
     unlink(tempName.c_str());
     return false;
 }

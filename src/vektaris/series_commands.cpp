@@ -19,20 +19,10 @@ void Show_Box(TVektaris& app, TDialog* box) {
     TObject::destroy(shown);
 }
 
-void Free_List() {
-    while (strt) {
-        Vekt_Episode* next = strt->next;
-        delete strt;
-        strt = next;
-    }
-    lst = nullptr;
-    Working_Episode = nullptr;
-}
-
 } // namespace
 
 void TVektaris::load(int Series) {
-    Free_List();
+    Free_Episode_List();
     const Series_File* file = Series_File_Of(Series);
     if (!file)
         return;
@@ -48,6 +38,16 @@ void TVektaris::load(int Series) {
         return;
     }
     Show_Box(*this, Msg_Dialog((std::string(file->message_prefix) + loadedText).c_str()));
+}
+
+void Free_Episode_List() {
+    while (strt) {
+        Vekt_Episode* next = strt->next;
+        delete strt;
+        strt = next;
+    }
+    lst = nullptr;
+    Working_Episode = nullptr;
 }
 
 bool Save_Series_Quietly(int series) {

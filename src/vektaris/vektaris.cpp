@@ -1,6 +1,7 @@
 #include "vektaris.h"
 
 #include "command_flows.h"
+#include "series_commands.h"
 #include "tv/desktop.h"
 #include "tv/menus.h"
 #include "tv/statusline.h"
@@ -76,6 +77,12 @@ void TVektaris::handleEvent(TEvent& event) {
         return;
     }
     clearEvent(event);
+}
+
+void TVektaris::stopRequested(int signal) {
+    Save_Series_Quietly(Series_Selection);
+    Save_Configuration();
+    TApplication::stopRequested(signal);
 }
 
 void TVektaris::print() { print_catalog(); }

@@ -45,6 +45,8 @@ class TVektaris : public TApplication {
 public:
     TVektaris();
     void handleEvent(TEvent& event) override;
+    // Asked to stop (SIGHUP, SIGTERM): saves as at a normal exit, without boxes.
+    void stopRequested(int signal) override;
     static TMenuBar* initMenuBar(TRect r);
     static TStatusLine* initStatusLine(TRect r);
 
