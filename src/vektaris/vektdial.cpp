@@ -1,7 +1,110 @@
 #include "vektaris.h"
 
-TDialog* TVektaris::Add_Episode(int) { return nullptr; }
+#include "catalogue_names.h"
+#include "dialog/tinplong.h"
+#include "tv/button.h"
+#include "tv/cluster.h"
+#include "tv/inputline.h"
+#include "tv/label.h"
+#include "tv/memo.h"
+#include "tv/scrollbar.h"
+#include "tv/window.h"
+#include "vektdial.h"
 
-TDialog* TVektaris::Change_Current_Episode() { return nullptr; }
+#include <new>
 
-TDialog* TVektaris::New_Series() { return nullptr; }
+namespace {
+// A chain of TSItems in the order of names, built from the last name backwards.
+TSItem* itemChain(const char* const* names, int count) {
+    TSItem* chain = nullptr;
+    for (int i = count - 1; i >= 0; i--)
+        chain = new TSItem(names[i], chain);
+    return chain;
+}
+
+// Inserts a control and then its label.
+void insertLabelled(TDialog* d, TView* control, const TRect& labelBounds, const char* text) {
+    d->insert(control);
+    d->insert(new TLabel(labelBounds, text, control));
+}
+} // namespace
+
+TMyListBox::TMyListBox(const TRect& bounds, ushort num, TScrollBar* bar)
+    : TListBox(bounds, num, bar) {}
+
+void TMyListBox::handleEvent(TEvent& event) {
+    if (event.what == evMouseDown && event.mouse.doubleClick) {
+        message(owner, evBroadcast, cmListItemSelected, this);
+        clearEvent(event);
+    }
+    TListBox::handleEvent(event);
+}
+
+// The controls transfer the 673 data bytes of a Vekt_Episode in field order. A series
+// without a character list still gets its check-box word, so later fields keep their place.
+TDialog* TVektaris::Add_Episode(int series) {
+    TDialog* d = new (std::nothrow) TDialog(TRect(3, 0, 77, 22), "Add / Edit An Episode");
+    if (d == nullptr)
+        return nullptr;
+    insertLabelled(d, new TInputLong(TRect(3, 2, 11, 3), 7, 1, 1000, 0, "Episode No:"),
+                   TRect(2, 1, 14, 2), "Episode No:");
+    insertLabelled(d, new TInputLine(TRect(20, 2, 72, 3), 51), TRect(19, 1, 34, 2),
+                   "Episode Title:");
+    insertLabelled(d, new TInputLine(TRect(3, 5, 33, 6), 29), TRect(2, 4, 12, 5), "Director:");
+    insertLabelled(d, new TInputLine(TRect(38, 5, 68, 6), 29), TRect(37, 4, 45, 5), "Writer:");
+    const char* const* characters = Character_List(series);
+    insertLabelled(
+        d,
+        new TCheckBoxes(TRect(3, 8, 23, 17),
+                        itemChain(characters, characters != nullptr ? characterCount : 0)),
+        TRect(2, 7, 20, 8), "Major Characters:");
+    insertLabelled(d, new TInputLine(TRect(25, 8, 45, 9), 19), TRect(24, 7, 34, 8), "Air Date:");
+    insertLabelled(d, new TInputLong(TRect(25, 11, 33, 12), 7, 0, 200, 0, "Price / Value:"),
+                   TRect(24, 10, 41, 11), "Price / Value $:");
+    insertLabelled(
+        d, new TCheckBoxes(TRect(48, 8, 72, 12), itemChain(videoFormatNames, videoFormatCount)),
+        TRect(47, 7, 60, 8), "Video Format");
+    insertLabelled(d, new TInputLong(TRect(34, 13, 42, 14), 7, 0, 2147, ilBlankEqZero, "Counter:"),
+                   TRect(24, 13, 33, 14), "Counter:");
+    insertLabelled(d, new TCheckBoxes(TRect(55, 12, 72, 15), itemChain(speedNames, speedCount)),
+                   TRect(47, 12, 54, 13), "Speed:");
+    TScrollBar* vertical = new TScrollBar(TRect(71, 16, 72, 20));
+    d->insert(vertical);
+    TScrollBar* horizontal = new TScrollBar(TRect(25, 20, 71, 21));
+    d->insert(horizontal);
+    insertLabelled(
+        d, new TMemo(TRect(25, 16, 71, 20), horizontal, vertical, nullptr, abstractCapacity),
+        TRect(24, 15, 42, 16), "Episode Abstract:");
+    d->insert(new TButton(TRect(3, 19, 13, 21), "O~K~", cmOK, bfDefault));
+    d->insert(new TButton(TRect(14, 19, 24, 21), "~C~ancel", cmCancel, bfNormal));
+    d->selectNext(False);
+    return d;
+}
+
+TDialog* TVektaris::Change_Current_Episode() {
+    TDialog* d = new (std::nothrow) TDialog(TRect(10, 1, 70, 22), "Vektaris Episode List");
+    if (d == nullptr)
+        return nullptr;
+    TScrollBar* bar = new TScrollBar(TRect(55, 3, 56, 17));
+    d->insert(bar);
+    TMyListBox* list = new TMyListBox(TRect(5, 3, 55, 17), 1, bar);
+    d->insert(list);
+    d->insert(new TLabel(TRect(17, 2, 42, 3), "Please Choose An Episode", list));
+    d->insert(new TButton(TRect(23, 18, 33, 20), "O~K~", cmOK, bfDefault));
+    d->selectNext(False);
+    return d;
+}
+
+TDialog* TVektaris::New_Series() {
+    TDialog* d = new (std::nothrow) TDialog(TRect(20, 5, 61, 17), "Change Series");
+    if (d == nullptr)
+        return nullptr;
+    TRadioButtons* series =
+        new TRadioButtons(TRect(9, 3, 34, 8), itemChain(seriesTitles, seriesCount));
+    d->insert(series);
+    d->insert(new TLabel(TRect(5, 2, 37, 3), "What series do you want to use?", series));
+    d->insert(new TButton(TRect(8, 9, 18, 11), "O~K~", cmOK, bfDefault));
+    d->insert(new TButton(TRect(25, 9, 35, 11), "~C~ancel", cmCancel, bfNormal));
+    d->selectNext(False);
+    return d;
+}

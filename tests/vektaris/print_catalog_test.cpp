@@ -2,6 +2,9 @@
 
 #include "catalogue_names.h"
 #include "episode_builders.h"
+#include "scratch_directory.h"
+#include "support/headless.h"
+#include "vektaris.h"
 
 #include <gtest/gtest.h>
 
@@ -257,4 +260,128 @@ TEST(PrintCatalog, TotalsAreNotBoundByThePriceWidth) {
     EXPECT_NE(
         Format_Catalog(one.strt, 1, plainTextFormat, byTitle).find("1 episode, total price $-3\n"),
         std::string::npos);
+}
+
+namespace {
+// Print Catalog run through the application, in a fresh directory.
+class PrintFlow : public ScratchDirectory {
+protected:
+    void TearDown() override {
+        Series_Selection = 1;
+        ScratchDirectory::TearDown();
+    }
+    // Runs the command; the keys after the dialog close the box that reports the outcome.
+    void print() {
+        h.term->key(kbEnter);
+        TEvent e;
+        e.what = evCommand;
+        e.message.command = Print;
+        e.message.infoPtr = nullptr;
+        h.app->handleEvent(e);
+        EXPECT_EQ(h.term->pending(), 0u);
+    }
+    // The report box's title and two text rows, as its closing key found them.
+    std::string shownBox() {
+        auto row = [&](int y, int x, int w) {
+            std::string s;
+            for (int i = 0; i < w; i++)
+                s += char(h.term->charAt(x + i, y));
+            const size_t a = s.find_first_not_of(" \xCD");
+            return a == std::string::npos ? "" : s.substr(a, s.find_last_not_of(" \xCD") - a + 1);
+        };
+        return row(7, 27, 29) + ": " + row(9, 25, 30) + "|" + row(10, 25, 30);
+    }
+    // A new name: the default is selected, so typing replaces it.
+    void name(const std::string& typed) { h.term->text(typed); }
+
+    HeadlessApp<TVektaris> h;
+    SmallCatalogue catalogue;
+};
+} // namespace
+
+TEST_F(PrintFlow, EnterPrintsThePlainTextCatalogueUnderTheSeriesName) {
+    ::strt = catalogue.strt;
+    h.term->key(kbEnter);
+    print();
+    ::strt = nullptr;
+    EXPECT_EQ(contents("vektaris.txt"), readFile(goldenPath("catalogue_by_number.txt")));
+    EXPECT_EQ(shownBox(), "Message: Catalog printed to|vektaris.txt");
+    EXPECT_EQ(entries(), std::set<std::string>{"vektaris.txt"});
+}
+
+TEST_F(PrintFlow, FormatAndOrderComeFromTheRadioButtons) {
+    ::strt = catalogue.strt;
+    Series_Selection = 3;
+    name("list.csv");
+    h.term->key(kbTab);
+    h.term->key(kbDown);
+    h.term->key(kbTab);
+    h.term->key(kbDown);
+    h.term->key(kbEnter);
+    print();
+    ::strt = nullptr;
+    EXPECT_EQ(contents("list.csv"), Format_Catalog(catalogue.strt, 3, csvFormat, byTitle));
+}
+
+TEST_F(PrintFlow, TheDefaultNameFollowsTheSeries) {
+    const char* names[] = {"vektaris.txt", "vekttoon.txt", "vektotr.txt", "vekthst.txt",
+                           "vektway.txt"};
+    for (int series = 1; series <= 5; series++) {
+        Series_Selection = short(series);
+        h.term->key(kbEnter);
+        print();
+        EXPECT_TRUE(std::filesystem::exists(names[series - 1])) << series;
+    }
+}
+
+TEST_F(PrintFlow, CancelPrintsNothing) {
+    h.term->key(kbEsc);
+    TEvent e;
+    e.what = evCommand;
+    e.message.command = Print;
+    e.message.infoPtr = nullptr;
+    h.app->handleEvent(e);
+    EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(PrintFlow, TheProgramsOwnFilesAreRefused) {
+    writeFile("vektaris.dat", "data");
+    writeFile("vektaris.cfg", "1\n0\n");
+    std::filesystem::create_symlink("vektway.dat", "link.txt");
+    std::filesystem::create_hard_link("vektaris.dat", "hard.txt");
+    std::filesystem::create_directory("sub");
+    const std::string absolute = directory + "/vekthst.dat";
+    const char* names[] = {"vektaris.dat", "vekttoon.dat",        "./vektotr.dat",
+                           "vektway.dat",  "vektaris.cfg",        "link.txt",
+                           "hard.txt",     "sub/../vektaris.dat", absolute.c_str()};
+    for (const char* refused : names) {
+        name(refused);
+        h.term->key(kbEnter);
+        print();
+        EXPECT_EQ(shownBox(), "Error: Can't print over a series or|configuration file!") << refused;
+    }
+    EXPECT_EQ(contents("vektaris.dat"), "data");
+    EXPECT_EQ(contents("vektaris.cfg"), "1\n0\n");
+    EXPECT_EQ(entries(), (std::set<std::string>{"hard.txt", "link.txt", "sub", "vektaris.cfg",
+                                                "vektaris.dat"}));
+}
+
+TEST_F(PrintFlow, FailuresAreReportedAsErrors) {
+    name("missing/x.txt");
+    h.term->key(kbEnter);
+    print();
+    EXPECT_EQ(shownBox(), "Error: Can't print catalog to|missing/x.txt");
+    h.term->key(kbBack);
+    h.term->key(kbEnter);
+    print();
+    EXPECT_EQ(shownBox(), "Error: No file name given!|");
+    EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(PrintFlow, ANameTypedInCodePage437IsWrittenInUtf8) {
+    name("caf\x82.txt");
+    h.term->key(kbEnter);
+    print();
+    EXPECT_TRUE(std::filesystem::exists("caf\xC3\xA9.txt"));
+    EXPECT_EQ(shownBox(), "Message: Catalog printed to|caf\x82.txt");
 }

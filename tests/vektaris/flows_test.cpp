@@ -1,0 +1,305 @@
+#include "command_flows.h"
+#include "episode_builders.h"
+#include "scratch_directory.h"
+#include "support/headless.h"
+#include "tv/collection.h"
+#include "vektaris.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+namespace {
+// The catalogue's state at start-up, and a list of its own, freed after each test. Files
+// go to a fresh directory.
+class Flows : public ScratchDirectory {
+protected:
+    void SetUp() override {
+        ScratchDirectory::SetUp();
+        reset();
+    }
+    void TearDown() override {
+        freeList(strt, lst);
+        delete Episode_List.Episodes.collection;
+        reset();
+        ScratchDirectory::TearDown();
+    }
+    static void reset() {
+        Series_Selection = 1;
+        current_episode = 0;
+        strt = lst = Working_Episode = nullptr;
+        EmptyDB = 0;
+        episode_name = nullptr;
+        Episode_List = {{nullptr, 0}};
+        new_series = {0};
+    }
+
+    static Vekt_Episode* add(int32_t number, const char* title = "") {
+        Vekt_Episode* e = makeEpisode(number, title);
+        TVektaris::Add_Episode(e, &strt, &lst);
+        return e;
+    }
+    // Runs a command as the menus would send it.
+    void command(ushort c) {
+        TEvent e;
+        e.what = evCommand;
+        e.message.command = c;
+        e.message.infoPtr = nullptr;
+        h.app->handleEvent(e);
+        EXPECT_EQ(h.term->pending(), 0u) << "keys left over after command " << c;
+    }
+    // The last box shown, as the screen held it when its closing key was read: its title
+    // row and the two rows of its text, trimmed.
+    std::string shownBox() {
+        auto row = [&](int y, int x, int w) {
+            std::string s;
+            for (int i = 0; i < w; i++)
+                s += char(h.term->charAt(x + i, y));
+            const size_t a = s.find_first_not_of(" \xCD");
+            return a == std::string::npos ? "" : s.substr(a, s.find_last_not_of(" \xCD") - a + 1);
+        };
+        return row(7, 27, 29) + ": " + row(9, 25, 30) + "|" + row(10, 25, 30);
+    }
+
+    HeadlessApp<TVektaris> h;
+};
+} // namespace
+
+TEST_F(Flows, AddEpisodeAcceptedGoesIntoTheListAtItsNumber) {
+    add(3, "Three");
+    add(9, "Nine");
+    h.term->text("7");
+    h.term->key(kbTab);
+    h.term->text("Seven");
+    for (int i = 0; i < 5; i++)
+        h.term->key(kbTab);
+    h.term->text("25");
+    h.term->key(kbEnter);
+    command(AddVideo);
+    EXPECT_EQ(numbersOf(strt), (std::vector<int32_t>{3, 7, 9}));
+    ASSERT_NE(Working_Episode, nullptr);
+    EXPECT_EQ(Working_Episode, strt->next);
+    EXPECT_STREQ(Working_Episode->title, "Seven");
+    EXPECT_EQ(Working_Episode->price, 25);
+    EXPECT_EQ(Working_Episode->tape_counter, 0);
+    EXPECT_EQ(current_episode, 7);
+}
+
+TEST_F(Flows, AddEpisodeCancelledLeavesEverythingAsItWas) {
+    Vekt_Episode* three = add(3, "Three");
+    Working_Episode = three;
+    current_episode = 3;
+    // Esc, the Cancel button and the close icon, with a number out of range typed first.
+    const std::vector<std::function<void()>> cancels = {
+        [&] { h.term->key(kbEsc); },
+        [&] { h.term->click(3 + 18, 1 + 19); },
+        [&] { h.term->click(3 + 3, 1); },
+    };
+    for (size_t i = 0; i < cancels.size(); i++) {
+        h.term->text("5000");
+        cancels[i]();
+        command(AddVideo);
+        EXPECT_EQ(numbersOf(strt), std::vector<int32_t>{3}) << i;
+        EXPECT_EQ(Working_Episode, three) << i;
+        EXPECT_EQ(current_episode, 3) << i;
+    }
+}
+
+TEST_F(Flows, AddEpisodeStaysOpenUntilItsNumbersAreInRange) {
+    // OK with an empty price: the range error, closed with Enter; then the price is typed.
+    h.term->text("7");
+    h.term->key(kbEnter);
+    h.term->key(kbEnter);
+    h.term->text("200");
+    h.term->key(kbEnter);
+    command(AddVideo);
+    ASSERT_EQ(numbersOf(strt), std::vector<int32_t>{7});
+    EXPECT_EQ(strt->price, 200);
+}
+
+TEST_F(Flows, AddEpisodeThroughTheMenuKey) {
+    h.term->alt('p');
+    h.term->text("12");
+    h.term->key(kbTab);
+    h.term->text("Twelve");
+    for (int i = 0; i < 5; i++)
+        h.term->key(kbTab);
+    h.term->text("0");
+    h.term->key(kbEnter);
+    h.term->alt('x');
+    h.app->run();
+    EXPECT_EQ(titlesOf(strt), std::vector<std::string>{"Twelve"});
+    EXPECT_EQ(current_episode, 12);
+}
+
+TEST_F(Flows, ChangeEpisodeEditsTheRecordInPlace) {
+    add(3, "Three");
+    Vekt_Episode* five = add(5, "Five");
+    add(7, "Seven");
+    five->stars = 0xFE01; // bits no box shows pass through
+    five->price = 10;
+    current_episode = 5;
+    // The number's text is selected, so typing replaces it.
+    h.term->text("9");
+    h.term->key(kbEnter);
+    command(ChangeEpisode);
+    EXPECT_EQ(numbersOf(strt), (std::vector<int32_t>{3, 9, 7}));
+    EXPECT_EQ(Working_Episode, five);
+    EXPECT_STREQ(five->title, "Five");
+    EXPECT_EQ(five->stars, 0xFE01);
+    EXPECT_EQ(five->price, 10);
+    EXPECT_EQ(current_episode, 5);
+    EXPECT_EQ(five->next, lst);
+
+    // The working number now names no record.
+    h.term->key(kbEnter);
+    command(ChangeEpisode);
+    EXPECT_EQ(shownBox(), "Message: No Working Episode!|");
+    EXPECT_EQ(Working_Episode, nullptr);
+}
+
+TEST_F(Flows, ChangeEpisodeCancelledChangesNothing) {
+    Vekt_Episode* five = add(5, "Five");
+    current_episode = 5;
+    h.term->text("9");
+    h.term->key(kbTab);
+    h.term->text("Other");
+    h.term->key(kbEsc);
+    command(ChangeEpisode);
+    EXPECT_EQ(five->episode_no, 5);
+    EXPECT_STREQ(five->title, "Five");
+}
+
+TEST_F(Flows, ChangeEpisodeWithoutARecordTellsSoAndRunsNoDialog) {
+    const struct {
+        short working;
+        bool withRecords;
+    } cases[] = {{0, false}, {0, true}, {-1, true}, {4, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.working);
+        if (k.withRecords && strt == nullptr)
+            add(3, "Three");
+        current_episode = k.working;
+        Working_Episode = nullptr;
+        h.term->key(kbEnter);
+        command(ChangeEpisode);
+        EXPECT_EQ(shownBox(), "Message: No Working Episode!|");
+        EXPECT_EQ(Working_Episode, nullptr);
+        EXPECT_EQ(current_episode, k.working);
+    }
+}
+
+TEST_F(Flows, ChangeEpisodeWithNoWorkingNumberEditsTheRecordLastAdded) {
+    add(3, "Three");
+    Vekt_Episode* added = add(4, "Four");
+    Working_Episode = added;
+    current_episode = 0;
+    h.term->key(kbTab);
+    h.term->text("Renamed");
+    h.term->key(kbEnter);
+    command(ChangeEpisode);
+    EXPECT_STREQ(added->title, "Renamed");
+}
+
+TEST_F(Flows, ChooserPicksTheFirstRecordOfADuplicateTitle) {
+    add(1, "B");
+    add(2, "A");
+    add(3, "B");
+    // Listed once each, alphabetically: A, B.
+    h.term->key(kbDown);
+    h.term->key(kbEnter);
+    command(SetCurrent);
+    EXPECT_EQ(current_episode, 1);
+    EXPECT_EQ(Episode_List.Episodes.focused, 1);
+    EXPECT_EQ(Episode_List.Episodes.collection, nullptr);
+
+    h.term->key(kbHome);
+    h.term->key(kbEnter);
+    command(SetCurrent);
+    EXPECT_EQ(current_episode, 2);
+}
+
+TEST_F(Flows, ChooserKeepsAStaleIndexWithinTheNewList) {
+    const struct {
+        std::vector<const char*> titles;
+        short returned;
+    } cases[] = {{{"Only"}, 0}, {{"One", "Two"}, 1}};
+    for (const auto& k : cases) {
+        freeList(strt, lst);
+        for (size_t i = 0; i < k.titles.size(); i++)
+            add(int32_t(10 + i), k.titles[i]);
+        Episode_List.Episodes.focused = 3;
+        h.term->key(kbEnter);
+        command(SetCurrent);
+        EXPECT_EQ(Episode_List.Episodes.focused, k.returned) << k.titles.size();
+        EXPECT_EQ(current_episode, 10 + k.returned) << k.titles.size();
+    }
+}
+
+TEST_F(Flows, ChooserCancelledOrEmptyChangesNothing) {
+    add(1, "A");
+    add(2, "B");
+    current_episode = 2;
+    Episode_List.Episodes.focused = 1;
+    h.term->key(kbHome);
+    h.term->key(kbEsc);
+    command(SetCurrent);
+    EXPECT_EQ(current_episode, 2);
+    EXPECT_EQ(Episode_List.Episodes.focused, 1);
+
+    freeList(strt, lst);
+    h.term->key(kbEnter);
+    command(SetCurrent);
+    EXPECT_EQ(current_episode, 2);
+    EXPECT_EQ(EmptyDB, 1);
+}
+
+TEST_F(Flows, ChooserDoubleClickAloneLeavesItOpen) {
+    add(1, "A");
+    add(2, "B");
+    // The list's second row on the screen: dialog (10, 1) one row down, list at (5, 3).
+    h.term->doubleClick(10 + 5 + 2, 2 + 3 + 1);
+    h.term->key(kbEnter);
+    command(SetCurrent);
+    EXPECT_EQ(current_episode, 2);
+}
+
+TEST_F(Flows, ChangeSeriesSavesFirstAndLoadsTheChosenSeries) {
+    add(4, "Four");
+    // The save box, the chooser's third series, the load box (no file: an error).
+    h.term->key(kbEnter);
+    h.term->key(kbDown);
+    h.term->key(kbDown);
+    h.term->key(kbEnter);
+    h.term->key(kbEnter);
+    command(Change_Series);
+    EXPECT_EQ(contents("vektaris.dat").size(), episodeImageSize);
+    EXPECT_EQ(Series_Selection, 3);
+    EXPECT_EQ(new_series.Series_Choice, 2);
+    EXPECT_EQ(strt, nullptr);
+    EXPECT_EQ(shownBox(), "Error: Can't Load Series! Opening as|new..");
+}
+
+TEST_F(Flows, ChangeSeriesCancelledStillSaves) {
+    add(4, "Four");
+    Series_Selection = 4;
+    new_series.Series_Choice = 3;
+    h.term->key(kbEnter);
+    h.term->key(kbDown);
+    h.term->key(kbEsc);
+    command(Change_Series);
+    EXPECT_EQ(contents("vekthst.dat").size(), episodeImageSize);
+    EXPECT_EQ(Series_Selection, 4);
+    EXPECT_EQ(new_series.Series_Choice, 3);
+    EXPECT_EQ(numbersOf(strt), std::vector<int32_t>{4});
+}
+
+TEST_F(Flows, ChangeSeriesOpensOnTheFirstSeriesWhateverIsCurrent) {
+    Series_Selection = 4;
+    h.term->key(kbEnter);
+    h.term->key(kbEnter);
+    h.term->key(kbEnter);
+    command(Change_Series);
+    EXPECT_EQ(Series_Selection, 1);
+}
