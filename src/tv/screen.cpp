@@ -91,9 +91,10 @@ bool TScreen::adaptSize() {
 void TScreen::update(TView* root) {
     if (!term || !dirty)
         return;
-    dirty = false;
     std::fill(back.begin(), back.end(), blank);
     root->paint();
+    // Views that move their cursor while they draw ask for a repaint that this one covers.
+    dirty = false;
     TPoint where;
     bool visible = findCursor(root, where);
     for (int y = 0; y < screenSize.y; y++) {
