@@ -271,11 +271,11 @@ TEST_F(Dialogs, EpisodeDialogOpensEmptyWithTheCounterAtZero) {
     Vekt_Episode record{};
     std::memset(&record, 0x55, sizeof record);
     d->getData(&record);
-    EXPECT_EQ(record.episode_no, 0);
+    EXPECT_EQ(+record.episode_no, 0);
     EXPECT_STREQ(record.title, "");
-    EXPECT_EQ(record.stars, 0);
-    EXPECT_EQ(record.tape_counter, 0);
-    EXPECT_EQ(record.Abstract_Size, 0);
+    EXPECT_EQ(+record.stars, 0);
+    EXPECT_EQ(+record.tape_counter, 0);
+    EXPECT_EQ(+record.Abstract_Size, 0);
     EXPECT_EQ(record.Abstract[abstractCapacity - 1], 0);
     // The link lies beyond the transfer.
     EXPECT_EQ(reinterpret_cast<uintptr_t>(record.next), uintptr_t(0x5555555555555555ull));

@@ -2,7 +2,6 @@
 #include "episode_builders.h"
 #include "scratch_directory.h"
 #include "support/headless.h"
-#include "tv/collection.h"
 #include "vektaris.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +20,8 @@ protected:
     }
     void TearDown() override {
         freeList(strt, lst);
-        delete Episode_List.Episodes.collection;
+        // The chooser's flow deletes its collection itself.
+        EXPECT_EQ(Episode_List.Episodes.collection, nullptr);
         reset();
         ScratchDirectory::TearDown();
     }
@@ -79,10 +79,10 @@ TEST_F(Flows, AddEpisodeAcceptedGoesIntoTheListAtItsNumber) {
     command(AddVideo);
     EXPECT_EQ(numbersOf(strt), (std::vector<int32_t>{3, 7, 9}));
     ASSERT_NE(Working_Episode, nullptr);
-    EXPECT_EQ(Working_Episode, strt->next);
+    EXPECT_EQ(Working_Episode, +strt->next);
     EXPECT_STREQ(Working_Episode->title, "Seven");
-    EXPECT_EQ(Working_Episode->price, 25);
-    EXPECT_EQ(Working_Episode->tape_counter, 0);
+    EXPECT_EQ(+Working_Episode->price, 25);
+    EXPECT_EQ(+Working_Episode->tape_counter, 0);
     EXPECT_EQ(current_episode, 7);
 }
 
@@ -115,7 +115,7 @@ TEST_F(Flows, AddEpisodeStaysOpenUntilItsNumbersAreInRange) {
     h.term->key(kbEnter);
     command(AddVideo);
     ASSERT_EQ(numbersOf(strt), std::vector<int32_t>{7});
-    EXPECT_EQ(strt->price, 200);
+    EXPECT_EQ(+strt->price, 200);
 }
 
 TEST_F(Flows, AddEpisodeThroughTheMenuKey) {
@@ -147,10 +147,10 @@ TEST_F(Flows, ChangeEpisodeEditsTheRecordInPlace) {
     EXPECT_EQ(numbersOf(strt), (std::vector<int32_t>{3, 9, 7}));
     EXPECT_EQ(Working_Episode, five);
     EXPECT_STREQ(five->title, "Five");
-    EXPECT_EQ(five->stars, 0xFE01);
-    EXPECT_EQ(five->price, 10);
+    EXPECT_EQ(+five->stars, 0xFE01);
+    EXPECT_EQ(+five->price, 10);
     EXPECT_EQ(current_episode, 5);
-    EXPECT_EQ(five->next, lst);
+    EXPECT_EQ(+five->next, lst);
 
     // The working number now names no record.
     h.term->key(kbEnter);
@@ -167,7 +167,7 @@ TEST_F(Flows, ChangeEpisodeCancelledChangesNothing) {
     h.term->text("Other");
     h.term->key(kbEsc);
     command(ChangeEpisode);
-    EXPECT_EQ(five->episode_no, 5);
+    EXPECT_EQ(+five->episode_no, 5);
     EXPECT_STREQ(five->title, "Five");
 }
 
