@@ -1,6 +1,7 @@
 """A real terminal for end-to-end tests: the program runs in tmux in a fresh directory."""
 
 import os
+import shlex
 import shutil
 import subprocess
 import tempfile
@@ -8,34 +9,92 @@ import time
 import uuid
 
 BINARY = os.environ.get("VEKTARIS_BINARY", "")
+# The same program built with the address and leak sanitizers, when the runner was given one.
+SANITIZED_BINARY = os.environ.get("VEKTARIS_SANITIZED_BINARY", "")
 WIDTH, HEIGHT = 80, 25
 TERM = "xterm-256color"
+# The glyph tests need a UTF-8 locale whatever the caller's environment; env= may override it.
+LOCALE = {"LANG": "C.UTF-8"}
+BOX_WIDTH = 30
+
+
+def box_rows(text, width=BOX_WIDTH):
+    """The rows a message box shows for text: wrapped at blanks to its 30 columns."""
+    rows, row = [], ""
+    for word in text.split(" "):
+        if row and len(row) + 1 + len(word) > width:
+            rows.append(row)
+            row = word
+        else:
+            row = f"{row} {word}" if row else word
+    return rows + [row]
+
+
+def private_mounts_work():
+    """Whether a private mount namespace can be made here (unshare -rm)."""
+    result = subprocess.run(["unshare", "-rm", "true"], capture_output=True)
+    return result.returncode == 0
 
 
 class Terminal:
-    """One program run in its own tmux server, in a fresh temporary directory."""
+    """One program run in its own tmux server, in a fresh temporary directory.
 
-    def __init__(self, files=None, width=WIDTH, height=HEIGHT, term=TERM, env=None):
+    disk: the directory is a tmpfs of that many bytes in a private mount namespace, seeded
+    with the files; when the program ends its contents are copied back, so file() shows them.
+    read_only: the directory is mounted read-only in a private mount namespace.
+    stderr: the program's standard error goes to a file (stderr_text()), not the screen.
+    """
+
+    def __init__(self, files=None, width=WIDTH, height=HEIGHT, term=TERM, env=None,
+                 binary=None, disk=None, read_only=False, stderr=False):
         self.dir = tempfile.mkdtemp(prefix="vektaris-e2e-")
+        # What the harness keeps lives outside the program's directory.
+        self.control = tempfile.mkdtemp(prefix="vektaris-e2e-control-")
         for name, data in (files or {}).items():
             with open(os.path.join(self.dir, name), "wb") as f:
                 f.write(data)
+        self.binary = binary or BINARY
         self.socket = "vektaris-" + uuid.uuid4().hex[:12]
-        self.status_file = os.path.join(self.dir, ".exit-status")
-        extra = " ".join(f"{k}={v}" for k, v in (env or {}).items())
-        command = (f"cd '{self.dir}' && env TERM={term} {extra} '{BINARY}'; "
-                   f"echo $? > '{self.status_file}'; sleep 600")
+        self.status_file = os.path.join(self.control, "exit-status")
+        self.stderr_file = os.path.join(self.control, "stderr")
+        variables = {"TERM": term, **LOCALE, **(env or {})}
+        extra = " ".join(f"{k}={shlex.quote(v)}" for k, v in variables.items())
+        redirect = f" 2> {shlex.quote(self.stderr_file)}" if stderr else ""
+        program = f"env {extra} {shlex.quote(self.binary)}{redirect}"
+        where = shlex.quote(self.dir)
+        status = shlex.quote(self.status_file)
+        self.modes_file = os.path.join(self.control, "modes")
+        modes = shlex.quote(self.modes_file)
+        if disk is not None:
+            host = shlex.quote(os.path.join(self.control, "host"))
+            os.mkdir(os.path.join(self.control, "host"))
+            inner = (f"mount --bind {where} {host} && "
+                     f"mount -t tmpfs -o size={int(disk)} tmpfs {where} && "
+                     f"cp -a {host}/. {where}/ && cd {where} && {program}; s=$?; "
+                     f"find {host} -mindepth 1 -delete; cp -a {where}/. {host}/; "
+                     f"echo $s > {status}")
+            command = f"unshare -rm sh -c {shlex.quote(inner)}; sleep 600"
+        elif read_only:
+            inner = (f"mount --bind {where} {where} && mount -o remount,bind,ro {where} && "
+                     f"cd {where} && {program}; echo $? > {status}")
+            command = f"unshare -rm sh -c {shlex.quote(inner)}; sleep 600"
+        else:
+            # The terminal's modes before and after, to see that the program restored them.
+            command = (f"cd {where} && stty -g > {modes}; {program}; s=$?; "
+                       f"stty -g >> {modes}; echo $s > {status}; sleep 600")
         self.tmux("-f", "/dev/null", "new-session", "-d", "-x", str(width), "-y", str(height),
                   "sh", "-c", command)
         self.tmux("set-option", "-g", "status", "off")
 
     def tmux(self, *args):
-        return subprocess.run(["tmux", "-L", self.socket, *args], check=True,
+        return subprocess.run(["tmux", "-u", "-L", self.socket, *args], check=True,
                               capture_output=True, text=True).stdout
 
     def close(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
-        shutil.rmtree(self.dir, ignore_errors=True)
+        for d in (self.dir, self.control):
+            os.chmod(d, 0o700)
+            shutil.rmtree(d, ignore_errors=True)
 
     def __enter__(self):
         return self
@@ -57,12 +116,38 @@ class Terminal:
     def resize(self, width, height):
         self.tmux("resize-window", "-x", str(width), "-y", str(height))
 
+    def click(self, x, y, button=0):
+        """Presses and releases a mouse button at the screen cell x, y (0-based), as an
+        SGR mouse report."""
+        self.tmux("send-keys", "-l", f"\x1b[<{button};{x + 1};{y + 1}M")
+        self.tmux("send-keys", "-l", f"\x1b[<{button};{x + 1};{y + 1}m")
+        time.sleep(0.05)
+
+    def double_click(self, x, y):
+        self.click(x, y)
+        self.click(x, y)
+
+    def signal(self, number):
+        os.kill(self.pid(), number)
+
     # Output
     def screen(self):
         return self.tmux("capture-pane", "-p")
 
+    def styled_screen(self):
+        """The screen with its colour and attribute escape sequences."""
+        return self.tmux("capture-pane", "-p", "-e")
+
     def lines(self):
         return self.screen().split("\n")
+
+    def find(self, text):
+        """The (x, y) where text first shows on the screen, or None."""
+        for y, line in enumerate(self.lines()):
+            x = line.find(text)
+            if x >= 0:
+                return x, y
+        return None
 
     def wait_for(self, text, timeout=5.0):
         deadline = time.time() + timeout
@@ -91,6 +176,34 @@ class Terminal:
             time.sleep(0.05)
         raise AssertionError(f"{text!r} stayed on the screen:\n{self.screen()}")
 
+    def wait_box(self, title, text, timeout=5.0):
+        """Waits for a box with that title showing text as it wraps; returns the screen."""
+        rows = [f" {title} "] + box_rows(text)
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            screen = self.screen()
+            if all(row in screen for row in rows):
+                return screen
+            time.sleep(0.05)
+        raise AssertionError(f"no {title!r} box with {rows[1:]!r}; the screen shows:\n"
+                             f"{self.screen()}")
+
+    def close_box(self, title, text, timeout=5.0):
+        """Waits for the box, presses Enter on it and waits until it is gone."""
+        self.wait_box(title, text, timeout)
+        self.keys("Enter")
+        rows = [f" {title} "] + box_rows(text)
+        self.wait_until(lambda: not all(row in self.screen() for row in rows),
+                        f"closing the {title!r} box with {rows[1:]!r}", timeout)
+
+    def wait_until(self, condition, what, timeout=5.0):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if condition():
+                return
+            time.sleep(0.02)
+        raise AssertionError(f"{what} did not happen; the screen shows:\n{self.screen()}")
+
     def exit_status(self, timeout=5.0):
         deadline = time.time() + timeout
         while time.time() < deadline:
@@ -102,18 +215,40 @@ class Terminal:
             time.sleep(0.05)
         raise AssertionError(f"the program did not end; the screen shows:\n{self.screen()}")
 
+    def terminal_restored(self):
+        """After the program ended: the terminal's modes are as before it started, and the
+        alternate screen and mouse reporting are off."""
+        with open(self.modes_file) as f:
+            before, after = f.read().split("\n")[:2]
+        flags = self.tmux("display-message", "-p", "#{alternate_on} #{mouse_any_flag}").split()
+        return before == after and flags == ["0", "0"]
+
+    def running(self):
+        return not os.path.exists(self.status_file)
+
     def pid(self):
         """The program's process id."""
         shell = self.tmux("list-panes", "-F", "#{pane_pid}").strip()
         out = subprocess.run(["pgrep", "-P", shell], capture_output=True, text=True).stdout
         return int(out.split()[0])
 
+    def stderr_text(self):
+        with open(self.stderr_file, errors="replace") as f:
+            return f.read()
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
     def file(self, name):
-        with open(os.path.join(self.dir, name), "rb") as f:
+        with open(self.path(name), "rb") as f:
             return f.read()
 
     def has_file(self, name):
-        return os.path.exists(os.path.join(self.dir, name))
+        return os.path.exists(self.path(name))
+
+    def names(self):
+        """The names in the program's directory."""
+        return sorted(os.listdir(self.dir))
 
     def dismiss_start(self):
         """Closes the About box and the load box shown at start-up."""
@@ -122,3 +257,9 @@ class Terminal:
         shown = self.wait_any(["has been", "Can't Load Series!"])
         self.keys("Enter")
         self.wait_gone(shown)
+
+    def quit(self, saved_text, timeout=5.0):
+        """Alt-X, closes the save box that must show saved_text, and returns the exit status."""
+        self.keys("M-x")
+        self.close_box("Message", saved_text, timeout)
+        return self.exit_status(timeout)
