@@ -1,5 +1,6 @@
 #include "vektaris.h"
 
+#include "catalogue_names.h"
 #include "msgbox.h"
 #include "print_catalog_dialog.h"
 #include "print_catalog_format.h"
@@ -47,7 +48,7 @@ bool Same_File(const fs::path& a, const fs::path& b) {
 
 // A series file or the configuration file, under any name.
 bool Is_Data_File(const fs::path& target) {
-    for (int series = 1; series <= 5; series++)
+    for (int series = 1; series <= seriesCount; series++)
         if (Same_File(target, Series_File_Of(series)->file_name))
             return true;
     return Same_File(target, configurationName);
