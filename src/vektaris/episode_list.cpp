@@ -2,7 +2,9 @@
 #include "tv/collection.h"
 #include "vektaris.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace {
@@ -11,6 +13,30 @@ namespace {
 bool isWorking(const Vekt_Episode* p) { return p->episode_no == int32_t{current_episode}; }
 
 short workingNumberOf(const Vekt_Episode* p) { return static_cast<short>(p->episode_no); }
+
+// The items point into the records; a title already listed is refused. Taken in sorted order,
+// every title lands at the end of the collection and no items shift, so a long list costs
+// n log n, not its square. The sort is stable: of equal titles the first in list order goes
+// in first and the others are refused, as inserting in list order does. Short of memory, the
+// titles go in in list order.
+void insertTitles(TStringCollection& titles, Vekt_Episode* strt) {
+    size_t count = 0;
+    for (Vekt_Episode* p = strt; p; p = p->next)
+        count++;
+    std::unique_ptr<char*[]> sorted(new (std::nothrow) char*[count]);
+    if (!sorted) {
+        for (Vekt_Episode* p = strt; p; p = p->next)
+            titles.insert(p->title);
+        return;
+    }
+    size_t at = 0;
+    for (Vekt_Episode* p = strt; p; p = p->next)
+        sorted[at++] = p->title;
+    std::stable_sort(sorted.get(), sorted.get() + count,
+                     [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+    for (size_t i = 0; i < count; i++)
+        titles.insert(sorted[i]);
+}
 
 } // namespace
 
@@ -79,9 +105,7 @@ void TVektaris::Set_Collection(Vekt_Episode* strt) {
         EmptyDB = 1;
         return;
     }
-    // The items point into the records; a title already listed is refused.
-    for (Vekt_Episode* p = strt; p; p = p->next)
-        titles->insert(p->title);
+    insertTitles(*titles, strt);
     EmptyDB = 0;
 }
 
