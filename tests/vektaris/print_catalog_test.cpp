@@ -55,7 +55,7 @@ struct SmallCatalogue : TestList {
                        "Supercalifragilisticexpialidociousnessesandthensomemoreletterstofillit"
                        "\r\nLast line.");
 
-        e = add(5, "Shore Leave, Part 1");
+        e = add(5, "Shore Leave, Act 1");
         setText(e->director, sizeof e->director, "Tom Hale, Jr.");
         e->price = 15;
         e->media_type = 0x2;
