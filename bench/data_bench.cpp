@@ -3,7 +3,8 @@
 // per figure, for bench/run to put in its table.
 //
 //   data_bench write FILE COUNT   writes a series file of COUNT benchmark records
-//   data_bench run DIR RUNS       measures in DIR; each time is the median of RUNS runs
+//   data_bench load FILE          one load of FILE in this fresh process, and a second one
+//   data_bench run DIR RUNS       the rest, in DIR; each time is the median of RUNS runs
 #include "command_flows.h"
 #include "series_file.h"
 #include "support/headless.h"
@@ -119,12 +120,13 @@ std::vector<int32_t> filePlaces(const Vekt_Episode* head) {
 // What inserting the records one at a time gives: ascending numbers, equal numbers in the
 // reverse of their file order.
 std::vector<int32_t> insertionOrder(size_t count) {
-    std::vector<int32_t> places;
+    std::vector<int32_t> numbers, places;
+    for (size_t i = 0; i < count; i++)
+        numbers.push_back(benchmarkRecord(uint32_t(i)).episode_no);
     for (size_t i = count; i-- > 0;)
         places.push_back(int32_t(i));
-    std::stable_sort(places.begin(), places.end(), [](int32_t a, int32_t b) {
-        return benchmarkRecord(uint32_t(a)).episode_no < benchmarkRecord(uint32_t(b)).episode_no;
-    });
+    std::stable_sort(places.begin(), places.end(),
+                     [&](int32_t a, int32_t b) { return numbers[size_t(a)] < numbers[size_t(b)]; });
     return places;
 }
 
@@ -184,38 +186,51 @@ void plainWriteAndSync(const std::string& path, const std::vector<unsigned char>
         std::abort();
 }
 
-void measureFiles(const std::string& dir, size_t count, int runs) {
+// A load as the program's start meets it, in a fresh process: the records' memory is new, as
+// is the buffer of the plain read beside it. Then the same file loaded again, as the load
+// command does, in memory the first load gave back.
+void measureLoad(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        std::abort();
+    const size_t count = size_t(st.st_size) / episodeImageSize;
+    report("read_ms", millisecondsOf([&] { plainRead(path); }));
+    report("load_ms", millisecondsOf([&] { Read_Series_File(path.c_str(), &strt, &lst); }));
+    report("order_ok", filePlaces(strt) == insertionOrder(count) ? 1 : 0);
+    freeList(strt, lst);
+    report("reload_ms", millisecondsOf([&] { Read_Series_File(path.c_str(), &strt, &lst); }));
+    freeList(strt, lst);
+}
+
+// Insertion one record at a time, for its time and its order beside the load's.
+void measureInsertion(const std::string& dir, size_t count, int runs) {
     const std::string tag = std::to_string(count);
     const std::string path = dir + "/series-" + tag + ".dat";
-    if (!writeSeries(path, count))
+    if (!writeSeries(path, count) ||
+        Read_Series_File(path.c_str(), &strt, &lst) != Read_Result::loaded)
         std::abort();
-    report("bytes_" + tag, double(count * episodeImageSize));
+    const std::vector<unsigned char> image = fileBytes(path);
+    Vekt_Episode* head = nullptr;
+    Vekt_Episode* tail = nullptr;
+    report("insert_ms_" + tag, medianMs(
+                                   runs, nothing, [&] { insertOneByOne(image, head, tail); },
+                                   [&] { freeList(head, tail); }));
+    insertOneByOne(image, head, tail);
+    report("insert_order_ok_" + tag, filePlaces(head) == filePlaces(strt) ? 1 : 0);
+    freeList(head, tail);
+    freeList(strt, lst);
+    ::unlink(path.c_str());
+}
 
-    report("read_ms_" + tag, medianMs(
-                                 runs, nothing, [&] { plainRead(path); }, nothing));
-    report("load_ms_" + tag,
-           medianMs(
-               runs, nothing, [&] { Read_Series_File(path.c_str(), &strt, &lst); },
-               [] { freeList(strt, lst); }));
-
-    Read_Series_File(path.c_str(), &strt, &lst);
-    const std::vector<int32_t> loaded = filePlaces(strt);
-    report("order_ok_" + tag, loaded == insertionOrder(count) ? 1 : 0);
-    if (count <= largestInsertedOneByOne) {
-        const std::vector<unsigned char> image = fileBytes(path);
-        Vekt_Episode* head = nullptr;
-        Vekt_Episode* tail = nullptr;
-        report("insert_ms_" + tag, medianMs(
-                                       runs, nothing, [&] { insertOneByOne(image, head, tail); },
-                                       [&] { freeList(head, tail); }));
-        insertOneByOne(image, head, tail);
-        report("insert_order_ok_" + tag, filePlaces(head) == loaded ? 1 : 0);
-        freeList(head, tail);
-    }
-
-    // Both replace a file of the same size, as a save of a series does.
+// Both replace a file of the same size, as a save of a series does.
+void measureSave(const std::string& dir, size_t count, int runs) {
+    const std::string tag = std::to_string(count);
     const std::string saved = dir + "/saved-" + tag + ".dat";
     const std::string plain = dir + "/plain-" + tag + ".dat";
+    if (!writeSeries(saved, count) ||
+        Read_Series_File(saved.c_str(), &strt, &lst) != Read_Result::loaded)
+        std::abort();
+    report("bytes_" + tag, double(count * episodeImageSize));
     Write_Series_File(saved.c_str(), strt);
     report("save_ms_" + tag,
            medianMs(
@@ -229,7 +244,6 @@ void measureFiles(const std::string& dir, size_t count, int runs) {
     freeList(strt, lst);
     ::unlink(saved.c_str());
     ::unlink(plain.c_str());
-    ::unlink(path.c_str());
 }
 
 // The whole load command on a headless application: the file read, the list built and the
@@ -266,12 +280,26 @@ void loadList(const std::string& dir, size_t count) {
     ::unlink(path.c_str());
 }
 
+// Keeps the compiler from dropping work whose result nothing reads.
+const char* volatile sink;
+
+// The machine's limit for the chooser's titles: pointers to them sorted as strcmp orders them.
+void sortTitles() {
+    std::vector<const char*> titles;
+    for (const Vekt_Episode* p = strt; p; p = p->next)
+        titles.push_back(p->title);
+    std::sort(titles.begin(), titles.end(),
+              [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+    sink = titles.front();
+}
+
 void measureTitles(const std::string& dir, size_t count, int runs) {
     const std::string tag = std::to_string(count);
     loadList(dir, count);
     report("titles_ms_" + tag,
            medianMs(
                runs, nothing, [] { TVektaris::Set_Collection(strt); }, deleteTitles));
+    report("sort_ms_" + tag, medianMs(runs, nothing, sortTitles, nothing));
     TVektaris::Set_Collection(strt);
     report("titles_count_" + tag, Episode_List.Episodes.collection->getCount());
     deleteTitles();
@@ -294,9 +322,9 @@ void measureChooser(const std::string& dir, size_t count, int runs) {
                                         app.repaint();
                                     },
                                     [&] { TObject::destroy(chooser); }));
-    // How far End takes the focus in the whole command: the last title the chooser reaches.
+    // How far Ctrl-PgDn takes the focus in the whole command: the last title it reaches.
     deleteTitles();
-    app.term->key(kbEnd);
+    app.term->key(kbCtrlPgDn);
     app.term->key(kbEnter);
     Set_Current_Flow(*app.app);
     report("chooser_reach_" + tag, double(Episode_List.Episodes.focused) + 1);
@@ -304,24 +332,29 @@ void measureChooser(const std::string& dir, size_t count, int runs) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: data_bench write FILE COUNT | data_bench run DIR RUNS\n");
+    std::fprintf(stderr, "usage: data_bench write FILE COUNT | load FILE | run DIR RUNS\n");
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4)
-        return usage();
-    const std::string command = argv[1];
-    if (command == "write")
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "write" && argc == 4)
         return writeSeries(argv[2], std::strtoul(argv[3], nullptr, 10)) ? 0 : 1;
-    if (command != "run")
+    if (command == "load" && argc == 3) {
+        measureLoad(argv[2]);
+        return 0;
+    }
+    if (command != "run" || argc != 4)
         return usage();
     const std::string dir = argv[2];
     const int runs = std::max(1, std::atoi(argv[3]));
-    for (size_t count : sizes)
-        measureFiles(dir, count, runs);
+    for (size_t count : sizes) {
+        if (count <= largestInsertedOneByOne)
+            measureInsertion(dir, count, runs);
+        measureSave(dir, count, runs);
+    }
     measureLoadCommand(dir, sizes[2], runs);
     measureTitles(dir, 10000, runs);
     measureTitles(dir, 100000, runs);
