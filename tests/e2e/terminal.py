@@ -19,15 +19,18 @@ BOX_WIDTH = 30
 
 
 def box_rows(text, width=BOX_WIDTH):
-    """The rows a message box shows for text: wrapped at blanks to its 30 columns."""
-    rows, row = [], ""
-    for word in text.split(" "):
-        if row and len(row) + 1 + len(word) > width:
-            rows.append(row)
-            row = word
-        else:
-            row = f"{row} {word}" if row else word
-    return rows + [row]
+    """The rows a message box shows for text: each line wrapped at blanks to 30 columns."""
+    rows = []
+    for line in text.split("\n"):
+        row = ""
+        for word in line.split(" "):
+            if row and len(row) + 1 + len(word) > width:
+                rows.append(row)
+                row = word
+            else:
+                row = f"{row} {word}" if row else word
+        rows.append(row)
+    return rows
 
 
 def private_mounts_work():
@@ -82,7 +85,9 @@ class Terminal:
             # The terminal's modes before and after, to see that the program restored them.
             command = (f"cd {where} && stty -g > {modes}; {program}; s=$?; "
                        f"stty -g >> {modes}; echo $s > {status}; sleep 600")
-        self.tmux("-f", "/dev/null", "new-session", "-d", "-x", str(width), "-y", str(height),
+        # Without history a resize shows no stale rows that the program did not draw.
+        self.tmux("-f", "/dev/null", "start-server", ";", "set-option", "-g", "history-limit", "0",
+                  ";", "new-session", "-d", "-x", str(width), "-y", str(height),
                   "sh", "-c", command)
         self.tmux("set-option", "-g", "status", "off")
 
@@ -107,7 +112,8 @@ class Terminal:
         """tmux key names, e.g. "M-x", "Enter", "Tab", "Escape", "F10"."""
         for key in keys:
             self.tmux("send-keys", key)
-            time.sleep(0.05)
+            # A key that follows an Escape too soon would be read as Alt plus that key.
+            time.sleep(0.2 if key in ("Escape", "Esc") else 0.05)
 
     def type(self, text):
         self.tmux("send-keys", "-l", text)
@@ -115,6 +121,17 @@ class Terminal:
 
     def resize(self, width, height):
         self.tmux("resize-window", "-x", str(width), "-y", str(height))
+
+    def resize_and_wait(self, width, height, timeout=5.0):
+        """Resizes the terminal and waits until the program has drawn its menu bar and status
+        line (or what covers them) at the new size."""
+        self.resize(width, height)
+
+        def drawn():
+            lines = self.lines()
+            return (len(lines) >= height and lines[0][:5] in ("  \u2261  ", "  =  ") and
+                    lines[height - 1].startswith(" Al"[:width]))
+        self.wait_until(drawn, f"a {width}x{height} layout", timeout)
 
     def click(self, x, y, button=0):
         """Presses and releases a mouse button at the screen cell x, y (0-based), as an

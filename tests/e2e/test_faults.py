@@ -1,0 +1,276 @@
+"""Faults around the program: a full disk, unwritable places, kills, stop signals, a terminal
+that goes away, resizes and tiny terminals."""
+
+import os
+import re
+import signal
+import time
+import unittest
+
+import records as r
+from terminal import Terminal, private_mounts_work
+
+CFG = "vektaris.cfg"
+THREE = r.series(r.episode(3, b"Three"), r.episode(5, b"Five"), r.episode(7, b"Seven"))
+# THREE after Delete Working Episode: the first record is gone and 5 is the working one.
+TWO = THREE[r.SIZE:]
+TEMPORARY = re.compile(r"^vektaris\.dat\.\w{6}$")
+
+# Each dialog or box the program shows over its desktop: the keys that open it, a text it
+# shows, and the keys that close it.
+DIALOGS = [
+    ("about", ["M-a"], "Database Library", ["Enter"]),
+    ("save box", ["M-v"], "saved!", ["Enter"]),
+    ("menu", ["M-s"], "Load Current Series", ["Escape"]),
+    ("episode dialog", ["M-p"], "Add / Edit An Episode", ["Escape"]),
+    ("range error", ["M-p", "Tab"], "Value not within range 1 to 1000", ["Enter", "Escape"]),
+    ("change episode", ["M-c"], "Add / Edit An Episode", ["Escape"]),
+    ("episode chooser", ["M-i"], "Please Choose An Episode", ["Escape"]),
+    ("series chooser", ["M-s", "c", "Enter"], "What series do you want to use?", ["Escape"]),
+    ("statistics", ["M-t"], "Library Statistics", ["Enter"]),
+    ("print dialog", ["M-r", "p"], " Print Catalog ", ["Escape"]),
+]
+
+
+def needs_private_mounts(test):
+    return unittest.skipUnless(private_mounts_work(),
+                               "no private mount namespace here (unshare -rm fails)")(test)
+
+
+class FaultTest(unittest.TestCase):
+    def start(self, files=None, **options):
+        t = Terminal(files, **options)
+        self.addCleanup(t.close)
+        return t
+
+    def start_with_three_and_delete(self, **options):
+        """THREE loaded, its first episode deleted in memory: a save now writes TWO."""
+        t = self.start({"vektaris.dat": THREE}, **options)
+        t.dismiss_start()
+        t.keys("M-d")
+        return t
+
+    def assert_save_fails(self, t, keys):
+        t.keys(*keys)
+        screen = t.wait_box("Error", "Can't Save Series!")
+        self.assertNotIn("has been saved!", screen)
+        t.keys("Enter")
+        t.wait_gone(" Error ")
+
+
+class FullDisk(FaultTest):
+    @needs_private_mounts
+    def test_a_save_that_does_not_fit_fails_and_leaves_the_old_file(self):
+        sixty = r.series(*(r.episode(n, b"Episode %d" % n) for n in range(1, 61)))
+        pages = (len(sixty) + 4095) // 4096
+        cases = [
+            # Room for the configuration but not for a second copy of the series.
+            ("nearly full", (pages + 6) * 4096, b"1 2"),
+            # Every page taken by the two files: the configuration stays as it was too.
+            ("full", (pages + 1) * 4096, b"1 0"),
+        ]
+        for name, size, configuration in cases:
+            with self.subTest(disk=name):
+                t = self.start({"vektaris.dat": sixty, CFG: b"1 0"}, disk=size)
+                t.dismiss_start()
+                t.keys("M-d")
+                self.assert_save_fails(t, ["M-v"])
+                self.assert_save_fails(t, ["M-x"])
+                self.assertEqual(t.exit_status(), 0)
+                self.assertEqual(t.file("vektaris.dat"), sixty)
+                self.assertEqual(t.file(CFG), configuration)
+                self.assertEqual(t.names(), [CFG, "vektaris.dat"])
+
+    @needs_private_mounts
+    def test_a_catalog_that_does_not_fit_is_reported_and_not_left_behind(self):
+        t = self.start({"vektaris.dat": THREE}, disk=4096)
+        t.dismiss_start()
+        t.keys("M-r", "p")
+        t.wait_for(" Print Catalog ")
+        t.keys("Enter")
+        t.close_box("Error", "Can't print catalog to\nvektaris.txt")
+        self.assert_save_fails(t, ["M-x"])
+        self.assertEqual(t.exit_status(), 0)
+        self.assertEqual(t.file("vektaris.dat"), THREE)
+        self.assertEqual(t.names(), ["vektaris.dat"])
+
+
+class UnwritablePlaces(FaultTest):
+    @needs_private_mounts
+    def test_a_read_only_directory_fails_every_save_and_changes_nothing(self):
+        t = self.start_with_three_and_delete(read_only=True)
+        self.assert_save_fails(t, ["M-v"])
+        t.keys("M-s", "c")
+        t.wait_box("Error", "Can't Save Series!")
+        t.keys("Enter")
+        t.wait_for("What series do you want to use?")
+        t.keys("Escape")
+        t.wait_gone("What series do you want to use?")
+        t.keys("M-r", "p")
+        t.wait_for(" Print Catalog ")
+        t.keys("Enter")
+        t.close_box("Error", "Can't print catalog to\nvektaris.txt")
+        self.assert_save_fails(t, ["M-x"])
+        self.assertEqual(t.exit_status(), 0)
+        self.assertEqual(t.file("vektaris.dat"), THREE)
+        self.assertEqual(t.names(), ["vektaris.dat"])
+
+    def test_a_read_only_series_file_is_replaced_and_keeps_its_mode(self):
+        t = self.start_with_three_and_delete()
+        os.chmod(t.path("vektaris.dat"), 0o444)
+        t.keys("M-v")
+        t.close_box("Message", r.saved(1))
+        self.assertEqual(t.file("vektaris.dat"), TWO)
+        self.assertEqual(os.stat(t.path("vektaris.dat")).st_mode & 0o777, 0o444)
+        self.assertEqual(t.quit(r.saved(1)), 0)
+        self.assertEqual(t.names(), [CFG, "vektaris.dat"])
+
+    def test_a_linked_series_file_stays_a_link_and_its_target_is_saved(self):
+        t = self.start({"real.dat": THREE})
+        os.symlink("real.dat", t.path("vektaris.dat"))
+        t.dismiss_start()
+        t.keys("M-d")
+        self.assertEqual(t.quit(r.saved(1)), 0)
+        self.assertEqual(os.readlink(t.path("vektaris.dat")), "real.dat")
+        self.assertEqual(t.file("real.dat"), TWO)
+        self.assertEqual(t.names(), ["real.dat", CFG, "vektaris.dat"])
+
+
+class KilledDuringSave(FaultTest):
+    RECORDS = 60000
+
+    def test_a_kill_leaves_the_old_or_the_new_image_whole(self):
+        old = r.series(*(r.episode(n, b"Episode %d" % n, abstract=b"x" * 500)
+                         for n in range(1, self.RECORDS + 1)))
+        new = old[r.SIZE:]
+        points = [
+            ("as the temporary file appears", lambda t: self.temporary(t) is not None),
+            ("when the temporary file is half written",
+             lambda t: self.temporary_size(t) >= len(new) // 2),
+            ("when the temporary file is whole", lambda t: self.temporary_size(t) >= len(new)),
+            ("after the save was reported", lambda t: "saved!" in t.screen()),
+        ]
+        for name, ready in points:
+            with self.subTest(kill=name):
+                t = self.start({"vektaris.dat": old})
+                t.wait_for("Database Library")
+                t.keys("Enter")
+                t.close_box("Message", r.loaded(1), timeout=30)
+                t.keys("M-d")
+                pid = t.pid()
+                t.keys("M-v")
+                t.wait_until(lambda: ready(t), name, timeout=30)
+                os.kill(pid, signal.SIGKILL)
+                t.exit_status()
+                on_disk = t.file("vektaris.dat")
+                self.assertIn(len(on_disk), (len(old), len(new)))
+                self.assertTrue(on_disk == old or on_disk == new)
+                if name.startswith("after"):
+                    self.assertEqual(on_disk, new)
+                left = [n for n in t.names() if n != "vektaris.dat"]
+                self.assertTrue(all(TEMPORARY.match(n) for n in left), left)
+
+    @staticmethod
+    def temporary(t):
+        return next((n for n in t.names() if TEMPORARY.match(n)), None)
+
+    def temporary_size(self, t):
+        name = self.temporary(t)
+        try:
+            return os.path.getsize(t.path(name)) if name else -1
+        except FileNotFoundError:
+            return -1
+
+
+class StopSignals(FaultTest):
+    def test_a_stop_signal_in_any_dialog_saves_quietly_and_ends(self):
+        for i, (dialog, keys, shown, _) in enumerate(DIALOGS):
+            for name, number in (("SIGHUP", signal.SIGHUP), ("SIGTERM", signal.SIGTERM)):
+                if i % 2 != number % 2 and dialog != "episode dialog":
+                    continue
+                with self.subTest(dialog=dialog, signal=name):
+                    t = self.start_with_three_and_delete()
+                    t.keys(*keys)
+                    t.wait_for(shown)
+                    t.signal(number)
+                    self.assertEqual(t.exit_status(), 128 + number)
+                    self.assertEqual(t.file("vektaris.dat"), TWO)
+                    self.assertEqual(t.file(CFG), b"1 5")
+                    self.assertEqual(t.names(), [CFG, "vektaris.dat"])
+                    self.assertTrue(t.terminal_restored())
+
+    def test_a_stop_signal_in_the_exit_save_box_saves_again_and_ends(self):
+        t = self.start_with_three_and_delete()
+        t.keys("M-x")
+        t.wait_box("Message", r.saved(1))
+        t.signal(signal.SIGTERM)
+        self.assertEqual(t.exit_status(), 128 + signal.SIGTERM)
+        self.assertEqual(t.file("vektaris.dat"), TWO)
+        self.assertEqual(t.file(CFG), b"1 5")
+        self.assertTrue(t.terminal_restored())
+
+    def test_a_terminal_that_goes_away_saves_and_ends_the_program(self):
+        t = self.start_with_three_and_delete()
+        t.keys("M-p")
+        t.wait_for("Add / Edit An Episode")
+        pid = t.pid()
+        t.tmux("kill-server")
+        deadline = time.time() + 5
+        while time.time() < deadline and os.path.exists(f"/proc/{pid}"):
+            time.sleep(0.02)
+        self.assertFalse(os.path.exists(f"/proc/{pid}"), "the program outlived its terminal")
+        self.assertEqual(t.file("vektaris.dat"), TWO)
+        self.assertEqual(t.file(CFG), b"1 5")
+
+
+class Resizes(FaultTest):
+    def test_a_resize_while_each_dialog_is_open_keeps_it_working(self):
+        t = self.start_with_three_and_delete()
+        for dialog, keys, shown, close in DIALOGS:
+            with self.subTest(dialog=dialog):
+                t.keys(*keys)
+                t.wait_for(shown)
+                t.resize_and_wait(100, 40)
+                t.wait_for(shown)
+                t.resize_and_wait(30, 8)
+                t.resize_and_wait(80, 25)
+                t.keys(*close)
+                # Closed, it leaves the bare desktop behind at the new size.
+                t.wait_until(lambda: t.lines()[1:24] == ["░" * 80] * 23, "a bare desktop")
+        self.assertEqual(t.quit(r.saved(1)), 0)
+        self.assertEqual(t.file("vektaris.dat"), TWO)
+        self.assertEqual(t.file(CFG), b"1 5")
+
+
+class TinyTerminals(FaultTest):
+    def test_every_flow_works_blind_on_a_terminal_smaller_than_its_dialogs(self):
+        for width, height in ((40, 12), (20, 6), (8, 3)):
+            with self.subTest(size=f"{width}x{height}"):
+                t = self.start({"vektaris.dat": THREE}, width=width, height=height)
+                # Keys are read in order, so each lands in the dialog the one before opened.
+                t.keys("Enter", "Enter")
+                t.keys("M-t", "Enter")
+                t.keys("M-i", "Down", "Enter")  # titles Five, Seven, Three: Seven
+                t.keys("M-d")
+                t.keys("M-p")
+                t.type("9")
+                t.keys("Tab")
+                t.type("Nine")
+                t.keys("Tab", "Tab", "Tab", "Tab", "Tab")
+                t.type("1")
+                t.keys("Enter")
+                t.keys("M-c", "Escape")
+                t.keys("M-a", "Enter")
+                t.keys("M-r", "p", "Escape")
+                t.keys("M-s", "c", "Enter", "Down", "Down", "Enter", "Enter")
+                t.keys("M-x", "Enter")
+                self.assertEqual(t.exit_status(), 0)
+                saved = r.parse(t.file("vektaris.dat"))
+                self.assertEqual([(e.number, e.price) for e in saved], [(3, 0), (5, 0), (9, 1)])
+                self.assertEqual(t.file("vektotr.dat"), b"")
+                self.assertEqual(t.file(CFG), b"3 9")
+                self.assertTrue(t.terminal_restored())
+
+
+if __name__ == "__main__":
+    unittest.main()
