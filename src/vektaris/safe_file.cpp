@@ -89,6 +89,18 @@ const Safe_File_Calls systemFileCalls = {openTemp, ::write, ::fsync, ::close, ::
 const Safe_File_Calls* safeFileCalls = &systemFileCalls;
 
 bool Write_File_Safely(const char* path, const void* data, size_t size) {
+    bool given = false;
+    return Write_File_Safely(path, [&](const void*& piece, size_t& pieceSize) {
+        if (given)
+            return false;
+        given = true;
+        piece = data;
+        pieceSize = size;
+        return true;
+    });
+}
+
+bool Write_File_Safely(const char* path, const Safe_File_Source& next_piece) {
     const Safe_File_Calls& calls = *safeFileCalls;
     std::string target;
     if (!resolveLinks(path, target))
@@ -97,8 +109,12 @@ bool Write_File_Safely(const char* path, const void* data, size_t size) {
     const int fd = calls.open_temp(&tempName[0], modeFor(target));
     if (fd < 0)
         return false;
-    const bool written = writeAll(calls, fd, static_cast<const char*>(data), size) &&
-                         calls.sync(fd) == 0;
+    bool written = true;
+    const void* piece;
+    size_t pieceSize;
+    while (written && next_piece(piece, pieceSize))
+        written = writeAll(calls, fd, static_cast<const char*>(piece), pieceSize);
+    written = written && calls.sync(fd) == 0;
     const bool closed = calls.close(fd) == 0;
     if (written && closed && calls.rename(tempName.c_str(), target.c_str()) == 0) {
         syncDirectoryOf(target);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <sys/types.h>
 
 // The system calls of a safe write; tests put failing ones in their place.
@@ -22,3 +23,10 @@ extern const Safe_File_Calls* safeFileCalls;
 // the target. A symbolic link is followed, so its target is replaced and the link stays.
 // On failure the target is untouched, no temporary file is left and the result is false.
 bool Write_File_Safely(const char* path, const void* data, size_t size);
+
+// Hands out a file's bytes piece by piece: each call points data and size at the next
+// piece and answers true, or answers false when there is none left.
+using Safe_File_Source = std::function<bool(const void*& data, size_t& size)>;
+
+// The same, for a file written in pieces, so that no image of the whole file is needed.
+bool Write_File_Safely(const char* path, const Safe_File_Source& next_piece);

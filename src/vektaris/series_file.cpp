@@ -18,7 +18,7 @@ const Series_File seriesFiles[] = {
 };
 
 // Records per read; large reads keep a big file from costing one call per record.
-constexpr size_t recordsPerRead = 1024;
+constexpr size_t recordsPerBatch = 1024;
 
 // Stable: on equal numbers the record of list a comes first.
 Vekt_Episode* mergeByNumber(Vekt_Episode* a, Vekt_Episode* b) {
@@ -72,13 +72,13 @@ Read_Result Read_Series_File(const char* file_name, Vekt_Episode** strt, Vekt_Ep
     FILE* file = std::fopen(file_name, "rb");
     if (!file)
         return Read_Result::not_opened;
-    std::vector<unsigned char> buffer(recordsPerRead * episodeImageSize);
+    std::vector<unsigned char> buffer(recordsPerBatch * episodeImageSize);
     Read_Result result = Read_Result::loaded;
     // Built newest first, so that the stable sort puts equal numbers in reverse file order.
     Vekt_Episode* newestFirst = nullptr;
     size_t count = 0;
     for (bool more = true; more;) {
-        const size_t got = std::fread(buffer.data(), episodeImageSize, recordsPerRead, file);
+        const size_t got = std::fread(buffer.data(), episodeImageSize, recordsPerBatch, file);
         for (size_t i = 0; i < got; i++) {
             Vekt_Episode* record = New_Episode();
             if (!record) {
@@ -93,7 +93,7 @@ Read_Result Read_Series_File(const char* file_name, Vekt_Episode** strt, Vekt_Ep
         if (result != Read_Result::loaded)
             break;
         // A short read is the end of the file (a trailing piece is dropped) or an error.
-        more = got == recordsPerRead;
+        more = got == recordsPerBatch;
         if (!more && std::ferror(file))
             result = Read_Result::incomplete;
     }
@@ -106,15 +106,18 @@ Read_Result Read_Series_File(const char* file_name, Vekt_Episode** strt, Vekt_Ep
 }
 
 bool Write_Series_File(const char* file_name, const Vekt_Episode* strt) {
-    size_t count = 0;
-    for (const Vekt_Episode* p = strt; p; p = p->next)
-        count++;
-    std::unique_ptr<unsigned char[]> image(new (std::nothrow)
-                                               unsigned char[count * episodeImageSize]);
-    if (!image)
+    // Images go out a batch at a time through one reused buffer.
+    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow)
+                                                unsigned char[recordsPerBatch * episodeImageSize]);
+    if (!buffer)
         return false;
-    unsigned char* at = image.get();
-    for (const Vekt_Episode* p = strt; p; p = p->next, at += episodeImageSize)
-        Encode_Episode(*p, at);
-    return Write_File_Safely(file_name, image.get(), count * episodeImageSize);
+    const Vekt_Episode* p = strt;
+    return Write_File_Safely(file_name, [&](const void*& data, size_t& size) {
+        size_t records = 0;
+        for (; p && records < recordsPerBatch; p = p->next, records++)
+            Encode_Episode(*p, &buffer[records * episodeImageSize]);
+        data = buffer.get();
+        size = records * episodeImageSize;
+        return records > 0;
+    });
 }
