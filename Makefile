@@ -28,7 +28,9 @@ asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-test: unit e2e asan
+# The end-to-end tests run last, so that they can also run the sanitizer build's binary.
+test: unit asan
+	tests/e2e/run $(BUILD)/vektaris $(ASAN_BUILD)/vektaris
 
 bench: build
 	@bench/run $(BUILD)

@@ -33,6 +33,73 @@ def box_rows(text, width=BOX_WIDTH):
     return rows
 
 
+class Style:
+    """How a cell looks: fg and bg are SGR colour numbers (30-37 and 90-97 for the
+    foreground, 40-47 and 100-107 for the background) or None for the default."""
+
+    def __init__(self, fg=None, bg=None, bold=False, reverse=False):
+        self.fg, self.bg, self.bold, self.reverse = fg, bg, bold, reverse
+
+    def __eq__(self, other):
+        return vars(self) == vars(other)
+
+    def __repr__(self):
+        return f"Style({', '.join(f'{k}={v!r}' for k, v in vars(self).items())})"
+
+    def apply(self, codes):
+        style = Style(**vars(self))
+        codes = iter(codes or [0])
+        for code in codes:
+            if code == 0:
+                style = Style()
+            elif code == 1:
+                style.bold = True
+            elif code == 22:
+                style.bold = False
+            elif code == 7:
+                style.reverse = True
+            elif code == 27:
+                style.reverse = False
+            elif 30 <= code <= 37 or 90 <= code <= 97:
+                style.fg = code
+            elif code == 39:
+                style.fg = None
+            elif 40 <= code <= 47 or 100 <= code <= 107:
+                style.bg = code
+            elif code == 49:
+                style.bg = None
+            elif code in (38, 48):
+                # 256 colours: 38;5;n
+                next(codes, None)
+                value = 1000 + next(codes, 0)
+                if code == 38:
+                    style.fg = value
+                else:
+                    style.bg = value
+        return style
+
+
+def parse_styled(text):
+    # An attribute set on one row stays in force on the rows after it.
+    rows, style = [], Style()
+    for line in text.split("\n"):
+        row, i = [], 0
+        while i < len(line):
+            if line.startswith("\x1b[", i):
+                end = i + 2
+                while end < len(line) and not line[end].isalpha():
+                    end += 1
+                if end < len(line) and line[end] == "m":
+                    codes = [int(c) for c in line[i + 2:end].split(";") if c.isdigit()]
+                    style = style.apply(codes)
+                i = end + 1
+                continue
+            row.append((line[i], style))
+            i += 1
+        rows.append(row)
+    return rows
+
+
 def private_mounts_work():
     """Whether a private mount namespace can be made here (unshare -rm)."""
     result = subprocess.run(["unshare", "-rm", "true"], capture_output=True)
@@ -154,6 +221,10 @@ class Terminal:
     def styled_screen(self):
         """The screen with its colour and attribute escape sequences."""
         return self.tmux("capture-pane", "-p", "-e")
+
+    def cells(self):
+        """The screen as rows of (character, Style) cells, from its escape sequences."""
+        return parse_styled(self.styled_screen())
 
     def lines(self):
         return self.screen().split("\n")

@@ -1,0 +1,138 @@
+"""What the program draws on different terminals: locales, colour depths, terminals it
+cannot use."""
+
+import subprocess
+import unittest
+
+import records as r
+from terminal import Style, Terminal
+
+CFG = "vektaris.cfg"
+
+
+def has_terminfo(name):
+    return subprocess.run(["infocmp", name], capture_output=True).returncode == 0
+
+
+class DisplayTest(unittest.TestCase):
+    def start(self, files=None, **options):
+        t = Terminal(files, **options)
+        self.addCleanup(t.close)
+        return t
+
+    def add_and_save(self, t):
+        """Adds episode 4 titled "Four" and quits; the file must hold it."""
+        t.keys("M-p")
+        t.wait_for("Episode Abstract:")
+        t.type("4")
+        t.keys("Tab")
+        t.type("Four")
+        t.keys("Tab", "Tab", "Tab", "Tab", "Tab")
+        t.type("9")
+        t.keys("Enter")
+        t.wait_gone("Episode Abstract:")
+        t.keys("M-x")
+        t.wait_box("Message", r.saved(1))
+        # Not t.quit: a terminal without an alternate screen keeps showing the box.
+        t.keys("Enter")
+        self.assertEqual(t.exit_status(), 0)
+        self.assertTrue(t.terminal_restored())
+        saved = r.parse(t.file("vektaris.dat"))
+        self.assertEqual([(e.number, r.text(e.title), e.price) for e in saved], [(4, b"Four", 9)])
+
+
+class Locales(DisplayTest):
+    def test_without_utf_8_every_glyph_falls_back_to_ascii_and_all_still_works(self):
+        t = self.start(env={"LANG": "C", "LC_ALL": "C"})
+        screen = t.wait_for("Database Library")
+        self.assertTrue(screen.isascii(), screen)
+        lines = t.lines()
+        self.assertTrue(lines[0].startswith("  =  Series  Episode  Reports"), lines[0])
+        self.assertEqual(lines[1], "#" * 80)
+        self.assertIn("+-[#]", lines[2])
+        self.assertIn("| ", lines[3])
+        t.keys("Enter")
+        t.close_box("Error", r.load_failure(1))
+        t.keys("M-p")
+        screen = t.wait_for("Episode Abstract:")
+        self.assertTrue(screen.isascii(), screen)
+        self.assertIn("[ ] Capt. Dorran", screen)
+        t.keys("Escape")
+        t.wait_gone("Episode Abstract:")
+        self.add_and_save(t)
+
+    def test_in_utf_8_the_code_page_glyphs_show(self):
+        t = self.start()
+        t.wait_for("Database Library")
+        lines = t.lines()
+        self.assertTrue(lines[0].startswith("  ≡  Series"), lines[0])
+        self.assertIn("╔═[■]", lines[2])
+        self.assertIn("▀▀▀▀▀▀▀▀", t.screen())
+        t.keys("Enter")
+        t.close_box("Error", r.load_failure(1))
+        self.assertEqual(t.quit(r.saved(1)), 0)
+
+
+class Colours(DisplayTest):
+    def about_box_cells(self, term):
+        t = self.start(term=term)
+        t.wait_for("Database Library")
+        return t, t.cells()
+
+    def test_sixteen_colours_show_bright_colours_as_such(self):
+        t, cells = self.about_box_cells("xterm-256color")
+        self.assertEqual(cells[1][0], ("░", Style(fg=34, bg=47)))
+        self.assertEqual(cells[2][17], ("╔", Style(fg=97, bg=47)))
+        # The shadow: dark gray on black.
+        self.assertEqual(cells[3][65], ("░", Style(fg=90, bg=40)))
+        self.assertEqual(cells[19][40], ("O", Style(fg=97, bg=42)))
+
+    def test_eight_colours_show_bright_foregrounds_bold_and_no_colour_beyond_eight(self):
+        t, cells = self.about_box_cells("xterm")
+        self.assertEqual(cells[1][0], ("░", Style(fg=34, bg=47)))
+        self.assertEqual(cells[2][17], ("╔", Style(fg=37, bg=47, bold=True)))
+        self.assertEqual(cells[3][65], ("░", Style(fg=30, bg=40, bold=True)))
+        styles = [style for row in cells for _, style in row]
+        self.assertFalse([s for s in styles if (s.fg or 0) > 37 or (s.bg or 0) > 47])
+        t.keys("Enter")
+        t.close_box("Error", r.load_failure(1))
+        self.add_and_save(t)
+
+    @unittest.skipUnless(has_terminfo("vt100"), "no vt100 terminfo entry")
+    def test_a_monochrome_terminal_gets_reverse_and_bold_and_stays_usable(self):
+        t, cells = self.about_box_cells("vt100")
+        styles = [style for row in cells for _, style in row]
+        self.assertFalse([s for s in styles if s.fg is not None or s.bg is not None])
+        # Light backgrounds are reverse video, bright foregrounds bold.
+        self.assertEqual(cells[1][0], ("░", Style(reverse=True)))
+        self.assertEqual(cells[2][17], ("╔", Style(bold=True, reverse=True)))
+        t.keys("Enter")
+        t.close_box("Error", r.load_failure(1))
+        t.keys("M-s")
+        t.wait_for("Load Current Series")
+        cells = t.cells()
+        # The menu's bar stands out from its other items.
+        selected, other = t.find("Change Series..."), t.find("Load Current Series")
+        self.assertFalse(cells[selected[1]][selected[0] + 1][1].reverse)
+        self.assertTrue(cells[other[1]][other[0] + 1][1].reverse)
+        t.keys("Escape")
+        t.wait_gone("Load Current Series")
+        self.add_and_save(t)
+
+
+class UnusableTerminals(unittest.TestCase):
+    def test_a_terminal_that_cannot_place_the_cursor_or_is_unknown_is_refused(self):
+        for term in ("dumb", "no-such-terminal-type"):
+            with self.subTest(term=term):
+                t = Terminal(term=term, stderr=True)
+                self.addCleanup(t.close)
+                self.assertEqual(t.exit_status(), 1)
+                message = t.stderr_text().strip().splitlines()
+                self.assertEqual(len(message), 1, message)
+                self.assertIn(term, message[0])
+                self.assertEqual(t.names(), [])
+                self.assertTrue(t.terminal_restored())
+
+
+if __name__ == "__main__":
+    unittest.main()
