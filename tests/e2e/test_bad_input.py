@@ -139,6 +139,24 @@ class SeriesFiles(BadInputTest):
         self.assertEqual(t.file("vektaris.dat"), data)
         self.assertEqual(t.file(CFG), b"1 -1")
 
+    def test_more_titles_than_a_16_bit_index_reaches_stay_choosable(self):
+        data = r.series(*(r.episode(n, b"T%05d" % n) for n in range(1, 40001)))
+        t = self.start_loaded(data)
+        t.keys("M-i")
+        t.wait_for("Please Choose An Episode")
+        t.keys("C-PgDn")
+        t.wait_gone("T00001")
+        lines = t.lines()
+        top = next(i for i, l in enumerate(lines) if "Please Choose An Episode" in l) + 1
+        last_shown = lines[top + 13][16:22]
+        t.keys("Enter")
+        t.wait_gone("Please Choose An Episode")
+        t.keys("M-d")
+        self.assertEqual(t.quit(r.saved(1)), 0)
+        left = {r.text(e.title) for e in r.parse(t.file("vektaris.dat"))}
+        self.assertEqual(len(left), 39999)
+        self.assertNotIn(last_shown.encode(), left)
+
     def test_a_series_file_that_is_a_directory_or_unreadable_opens_as_new(self):
         t = Terminal()
         self.addCleanup(t.close)

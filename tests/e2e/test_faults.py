@@ -135,6 +135,23 @@ class UnwritablePlaces(FaultTest):
         self.assertEqual(t.file("real.dat"), TWO)
         self.assertEqual(t.names(), ["real.dat", CFG, "vektaris.dat"])
 
+    def test_a_dangling_link_gets_its_target_and_a_link_loop_fails_to_save(self):
+        t = self.start()
+        os.symlink("new.dat", t.path("vektaris.dat"))
+        t.dismiss_start()
+        self.assertEqual(t.quit(r.saved(1)), 0)
+        self.assertEqual(os.readlink(t.path("vektaris.dat")), "new.dat")
+        self.assertEqual(t.file("new.dat"), b"")
+        t = self.start()
+        os.symlink("vektaris.dat", t.path("vektaris.dat"))
+        t.wait_for("Database Library")
+        t.keys("Enter")
+        t.close_box("Error", r.load_failure(1))
+        self.assert_save_fails(t, ["M-x"])
+        self.assertEqual(t.exit_status(), 0)
+        self.assertEqual(os.readlink(t.path("vektaris.dat")), "vektaris.dat")
+        self.assertEqual(t.names(), [CFG, "vektaris.dat"])
+
 
 class KilledDuringSave(FaultTest):
     RECORDS = 60000
@@ -221,6 +238,20 @@ class StopSignals(FaultTest):
         self.assertFalse(os.path.exists(f"/proc/{pid}"), "the program outlived its terminal")
         self.assertEqual(t.file("vektaris.dat"), TWO)
         self.assertEqual(t.file(CFG), b"1 5")
+
+
+class ControlKeys(FaultTest):
+    def test_keys_that_signal_in_a_cooked_terminal_are_plain_keys(self):
+        t = self.start_with_three_and_delete()
+        t.keys("M-p")
+        t.wait_for("Add / Edit An Episode")
+        t.keys("C-c", "C-z", "C-\\", "C-s", "C-q")
+        t.keys("Escape")
+        t.wait_gone("Add / Edit An Episode")
+        t.keys("C-c", "C-z", "C-\\")
+        self.assertTrue(t.running())
+        self.assertEqual(t.quit(r.saved(1)), 0)
+        self.assertEqual(t.file("vektaris.dat"), TWO)
 
 
 class Resizes(FaultTest):

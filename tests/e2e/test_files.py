@@ -385,12 +385,14 @@ class AddAndChangeEpisode(FlowTest):
     def test_change_without_a_working_episode_opens_no_dialog(self):
         t = self.start()
         t.dismiss_start()
-        t.keys("M-c")
-        shown = t.wait_any(["No Working Episode", "Add / Edit An Episode"])
-        self.assertNotEqual(shown, "Add / Edit An Episode")
-        t.keys("Enter")
-        t.wait_gone(shown)
+        for keys in (["M-c"], ["M-d", "M-c"]):
+            t.keys(*keys)
+            screen = t.wait_box("Message", "No Working Episode!")
+            self.assertNotIn("Add / Edit An Episode", screen)
+            t.keys("Enter")
+            t.wait_gone("No Working Episode!")
         self.assertEqual(t.quit(r.saved(1)), 0)
+        self.assertEqual(t.file(CFG), b"1 -1")
 
 
 class PrintCatalog(FlowTest):
@@ -423,6 +425,22 @@ class PrintCatalog(FlowTest):
                 self.assertEqual(t.file("vektway.dat"), data)
                 self.assertEqual(t.file(CFG), b"1 0")
                 self.assertEqual(t.quit(r.saved(1)), 0)
+
+    def test_an_empty_name_or_a_missing_directory_is_refused(self):
+        for keys, typed, text in ((["BSpace"], "", "No file name given!"),
+                                  ([], "nodir/x.txt", "Can't print catalog to\nnodir/x.txt")):
+            with self.subTest(name=typed):
+                t = self.start()
+                t.dismiss_start()
+                t.keys("M-r", "p")
+                t.wait_for(" Print Catalog ")
+                t.keys(*keys)
+                if typed:
+                    t.type(typed)
+                t.keys("Enter")
+                t.close_box("Error", text)
+                self.assertEqual(t.quit(r.saved(1)), 0)
+                self.assertEqual(t.names(), [CFG, "vektaris.dat"])
 
     def test_cancel_prints_nothing(self):
         t = self.start()
