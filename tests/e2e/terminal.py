@@ -132,6 +132,9 @@ class Terminal:
         redirect = f" 2> {shlex.quote(self.stderr_file)}" if stderr else ""
         program = f"env {extra} {shlex.quote(self.binary)}{redirect}"
         where = shlex.quote(self.dir)
+        # The pane stays after the program ends, so that its last screen can be read; keys
+        # typed then must not end it (tmux kill-server still does, with SIGHUP).
+        linger = "trap '' INT QUIT TSTP; exec sleep 600"
         status = shlex.quote(self.status_file)
         self.modes_file = os.path.join(self.control, "modes")
         modes = shlex.quote(self.modes_file)
@@ -143,15 +146,15 @@ class Terminal:
                      f"cp -a {host}/. {where}/ && cd {where} && {program}; s=$?; "
                      f"find {host} -mindepth 1 -delete; cp -a {where}/. {host}/; "
                      f"echo $s > {status}")
-            command = f"unshare -rm sh -c {shlex.quote(inner)}; sleep 600"
+            command = f"unshare -rm sh -c {shlex.quote(inner)}; {linger}"
         elif read_only:
             inner = (f"mount --bind {where} {where} && mount -o remount,bind,ro {where} && "
                      f"cd {where} && {program}; echo $? > {status}")
-            command = f"unshare -rm sh -c {shlex.quote(inner)}; sleep 600"
+            command = f"unshare -rm sh -c {shlex.quote(inner)}; {linger}"
         else:
             # The terminal's modes before and after, to see that the program restored them.
             command = (f"cd {where} && stty -g > {modes}; {program}; s=$?; "
-                       f"stty -g >> {modes}; echo $s > {status}; sleep 600")
+                       f"stty -g >> {modes}; echo $s > {status}; {linger}")
         # Without history a resize shows no stale rows that the program did not draw.
         self.tmux("-f", "/dev/null", "start-server", ";", "set-option", "-g", "history-limit", "0",
                   ";", "new-session", "-d", "-x", str(width), "-y", str(height),

@@ -3,6 +3,7 @@ stays responsive."""
 
 import os
 import random
+import time
 import unittest
 
 import records as r
@@ -169,6 +170,69 @@ class SeriesFiles(BadInputTest):
         self.assertEqual(t.exit_status(), 0)
         self.assertTrue(os.path.isdir(t.path("vektaris.dat")))
         self.assertEqual(t.names(), [CFG, "vektaris.dat"])
+
+
+def garbage(rng, count):
+    """Random keyboard input: stray bytes, Alt letters, editing keys, mouse reports inside and
+    far outside the screen, and sequences cut short. Without "/", a name typed into Print
+    Catalog stays in the test's directory; without Alt-X the program seldom ends early.
+    Bytes that signal or stop output in a cooked terminal are left out: some may still be in
+    flight when the program has ended and given the terminal back."""
+    cooked = {ord("/"), 0x03, 0x11, 0x13, 0x1A, 0x1C}
+    stray = [b for b in range(256) if b not in cooked]
+    letters = [c for c in "abcdefghijklmnopqrstuvwyz0123456789 "]
+    keys = ["\t", "\r", " ", "\x7f", "\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "\x1b[H", "\x1b[F",
+            "\x1b[5~", "\x1b[6~", "\x1b[Z", "\x1b[3~", "\x1b[2~"]
+    out = bytearray()
+    for _ in range(count):
+        kind = rng.random()
+        if kind < 0.3:
+            out.append(rng.choice(stray))
+        elif kind < 0.5:
+            out += rng.choice(letters).encode()
+        elif kind < 0.7:
+            out += rng.choice(keys).encode()
+        elif kind < 0.8:
+            out += ("\x1b" + rng.choice(letters)).encode()
+        elif kind < 0.95:
+            x = rng.choice([rng.randint(1, 80), 0, 81, 9999])
+            y = rng.choice([rng.randint(1, 25), 0, 26, 9999])
+            button = rng.choice([0, 0, 0, 1, 2, 32, 64, 65])
+            out += f"\x1b[<{button};{x};{y}{rng.choice('Mm')}".encode()
+        else:
+            out += rng.choice(["\x1b[<0;12", "\x1b[", "\x1b[1;", "\x1bO", "\xe2\x94"]).encode()
+    return bytes(out)
+
+
+def type_garbage(t, seed, chunks=30):
+    """Sends garbage, then Escapes, Alt-X and Enters until the program ends. A mouse press
+    whose release got lost leaves a control tracking the mouse, deaf to keys, as the classic
+    framework's controls are: a release on the desktop ends that first."""
+    rng = random.Random(seed)
+    for _ in range(chunks):
+        if not t.running():
+            break
+        chunk = garbage(rng, 40)
+        t.tmux("send-keys", "-H", *(f"{b:02x}" for b in chunk))
+        time.sleep(0.02)
+    for _ in range(20):
+        if not t.running():
+            break
+        t.tmux("send-keys", "-l", "\x1b[<0;80;2m")
+        t.keys("Escape", "Escape", "M-x", "Enter", "Enter")
+
+
+class TerminalInput(BadInputTest):
+    def test_random_bytes_from_the_keyboard_crash_nothing(self):
+        for seed in range(4):
+            with self.subTest(seed=seed):
+                t = self.start({"vektaris.dat": r.series(r.episode(3, b"Three"),
+                                                         r.episode(5, b"Five"))})
+                t.dismiss_start()
+                type_garbage(t, seed)
+                self.assertEqual(t.exit_status(), 0)
+                self.assertTrue(t.terminal_restored())
+                self.assertEqual(len(t.file("vektaris.dat")) % r.SIZE, 0)
 
 
 class ConfigurationFiles(BadInputTest):

@@ -8,6 +8,7 @@ import unittest
 
 import records as r
 from terminal import SANITIZED_BINARY, Terminal
+from test_bad_input import type_garbage
 from test_faults import DIALOGS, THREE, TWO
 
 CFG = "vektaris.cfg"
@@ -133,6 +134,14 @@ class Sanitized(unittest.TestCase):
         t.close_box("Message", r.saved(1))
         self.assert_clean_end(t)
         self.assertEqual(t.file("vektaris.dat"), TWO)
+
+    def test_random_keyboard_input(self):
+        for seed in range(4):
+            with self.subTest(seed=seed):
+                t = self.start({"vektaris.dat": THREE})
+                t.dismiss_start()
+                type_garbage(t, seed)
+                self.assert_clean_end(t)
 
     def test_failed_loads_and_saves(self):
         t = self.start()
