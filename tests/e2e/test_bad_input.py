@@ -250,6 +250,9 @@ class ConfigurationFiles(BadInputTest):
         (b"5 40000", b"5 -25536"),
         (b"\0\xff\xfe7 8", b"1 0"),
         (bytes(range(256)) * 4, b"1 0"),
+        # Numbers far too long for any integer keep their low 16 bits, as "%d" into a short.
+        (b"1" + b"0" * 100000, b"1 0"),
+        (b"2 1" + b"0" * 100000 + b"7", b"2 7"),
     ]
 
     def test_every_broken_shape_starts_a_usable_series_and_is_rewritten(self):

@@ -187,6 +187,22 @@ class KilledDuringSave(FaultTest):
                 left = [n for n in t.names() if n != "vektaris.dat"]
                 self.assertTrue(all(TEMPORARY.match(n) for n in left), left)
 
+    def test_a_stop_signal_during_a_save_lets_it_finish_and_saves_again(self):
+        old = r.series(*(r.episode(n, b"Episode %d" % n, abstract=b"x" * 500)
+                         for n in range(1, self.RECORDS + 1)))
+        t = self.start({"vektaris.dat": old})
+        t.wait_for("Database Library")
+        t.keys("Enter")
+        t.close_box("Message", r.loaded(1), timeout=30)
+        t.keys("M-d")
+        t.keys("M-v")
+        t.wait_until(lambda: self.temporary(t) is not None, "a save", timeout=30)
+        t.signal(signal.SIGTERM)
+        self.assertEqual(t.exit_status(timeout=30), 128 + signal.SIGTERM)
+        self.assertEqual(t.file("vektaris.dat"), old[r.SIZE:])
+        self.assertEqual(t.file(CFG), b"1 2")
+        self.assertEqual(t.names(), [CFG, "vektaris.dat"])
+
     @staticmethod
     def temporary(t):
         return next((n for n in t.names() if TEMPORARY.match(n)), None)

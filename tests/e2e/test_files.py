@@ -58,6 +58,16 @@ class StartUp(FlowTest):
                 self.assertEqual(t.file(r.file_name(series)), data)
                 self.assertEqual(t.file(CFG), cfg(series, 12))
 
+    def test_the_configuration_is_written_only_after_the_exit_save_box(self):
+        t = self.start({"vekthst.dat": r.episode(12, b"Twelve"), CFG: b"4 0"})
+        t.dismiss_start()
+        t.keys("M-x")
+        t.wait_box("Message", r.saved(4))
+        self.assertEqual(t.file(CFG), b"4 0")
+        t.keys("Enter")
+        self.assertEqual(t.exit_status(), 0)
+        self.assertEqual(t.file(CFG), b"4 12")
+
     def test_the_remembered_working_episode_stays_when_the_series_file_is_missing(self):
         t = self.start({CFG: b"3 12"})
         t.dismiss_start()
