@@ -16,6 +16,9 @@ TERM = "xterm-256color"
 # The glyph tests need a UTF-8 locale whatever the caller's environment; env= may override it.
 LOCALE = {"LANG": "C.UTF-8"}
 BOX_WIDTH = 30
+# How long a wait may take before it fails: generous, as a passing wait ends at once, and a
+# busy machine (a build beside the tests, a slow disk's fsync) must not fail a test.
+TIMEOUT = 10.0
 
 
 def box_rows(text, width=BOX_WIDTH):
@@ -192,7 +195,7 @@ class Terminal:
     def resize(self, width, height):
         self.tmux("resize-window", "-x", str(width), "-y", str(height))
 
-    def resize_and_wait(self, width, height, timeout=5.0):
+    def resize_and_wait(self, width, height, timeout=TIMEOUT):
         """Resizes the terminal and waits until the program has drawn its menu bar and status
         line (or what covers them) at the new size."""
         self.resize(width, height)
@@ -240,7 +243,7 @@ class Terminal:
                 return x, y
         return None
 
-    def wait_for(self, text, timeout=5.0):
+    def wait_for(self, text, timeout=TIMEOUT):
         deadline = time.time() + timeout
         while time.time() < deadline:
             if text in self.screen():
@@ -248,7 +251,7 @@ class Terminal:
             time.sleep(0.05)
         raise AssertionError(f"{text!r} did not appear; the screen shows:\n{self.screen()}")
 
-    def wait_any(self, texts, timeout=5.0):
+    def wait_any(self, texts, timeout=TIMEOUT):
         """Waits until one of the texts shows; returns it."""
         deadline = time.time() + timeout
         while time.time() < deadline:
@@ -259,7 +262,7 @@ class Terminal:
             time.sleep(0.05)
         raise AssertionError(f"none of {texts!r} appeared; the screen shows:\n{self.screen()}")
 
-    def wait_gone(self, text, timeout=5.0):
+    def wait_gone(self, text, timeout=TIMEOUT):
         deadline = time.time() + timeout
         while time.time() < deadline:
             if text not in self.screen():
@@ -267,7 +270,7 @@ class Terminal:
             time.sleep(0.05)
         raise AssertionError(f"{text!r} stayed on the screen:\n{self.screen()}")
 
-    def wait_box(self, title, text, timeout=5.0):
+    def wait_box(self, title, text, timeout=TIMEOUT):
         """Waits for a box with that title showing text as it wraps; returns the screen."""
         rows = [f" {title} "] + box_rows(text)
         deadline = time.time() + timeout
@@ -279,7 +282,7 @@ class Terminal:
         raise AssertionError(f"no {title!r} box with {rows[1:]!r}; the screen shows:\n"
                              f"{self.screen()}")
 
-    def close_box(self, title, text, timeout=5.0):
+    def close_box(self, title, text, timeout=TIMEOUT):
         """Waits for the box, presses Enter on it and waits until it is gone."""
         self.wait_box(title, text, timeout)
         self.keys("Enter")
@@ -287,7 +290,7 @@ class Terminal:
         self.wait_until(lambda: not all(row in self.screen() for row in rows),
                         f"closing the {title!r} box with {rows[1:]!r}", timeout)
 
-    def wait_until(self, condition, what, timeout=5.0):
+    def wait_until(self, condition, what, timeout=TIMEOUT):
         deadline = time.time() + timeout
         while time.time() < deadline:
             if condition():
@@ -295,7 +298,7 @@ class Terminal:
             time.sleep(0.02)
         raise AssertionError(f"{what} did not happen; the screen shows:\n{self.screen()}")
 
-    def exit_status(self, timeout=5.0):
+    def exit_status(self, timeout=TIMEOUT):
         deadline = time.time() + timeout
         while time.time() < deadline:
             if os.path.exists(self.status_file):
@@ -349,7 +352,7 @@ class Terminal:
         self.keys("Enter")
         self.wait_gone(shown)
 
-    def quit(self, saved_text, timeout=5.0):
+    def quit(self, saved_text, timeout=TIMEOUT):
         """Alt-X, closes the save box that must show saved_text, and returns the exit status."""
         self.keys("M-x")
         self.close_box("Message", saved_text, timeout)

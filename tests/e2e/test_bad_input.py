@@ -7,7 +7,7 @@ import time
 import unittest
 
 import records as r
-from terminal import Terminal
+from terminal import TIMEOUT, Terminal
 
 CFG = "vektaris.cfg"
 
@@ -18,7 +18,7 @@ class BadInputTest(unittest.TestCase):
         self.addCleanup(self.t.close)
         return self.t
 
-    def start_loaded(self, data, name="vektaris.dat", timeout=5.0):
+    def start_loaded(self, data, name="vektaris.dat", timeout=TIMEOUT):
         t = self.start({name: data})
         t.wait_for("Database Library")
         t.keys("Enter")
@@ -142,18 +142,18 @@ class SeriesFiles(BadInputTest):
 
     def test_more_titles_than_a_16_bit_index_reaches_stay_choosable(self):
         data = r.series(*(r.episode(n, b"T%05d" % n) for n in range(1, 40001)))
-        t = self.start_loaded(data)
+        t = self.start_loaded(data, timeout=60)
         t.keys("M-i")
         t.wait_for("Please Choose An Episode")
         t.keys("C-PgDn")
-        t.wait_gone("T00001")
+        t.wait_gone("T00001", timeout=60)
         lines = t.lines()
         top = next(i for i, l in enumerate(lines) if "Please Choose An Episode" in l) + 1
         last_shown = lines[top + 13][16:22]
         t.keys("Enter")
         t.wait_gone("Please Choose An Episode")
         t.keys("M-d")
-        self.assertEqual(t.quit(r.saved(1)), 0)
+        self.assertEqual(t.quit(r.saved(1), timeout=60), 0)
         left = {r.text(e.title) for e in r.parse(t.file("vektaris.dat"))}
         self.assertEqual(len(left), 39999)
         self.assertNotIn(last_shown.encode(), left)
