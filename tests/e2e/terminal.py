@@ -6,7 +6,6 @@ import shutil
 import subprocess
 import tempfile
 import time
-import uuid
 
 BINARY = os.environ.get("VEKTARIS_BINARY", "")
 # The same program built with the address and leak sanitizers, when the runner was given one.
@@ -127,7 +126,8 @@ class Terminal:
             with open(os.path.join(self.dir, name), "wb") as f:
                 f.write(data)
         self.binary = binary or BINARY
-        self.socket = "vektaris-" + uuid.uuid4().hex[:12]
+        # The server's socket goes with the harness's directory; tmux leaves it behind.
+        self.socket = os.path.join(self.control, "tmux")
         self.status_file = os.path.join(self.control, "exit-status")
         self.stderr_file = os.path.join(self.control, "stderr")
         variables = {"TERM": term, **LOCALE, **(env or {})}
@@ -165,11 +165,19 @@ class Terminal:
         self.tmux("set-option", "-g", "status", "off")
 
     def tmux(self, *args):
-        return subprocess.run(["tmux", "-u", "-L", self.socket, *args], check=True,
+        return subprocess.run(["tmux", "-u", "-S", self.socket, *args], check=True,
                               capture_output=True, text=True).stdout
 
     def close(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+        try:
+            program = self.pid() if self.running() else None
+        except subprocess.CalledProcessError:
+            program = None  # the test ended the server itself
+        subprocess.run(["tmux", "-S", self.socket, "kill-server"], capture_output=True)
+        # A program still running saves its files on the hangup: they go only after it.
+        deadline = time.time() + 60
+        while program and os.path.exists(f"/proc/{program}") and time.time() < deadline:
+            time.sleep(0.02)
         for d in (self.dir, self.control):
             os.chmod(d, 0o700)
             shutil.rmtree(d, ignore_errors=True)
@@ -321,10 +329,10 @@ class Terminal:
         return not os.path.exists(self.status_file)
 
     def pid(self):
-        """The program's process id."""
+        """The program's process id, or None when it has none (any more)."""
         shell = self.tmux("list-panes", "-F", "#{pane_pid}").strip()
         out = subprocess.run(["pgrep", "-P", shell], capture_output=True, text=True).stdout
-        return int(out.split()[0])
+        return int(out.split()[0]) if out.split() else None
 
     def stderr_text(self):
         with open(self.stderr_file, errors="replace") as f:

@@ -176,7 +176,8 @@ class KilledDuringSave(FaultTest):
                 t.keys("M-d")
                 pid = t.pid()
                 t.keys("M-v")
-                t.wait_until(lambda: ready(t), name, timeout=30)
+                # A fast disk may finish the save between two looks: then it dies after it.
+                t.wait_until(lambda: ready(t) or "saved!" in t.screen(), name, timeout=30)
                 os.kill(pid, signal.SIGKILL)
                 t.exit_status()
                 on_disk = t.file("vektaris.dat")
