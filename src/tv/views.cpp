@@ -69,10 +69,14 @@ void TView::calcBounds(TRect& bounds, TPoint delta) {
         grow(bounds.a.y, owner->size.y, delta.y);
     if (growMode & gfGrowHiY)
         grow(bounds.b.y, owner->size.y, delta.y);
+    // Only a size that follows the owner is held to the limits: a view that keeps its size
+    // (a dialog) is clipped by a smaller owner and whole again when the owner grows back.
     TPoint minLim, maxLim;
     sizeLimits(minLim, maxLim);
-    bounds.b.x = bounds.a.x + std::clamp(bounds.b.x - bounds.a.x, minLim.x, std::max(minLim.x, maxLim.x));
-    bounds.b.y = bounds.a.y + std::clamp(bounds.b.y - bounds.a.y, minLim.y, std::max(minLim.y, maxLim.y));
+    if ((growMode & (gfGrowLoX | gfGrowHiX)) != 0)
+        bounds.b.x = bounds.a.x + std::clamp(bounds.b.x - bounds.a.x, minLim.x, std::max(minLim.x, maxLim.x));
+    if ((growMode & (gfGrowLoY | gfGrowHiY)) != 0)
+        bounds.b.y = bounds.a.y + std::clamp(bounds.b.y - bounds.a.y, minLim.y, std::max(minLim.y, maxLim.y));
 }
 
 void TView::changeBounds(const TRect& bounds) {

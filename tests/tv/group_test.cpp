@@ -274,6 +274,8 @@ TEST(Screen, ResizeRepaintsAtTheNewSizeAndASmallTerminalClipsDialogs) {
     h.repaint();
     EXPECT_EQ(TProgram::deskTop->size.y, 38);
     EXPECT_EQ(h.term->charAt(119, 38), 0xB0);
+    // The dialog was clipped while the screen was small, never shrunk.
+    EXPECT_EQ(d->getBounds(), TRect(3, 0, 77, 22));
     TObject::destroy(d);
 }
 
