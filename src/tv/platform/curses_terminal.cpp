@@ -25,9 +25,11 @@ namespace {
 const char mouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 const char mouseOff[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 
-const int stopSignals[] = {SIGHUP, SIGTERM};
-const int fatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-const int handledSignals[] = {SIGHUP, SIGTERM, SIGWINCH, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Raw mode keeps the keyboard from sending SIGINT or SIGQUIT, but another process may.
+const int stopSignals[] = {SIGHUP, SIGTERM, SIGINT};
+const int fatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
+const int handledSignals[] = {SIGHUP,  SIGTERM, SIGINT, SIGWINCH, SIGSEGV,
+                              SIGABRT, SIGBUS,  SIGFPE, SIGILL,   SIGQUIT};
 constexpr int handledCount = sizeof handledSignals / sizeof handledSignals[0];
 
 // What the signal handlers may touch: flags, the self-pipe, and what a crash writes back.
@@ -64,6 +66,22 @@ void onFatal(int signal) {
         tcsetattr(crashFd, TCSADRAIN, &shellModes);
     }
     raise(signal);
+}
+
+// Without colours the backgrounds become video attributes: the light surfaces (dialogs,
+// menus, lists) are reversed, the blue fields underlined, and green, the highlight on those
+// surfaces (selections, buttons, the menu bar), stands out in plain video.
+attr_t monochromeAttr(int fg, int bg) {
+    attr_t a = fg == 8 ? A_DIM : (fg > 8 ? A_BOLD : A_NORMAL);
+    switch (bg & 7) {
+    case 1:
+        return a | A_UNDERLINE;
+    case 3:
+    case 7:
+        return a | A_REVERSE;
+    default:
+        return a;
+    }
 }
 
 int64_t nowMs() {
@@ -245,7 +263,7 @@ void TCursesTerminal::setUpColours() {
     for (int a = 0; a < 256; a++) {
         int fg = a & 0x0F, bg = a >> 4;
         if (colours == 0) {
-            attrOf[a] = (bg == 7 || bg > 8 ? A_REVERSE : A_NORMAL) | (fg >= 8 ? A_BOLD : A_NORMAL);
+            attrOf[a] = monochromeAttr(fg, bg);
             pairOf[a] = 0;
             continue;
         }
