@@ -83,7 +83,8 @@ TEST(EpisodeImage, NegativeNumbersAreTwosComplement) {
     EXPECT_EQ(int32_t(decode(image).price), -2);
 }
 
-TEST(EpisodeImage, DecodingThenEncodingKeepsTheDataBytes) {
+// Texts from a file are cut to what their lines hold: the last byte of each text field.
+TEST(EpisodeImage, DecodingThenEncodingKeepsTheDataBytesButTheLastOfEachText) {
     std::mt19937 random(7);
     for (int round = 0; round < 50; round++) {
         Image image(episodeImageSize);
@@ -96,7 +97,10 @@ TEST(EpisodeImage, DecodingThenEncodingKeepsTheDataBytes) {
         const Vekt_Episode e = decode(image);
         EXPECT_TRUE(e.next == nullptr);
         const Image again = encode(e);
-        ASSERT_EQ(bytesAt(again, 0, episodeDataSize), bytesAt(image, 0, episodeDataSize))
+        Image expected = image;
+        for (size_t textEnd : {54, 83, 112, 133})
+            expected[textEnd] = 0;
+        ASSERT_EQ(bytesAt(again, 0, episodeDataSize), bytesAt(expected, 0, episodeDataSize))
             << "round " << round;
         EXPECT_EQ(bytesAt(again, 673, 4), Image(4, 0));
     }
