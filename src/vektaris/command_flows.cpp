@@ -78,8 +78,10 @@ void Set_Current_Flow(TVektaris& app) {
 }
 
 void Change_Series_Flow(TVektaris& app) {
-    // Saved first, whatever the user then chooses.
-    app.save(Series_Selection);
+    // Saved first, whatever the user then chooses; a series that could not be saved stays
+    // current, so that loading another does not throw its records away.
+    if (!app.save(Series_Selection))
+        return;
     TView* dialog = app.validView(app.New_Series());
     if (dialog == nullptr)
         return;

@@ -9,7 +9,9 @@ int main() {
     Vekt_Video_Library.about();
     Vekt_Video_Library.load(Series_Selection);
     Vekt_Video_Library.run();
-    Vekt_Video_Library.save(Series_Selection);
+    // A series that could not be saved is not given up without the user's word.
+    while (!Vekt_Video_Library.save(Series_Selection) && !Quit_Without_Saving())
+        Vekt_Video_Library.run();
     Save_Configuration();
     Free_Episode_List();
     return 0;

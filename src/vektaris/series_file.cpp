@@ -1,4 +1,5 @@
 // Series files: plain sequences of 677-byte record images.
+#include <cerrno>
 #include "series_file.h"
 #include "safe_file.h"
 
@@ -71,7 +72,7 @@ const Series_File* Series_File_Of(int series) {
 Read_Result Read_Series_File(const char* file_name, Vekt_Episode** strt, Vekt_Episode** lst) {
     FILE* file = std::fopen(file_name, "rb");
     if (!file)
-        return Read_Result::not_opened;
+        return errno == ENOENT ? Read_Result::missing : Read_Result::not_opened;
     std::vector<unsigned char> buffer(recordsPerBatch * episodeImageSize);
     Read_Result result = Read_Result::loaded;
     // Built newest first, so that the stable sort puts equal numbers in reverse file order.

@@ -18,6 +18,9 @@ constexpr const char* saveFailureText = "Can't Save Series!";
 
 enum class Read_Result {
     loaded,
+    // There is no such file: the series starts new.
+    missing,
+    // The file is there but cannot be opened.
     not_opened,
     // A read error or no memory for another record: the records before it were kept.
     incomplete

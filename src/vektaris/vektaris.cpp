@@ -80,7 +80,8 @@ void TVektaris::handleEvent(TEvent& event) {
 }
 
 void TVektaris::stopRequested(int signal) {
-    Save_Series_Quietly(Series_Selection);
+    if (Last_Load != Series_Load::none_yet)
+        Save_Series_Quietly(Series_Selection);
     Save_Configuration();
     TApplication::stopRequested(signal);
 }

@@ -57,9 +57,9 @@ public:
     static void Set_Collection(Vekt_Episode* strt);
     static short Find_Episode_No(Vekt_Episode* strt, short index);
 
-    // Series files
+    // Series files. save answers whether the file now holds the list.
     void load(int Series);
-    void save(int Series);
+    bool save(int Series);
 
     void print_catalog();
     void about();

@@ -1,5 +1,6 @@
 #include "command_flows.h"
 #include "episode_builders.h"
+#include "failing_file_calls.h"
 #include "scratch_directory.h"
 #include "support/headless.h"
 #include "vektaris.h"
@@ -292,6 +293,18 @@ TEST_F(Flows, ChangeSeriesCancelledStillSaves) {
     EXPECT_EQ(contents("vekthst.dat").size(), episodeImageSize);
     EXPECT_EQ(Series_Selection, 4);
     EXPECT_EQ(new_series.Series_Choice, 3);
+    EXPECT_EQ(numbersOf(strt), std::vector<int32_t>{4});
+}
+
+// Loading another series would throw away the records that could not be saved.
+TEST_F(Flows, ChangeSeriesWhoseSaveFailsKeepsTheSeriesAndItsRecords) {
+    add(4, "Four");
+    FailingFileCalls failing(FileStep::rename);
+    // Only the error box runs: a chooser would want more keys.
+    h.term->key(kbEnter);
+    command(Change_Series);
+    EXPECT_EQ(shownBox(), "Error: Can't Save Series!|");
+    EXPECT_EQ(Series_Selection, 1);
     EXPECT_EQ(numbersOf(strt), std::vector<int32_t>{4});
 }
 

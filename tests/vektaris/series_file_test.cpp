@@ -106,8 +106,10 @@ TEST_F(SeriesFile, EqualNumbersComeOutInReverseFileOrderAndFlipBackOnTheNextRoun
     EXPECT_EQ(titlesOf(list), (Titles{"A", "B"}));
 }
 
-TEST_F(SeriesFile, AMissingFileIsNotOpened) {
-    EXPECT_EQ(read("vektotr.dat"), Read_Result::not_opened);
+TEST_F(SeriesFile, AMissingFileIsMissingAndOneThatCannotBeOpenedIsNot) {
+    EXPECT_EQ(read("vektotr.dat"), Read_Result::missing);
+    ASSERT_EQ(symlink("vektaris.dat", "vektaris.dat"), 0);
+    EXPECT_EQ(read("vektaris.dat"), Read_Result::not_opened);
     EXPECT_EQ(list, nullptr);
     EXPECT_EQ(tail, nullptr);
 }

@@ -50,6 +50,7 @@ protected:
         ScratchDirectory::SetUp();
         app = std::make_unique<SnapshotApp>();
         current_episode = 0;
+        Last_Load = Series_Load::none_yet;
     }
     void TearDown() override {
         app.reset();
@@ -177,6 +178,22 @@ TEST_F(SeriesFlows, EqualNumbersTurnAroundOnEachLoad) {
     EXPECT_EQ(contents("vektaris.dat"), imageOf(4, "B") + imageOf(4, "A"));
     load(1);
     EXPECT_EQ(titlesOf(strt), (Titles{"A", "B"}));
+}
+
+// A file that is there but was not read whole is never replaced by what was read of it.
+TEST_F(SeriesFlows, ASeriesFileNotReadWholeIsNeverReplaced) {
+    ASSERT_EQ(mkdir("vektaris.dat", 0755), 0);
+    load(1);
+    ASSERT_EQ(rmdir("vektaris.dat"), 0);
+    setList({{1, "a"}});
+    const BoxOnScreen box = save(1);
+    EXPECT_TRUE(isError(box));
+    EXPECT_EQ(box.text(), "Can't Save Series!");
+    EXPECT_FALSE(Save_Series_Quietly(1));
+    EXPECT_EQ(entries(), std::set<std::string>{});
+    writeFile("vektaris.dat", imageOf(2, "b"));
+    load(1);
+    EXPECT_EQ(save(1).text(), "Original Series has been saved!");
 }
 
 TEST_F(SeriesFlows, AFileThatCannotBeReplacedIsReportedAndKept) {

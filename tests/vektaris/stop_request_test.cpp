@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 
 namespace {
 
@@ -14,11 +15,16 @@ using StopRequest = ScratchDirectory;
 
 // A stop request reaches the program while a box waits for the user: the list and the
 // configuration are saved as at a normal exit, without a box, and the process ends.
-void runUntilStopped(int signal) {
+void runUntilStopped(int signal, bool loadFirst = true) {
     HeadlessApp<TVektaris> h;
+    Last_Load = Series_Load::none_yet;
     Series_Selection = 2;
-    current_episode = 7;
     strt = lst = nullptr;
+    if (loadFirst) {
+        h.term->key(kbEnter);
+        h.app->load(Series_Selection);
+    }
+    current_episode = 7;
     TVektaris::Add_Episode(makeEpisode(7, "Seven"), &strt, &lst);
     TVektaris::Add_Episode(makeEpisode(3, "Three"), &strt, &lst);
     h.term->key(kbDown);
@@ -38,6 +44,17 @@ TEST_F(StopRequest, SigtermAndSighupSaveTheSeriesAndConfigurationAndEnd) {
         EXPECT_EQ(image[0], 3);
         EXPECT_EQ(image[episodeImageSize], 7);
     }
+}
+
+// Before the first load the list holds nothing of the file, which must stay as it is.
+TEST_F(StopRequest, AStopBeforeTheFirstLoadLeavesTheSeriesFileAlone) {
+    {
+        std::ofstream old("vekttoon.dat", std::ios::binary);
+        old << "old records";
+    }
+    EXPECT_EXIT(runUntilStopped(SIGTERM, false), ::testing::ExitedWithCode(128 + SIGTERM), "");
+    EXPECT_EQ(contents("vekttoon.dat"), "old records");
+    EXPECT_EQ(contents("vektaris.cfg"), "2 7");
 }
 
 } // namespace
