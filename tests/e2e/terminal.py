@@ -20,6 +20,10 @@ BOX_WIDTH = 30
 TIMEOUT = 10.0
 
 
+# Asked at exit when the series could not be saved; Yes (the default) goes back to it.
+UNSAVED_QUESTION = "The series is not saved.\nGo back to it?"
+
+
 def box_rows(text, width=BOX_WIDTH):
     """The rows a message box shows for text: each line wrapped at blanks to 30 columns."""
     rows = []
@@ -39,8 +43,9 @@ class Style:
     """How a cell looks: fg and bg are SGR colour numbers (30-37 and 90-97 for the
     foreground, 40-47 and 100-107 for the background) or None for the default."""
 
-    def __init__(self, fg=None, bg=None, bold=False, reverse=False):
+    def __init__(self, fg=None, bg=None, bold=False, reverse=False, underline=False):
         self.fg, self.bg, self.bold, self.reverse = fg, bg, bold, reverse
+        self.underline = underline
 
     def __eq__(self, other):
         return vars(self) == vars(other)
@@ -58,6 +63,10 @@ class Style:
                 style.bold = True
             elif code == 22:
                 style.bold = False
+            elif code == 4:
+                style.underline = True
+            elif code == 24:
+                style.underline = False
             elif code == 7:
                 style.reverse = True
             elif code == 27:
@@ -359,6 +368,19 @@ class Terminal:
         shown = self.wait_any(["has been", "Can't Load Series!"])
         self.keys("Enter")
         self.wait_gone(shown)
+
+    def give_up_unsaved(self, timeout=TIMEOUT):
+        """Answers No to going back to a series that could not be saved at exit."""
+        self.wait_box("Confirm", UNSAVED_QUESTION, timeout)
+        self.keys("n")
+
+    def quit_unsaved(self, timeout=TIMEOUT):
+        """Alt-X when the series cannot be saved: closes the error box, gives the series up
+        and returns the exit status."""
+        self.keys("M-x")
+        self.close_box("Error", "Can't Save Series!", timeout)
+        self.give_up_unsaved(timeout)
+        return self.exit_status(timeout)
 
     def quit(self, saved_text, timeout=TIMEOUT):
         """Alt-X, closes the save box that must show saved_text, and returns the exit status."""

@@ -57,10 +57,9 @@ class SeriesFiles(BadInputTest):
         saved = r.parse(t.file("vektaris.dat"))
         self.assertEqual(len(t.file("vektaris.dat")), 20 * r.SIZE)
         read = r.parse(data)
-        # The same records, sorted by number, links zeroed, abstract sizes cut to the field.
+        # The same records, sorted by number, as a load keeps them.
         self.assertEqual([e.number for e in saved], sorted(e.number for e in read))
-        expected = sorted((e._replace(link=b"\0" * 4, abstract_size=min(e.abstract_size, 525))
-                           for e in read), key=lambda e: e.number)
+        expected = sorted((r.as_loaded(e) for e in read), key=lambda e: e.number)
         self.assertEqual(sorted(saved), sorted(expected))
 
     def test_a_truncated_file_loads_its_whole_records(self):
@@ -99,7 +98,7 @@ class SeriesFiles(BadInputTest):
         wild = r.episode(5000, b"T" * 51, b"D" * 29, b"W" * 29, stars=0xFFFF, air_date=b"A" * 19,
                          price=-7, media=0xFFFF, counter=99999, speed=0xFFFF,
                          abstract=b"B" * 525, abstract_size=600, link=b"\xff" * 4)
-        kept = wild[:146] + (525).to_bytes(2, "little") + wild[148:673] + b"\0" * 4
+        kept = r.LAYOUT.pack(*r.as_loaded(r.parse(wild)[0]))
         for edit in (False, True):
             with self.subTest(edit=edit):
                 t = self.start_loaded(wild)
@@ -165,9 +164,7 @@ class SeriesFiles(BadInputTest):
         t.wait_for("Database Library")
         t.keys("Enter")
         t.close_box("Error", r.load_failure(1))
-        t.keys("M-x")
-        t.close_box("Error", "Can't Save Series!")
-        self.assertEqual(t.exit_status(), 0)
+        self.assertEqual(t.quit_unsaved(), 0)
         self.assertTrue(os.path.isdir(t.path("vektaris.dat")))
         self.assertEqual(t.names(), [CFG, "vektaris.dat"])
 

@@ -8,7 +8,7 @@ import time
 import unittest
 
 import records as r
-from terminal import Terminal, private_mounts_work
+from terminal import UNSAVED_QUESTION, Terminal, private_mounts_work
 
 CFG = "vektaris.cfg"
 THREE = r.series(r.episode(3, b"Three"), r.episode(5, b"Five"), r.episode(7, b"Seven"))
@@ -75,8 +75,7 @@ class FullDisk(FaultTest):
                 t.dismiss_start()
                 t.keys("M-d")
                 self.assert_save_fails(t, ["M-v"])
-                self.assert_save_fails(t, ["M-x"])
-                self.assertEqual(t.exit_status(), 0)
+                self.assertEqual(t.quit_unsaved(), 0)
                 self.assertEqual(t.file("vektaris.dat"), sixty)
                 self.assertEqual(t.file(CFG), configuration)
                 self.assertEqual(t.names(), [CFG, "vektaris.dat"])
@@ -89,8 +88,7 @@ class FullDisk(FaultTest):
         t.wait_for(" Print Catalog ")
         t.keys("Enter")
         t.close_box("Error", "Can't print catalog to\nvektaris.txt")
-        self.assert_save_fails(t, ["M-x"])
-        self.assertEqual(t.exit_status(), 0)
+        self.assertEqual(t.quit_unsaved(), 0)
         self.assertEqual(t.file("vektaris.dat"), THREE)
         self.assertEqual(t.names(), ["vektaris.dat"])
 
@@ -100,18 +98,15 @@ class UnwritablePlaces(FaultTest):
     def test_a_read_only_directory_fails_every_save_and_changes_nothing(self):
         t = self.start_with_three_and_delete(read_only=True)
         self.assert_save_fails(t, ["M-v"])
+        # A series that could not be saved stays current: no chooser comes.
         t.keys("M-s", "c")
-        t.wait_box("Error", "Can't Save Series!")
-        t.keys("Enter")
-        t.wait_for("What series do you want to use?")
-        t.keys("Escape")
-        t.wait_gone("What series do you want to use?")
+        t.close_box("Error", "Can't Save Series!")
+        self.assertNotIn("What series do you want to use?", t.screen())
         t.keys("M-r", "p")
         t.wait_for(" Print Catalog ")
         t.keys("Enter")
         t.close_box("Error", "Can't print catalog to\nvektaris.txt")
-        self.assert_save_fails(t, ["M-x"])
-        self.assertEqual(t.exit_status(), 0)
+        self.assertEqual(t.quit_unsaved(), 0)
         self.assertEqual(t.file("vektaris.dat"), THREE)
         self.assertEqual(t.names(), ["vektaris.dat"])
 
@@ -147,10 +142,28 @@ class UnwritablePlaces(FaultTest):
         t.wait_for("Database Library")
         t.keys("Enter")
         t.close_box("Error", r.load_failure(1))
-        self.assert_save_fails(t, ["M-x"])
-        self.assertEqual(t.exit_status(), 0)
+        self.assertEqual(t.quit_unsaved(), 0)
         self.assertEqual(os.readlink(t.path("vektaris.dat")), "vektaris.dat")
         self.assertEqual(t.names(), [CFG, "vektaris.dat"])
+
+
+class FailedExitSave(FaultTest):
+    def test_going_back_keeps_the_records_until_a_later_save_succeeds(self):
+        t = self.start({"vektaris.dat": THREE})
+        t.dismiss_start()
+        t.keys("M-d")
+        # The series file now points into a directory that is not there yet.
+        os.rename(t.path("vektaris.dat"), t.path("old.dat"))
+        os.symlink("later/vektaris.dat", t.path("vektaris.dat"))
+        t.keys("M-x")
+        t.close_box("Error", "Can't Save Series!")
+        t.wait_box("Confirm", UNSAVED_QUESTION)
+        t.keys("Enter")
+        t.wait_gone("Go back to it?")
+        os.mkdir(t.path("later"))
+        self.assertEqual(t.quit(r.saved(1)), 0)
+        self.assertEqual(t.file("later/vektaris.dat"), TWO)
+        self.assertEqual(t.file(CFG), b"1 5")
 
 
 class KilledDuringSave(FaultTest):
@@ -318,6 +331,85 @@ class TinyTerminals(FaultTest):
                 self.assertEqual(t.file("vektotr.dat"), b"")
                 self.assertEqual(t.file(CFG), b"3 9")
                 self.assertTrue(t.terminal_restored())
+
+
+class StopBeforeTheFirstLoad(unittest.TestCase):
+    def test_a_stop_signal_in_the_start_up_about_box_keeps_the_series_file(self):
+        for name, number in (("SIGHUP", signal.SIGHUP), ("SIGTERM", signal.SIGTERM)):
+            with self.subTest(signal=name):
+                t = Terminal({"vektaris.dat": THREE, CFG: b"1 5"})
+                self.addCleanup(t.close)
+                t.wait_for("Database Library")
+                t.signal(number)
+                self.assertEqual(t.exit_status(), 128 + number)
+                # Nothing was loaded yet: an empty list must not replace the file.
+                self.assertEqual(t.file("vektaris.dat"), THREE)
+                self.assertEqual(t.file(CFG), b"1 5")
+                self.assertTrue(t.terminal_restored())
+
+
+class OtherStopSignals(FaultTest):
+    def test_an_interrupt_from_outside_saves_like_a_stop_and_restores_the_terminal(self):
+        t = self.start_with_three_and_delete()
+        t.keys("M-p")
+        t.wait_for("Add / Edit An Episode")
+        t.signal(signal.SIGINT)
+        self.assertEqual(t.exit_status(), 128 + signal.SIGINT)
+        self.assertEqual(t.file("vektaris.dat"), TWO)
+        self.assertEqual(t.file(CFG), b"1 5")
+        self.assertTrue(t.terminal_restored())
+
+    def test_a_quit_signal_restores_the_terminal(self):
+        t = self.start_with_three_and_delete()
+        t.signal(signal.SIGQUIT)
+        self.assertEqual(t.exit_status(), 128 + signal.SIGQUIT)
+        self.assertTrue(t.terminal_restored())
+
+
+class MonochromeSelection(unittest.TestCase):
+    def test_a_selected_input_line_text_looks_different_from_an_unselected_one(self):
+        t = Terminal(term="vt100")
+        self.addCleanup(t.close)
+        t.dismiss_start()
+        t.keys("M-r", "p")
+        t.wait_for(" Print Catalog ")
+        x, y = t.find("vektaris.txt")
+        selected = t.cells()[y][x][1]
+        t.keys("End")
+        t.wait_until(lambda: t.cells()[y][x][1] != selected, "a change of look")
+
+
+class TitlesWithoutTheirNul(unittest.TestCase):
+    def test_alike_titles_that_fill_their_field_are_listed_once(self):
+        # Compared as NUL-terminated texts, these run on into the other fields and the link.
+        solid = r.episode(1, b"T" * 51, b"D" * 29, b"W" * 29, 0xFFFF, b"A" * 19, 0x7F7F7F7F,
+                          0xFFFF, 0x7F7F7F7F, 0xFFFF, b"B" * 525, 0xFFFF)
+        t = Terminal({"vektaris.dat": solid * 3})
+        self.addCleanup(t.close)
+        t.dismiss_start()
+        t.keys("M-i")
+        t.wait_for("Please Choose An Episode")
+        self.assertEqual(sum("TTTTTTTTTT" in line for line in t.lines()), 1, t.screen())
+        t.keys("Escape")
+        self.assertEqual(t.quit(r.saved(1)), 0)
+
+
+class ResizeBackToFullSize(FaultTest):
+    def test_a_dialog_shows_whole_again_when_the_terminal_grows_back(self):
+        t = self.start_with_three_and_delete()
+        for dialog, keys, shown, close in DIALOGS:
+            with self.subTest(dialog=dialog):
+                t.keys(*keys)
+                t.wait_for(shown)
+                t.resize_and_wait(30, 8)
+                t.resize_and_wait(80, 25)
+                try:
+                    t.wait_for(shown, timeout=2)
+                finally:
+                    t.keys(*close)
+                    t.wait_until(lambda: t.lines()[1:24] == ["░" * 80] * 23, "a bare desktop")
+        self.assertEqual(t.quit(r.saved(1)), 0)
+        self.assertEqual(t.file("vektaris.dat"), TWO)
 
 
 if __name__ == "__main__":
