@@ -2,6 +2,7 @@
 
 #include "tv/group.h"
 #include "tv/hotkey.h"
+#include "tv/newstr.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,17 +14,9 @@ constexpr ushort normalColours = 0x3E30, focusedColours = 0x3E3F, disabledColour
 constexpr int columnGap = 6;
 constexpr int markOffset = 2, textOffset = 5;
 constexpr int valueBits = 16;
-
-char* copyText(const char* s) {
-    if (s == nullptr)
-        return nullptr;
-    char* p = new char[std::strlen(s) + 1];
-    std::strcpy(p, s);
-    return p;
-}
 } // namespace
 
-TSItem::TSItem(const char* aValue, TSItem* aNext) : value(copyText(aValue)), next(aNext) {}
+TSItem::TSItem(const char* aValue, TSItem* aNext) : value(newStr(aValue)), next(aNext) {}
 
 TSItem::~TSItem() { delete[] value; }
 

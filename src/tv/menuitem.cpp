@@ -1,25 +1,16 @@
 #include "tv/menus.h"
 
-#include <cstring>
+#include "tv/newstr.h"
 
-namespace {
-const char* copyText(const char* s) {
-    if (s == nullptr)
-        return nullptr;
-    char* copy = new char[std::strlen(s) + 1];
-    std::strcpy(copy, s);
-    return copy;
-}
-}
 
 TMenuItem::TMenuItem(const char* aName, ushort aCommand, ushort aKeyCode, ushort aHelpCtx,
                      const char* p, TMenuItem* aNext)
-    : next(aNext), name(copyText(aName)), command(aCommand), keyCode(aKeyCode),
-      helpCtx(aHelpCtx), param(copyText(p)), subMenu(nullptr) {}
+    : next(aNext), name(newStr(aName)), command(aCommand), keyCode(aKeyCode),
+      helpCtx(aHelpCtx), param(newStr(p)), subMenu(nullptr) {}
 
 TMenuItem::TMenuItem(const char* aName, ushort aKeyCode, TMenu* aSubMenu, ushort aHelpCtx,
                      TMenuItem* aNext)
-    : next(aNext), name(copyText(aName)), command(0), keyCode(aKeyCode), helpCtx(aHelpCtx),
+    : next(aNext), name(newStr(aName)), command(0), keyCode(aKeyCode), helpCtx(aHelpCtx),
       param(nullptr), subMenu(aSubMenu) {}
 
 TMenuItem::~TMenuItem() {

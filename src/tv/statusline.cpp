@@ -1,5 +1,6 @@
 #include "tv/statusline.h"
 
+#include "tv/newstr.h"
 #include "tv/program.h"
 
 #include <cstring>
@@ -8,18 +9,10 @@ namespace {
 // Hot letter in the high byte, the rest in the low byte, as moveCStr takes them.
 constexpr ushort cNormal = 0x7470, cNormDisabled = 0x7878, cSelect = 0x2420,
                  cSelDisabled = 0x2828;
-
-char* copyText(const char* s) {
-    if (s == nullptr)
-        return nullptr;
-    char* copy = new char[std::strlen(s) + 1];
-    std::strcpy(copy, s);
-    return copy;
-}
 }
 
 TStatusItem::TStatusItem(const char* aText, ushort key, ushort cmd, TStatusItem* aNext)
-    : next(aNext), text(copyText(aText)), keyCode(key), command(cmd) {}
+    : next(aNext), text(newStr(aText)), keyCode(key), command(cmd) {}
 
 TStatusItem::~TStatusItem() { delete[] text; }
 

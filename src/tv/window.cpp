@@ -1,22 +1,13 @@
 #include "tv/window.h"
 
-#include <cstring>
+#include "tv/newstr.h"
+
 
 const char* const TWindow::name = "TWindow";
 const char* const TDialog::name = "TDialog";
 
-namespace {
-char* copyOf(const char* s) {
-    if (s == nullptr)
-        return nullptr;
-    char* c = new char[std::strlen(s) + 1];
-    std::strcpy(c, s);
-    return c;
-}
-}
-
 TWindow::TWindow(const TRect& bounds, const char* aTitle, short aNumber)
-    : TGroup(bounds), number(aNumber), title(copyOf(aTitle)) {
+    : TGroup(bounds), number(aNumber), title(newStr(aTitle)) {
     state |= sfShadow;
     options |= ofSelectable | ofTopSelect;
     growMode = gfGrowAll | gfGrowRel;

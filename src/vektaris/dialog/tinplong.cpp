@@ -1,6 +1,7 @@
 #include "dialog/tinplong.h"
 
 #include "tv/messagebox.h"
+#include "tv/newstr.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -58,8 +59,7 @@ const char* const TInputLong::name = "TInputLong";
 TInputLong::TInputLong(const TRect& bounds, int aMaxLen, int32_t lowerLim, int32_t upperLim,
                        ushort flags, const char* labelName)
     : TInputLine(bounds, aMaxLen), ilOptions(flags), lLim(lowerLim), uLim(upperLim) {
-    if (labelName != nullptr)
-        label = std::strcpy(new char[std::strlen(labelName) + 1], labelName);
+    label = newStr(labelName);
     if ((ilOptions & ilDisplayHex) != 0)
         ilOptions |= ilHex;
     if ((ilOptions & ilBlankEqZero) != 0)
