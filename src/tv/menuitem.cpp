@@ -2,7 +2,6 @@
 
 #include "tv/newstr.h"
 
-
 TMenuItem::TMenuItem(const char* aName, ushort aCommand, ushort aKeyCode, ushort aHelpCtx,
                      const char* p, TMenuItem* aNext)
     : next(aNext), name(newStr(aName)), command(aCommand), keyCode(aKeyCode),

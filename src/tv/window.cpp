@@ -2,7 +2,6 @@
 
 #include "tv/newstr.h"
 
-
 const char* const TWindow::name = "TWindow";
 const char* const TDialog::name = "TDialog";
 
