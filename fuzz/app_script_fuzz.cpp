@@ -1,6 +1,7 @@
 // The whole program on a headless screen, driven by random scripts of keys, clicks and
 // resizes, from start-up with a random configuration and series file to the final save.
 #include "private_directory.h"
+#include "series_commands.h"
 #include "series_file.h"
 #include "tv/platform/memory_terminal.h"
 #include "tv/screen.h"
@@ -212,6 +213,10 @@ void checkSaved(int series, const std::vector<Image>& records) {
     }
 }
 
+template <size_t n> bool endsWithin(const char (&field)[n]) {
+    return std::memchr(field, 0, n) != nullptr;
+}
+
 // The program with its commands watched: every save checked, the list checked after each
 // command.
 class TWatchedVektaris : public TVektaris {
@@ -227,7 +232,7 @@ class TWatchedVektaris : public TVektaris {
         if (command == ChangeEpisode)
             editedInPlace = true;
         TVektaris::handleEvent(event);
-        if (saves)
+        if (saves && Last_Load != Series_Load::part_of_the_file)
             checkSaved(series, before);
         if (command == LoadDB)
             editedInPlace = false;
@@ -239,6 +244,9 @@ class TWatchedVektaris : public TVektaris {
         bool working = Working_Episode == nullptr;
         for (const Vekt_Episode* p = strt; p; last = p, p = p->next) {
             check(p->Abstract_Size <= abstractCapacity, "an abstract longer than its field");
+            check(endsWithin(p->title) && endsWithin(p->director) && endsWithin(p->writer) &&
+                      endsWithin(p->air_date),
+                  "a text runs past its field");
             check(editedInPlace || !last || last->episode_no <= p->episode_no,
                   "the list is out of number order");
             working = working || p == Working_Episode;
@@ -259,13 +267,8 @@ void removeFilesHere() {
 
 // Back to the state of a program that has just started.
 void resetProgramState() {
-    while (strt) {
-        Vekt_Episode* next = strt->next;
-        delete strt;
-        strt = next;
-    }
-    lst = nullptr;
-    Working_Episode = nullptr;
+    Free_Episode_List();
+    Last_Load = Series_Load::none_yet;
     Series_Selection = 1;
     current_episode = 0;
     EmptyDB = 0;
@@ -302,10 +305,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         app->load(Series_Selection);
         app->checkList();
         app->run();
-        const int series = Series_Selection;
-        const std::vector<Image> records = imagesOf(strt);
-        app->save(series);
-        checkSaved(series, records);
+        for (;;) {
+            const int series = Series_Selection;
+            const std::vector<Image> records = imagesOf(strt);
+            if (app->save(series)) {
+                checkSaved(series, records);
+                break;
+            }
+            if (Quit_Without_Saving())
+                break;
+            app->run();
+        }
         Save_Configuration();
     } catch (const TScriptExhausted&) {
         check(false, "Esc and Alt-X did not end the program");
