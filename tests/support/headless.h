@@ -6,6 +6,8 @@
 #include "tv/screen.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 // Builds T (a TProgram kind) over a fresh memory terminal and takes it down again.
 template <class T> class HeadlessApp {
@@ -31,6 +33,20 @@ public:
     std::string line(int y) {
         repaint();
         return term->line(y);
+    }
+    // Row y of a view as code-page-437 bytes, and the row's attributes.
+    std::string viewRow(TView* v, int y) {
+        repaint();
+        TPoint g = v->makeGlobal({0, y});
+        std::string s;
+        for (int x = 0; x < v->size.x; x++)
+            s += char(term->charAt(g.x + x, g.y));
+        return s;
+    }
+    std::vector<uchar> viewAttrs(TView* v, int y) {
+        repaint();
+        TPoint g = v->makeGlobal({0, y});
+        return term->attrs(g.x, g.y, v->size.x);
     }
 
     TMemoryTerminal* term;

@@ -21,19 +21,8 @@ protected:
     void show() { TProgram::deskTop->insert(dialog); }
 
     // Row y of a view as code-page-437 bytes.
-    std::string row(TView* v, int y) {
-        h.repaint();
-        TPoint g = v->makeGlobal({0, y});
-        std::string s;
-        for (int x = 0; x < v->size.x; x++)
-            s += char(h.term->charAt(g.x + x, g.y));
-        return s;
-    }
-    std::vector<uchar> attrs(TView* v, int y) {
-        h.repaint();
-        TPoint g = v->makeGlobal({0, y});
-        return h.term->attrs(g.x, g.y, v->size.x);
-    }
+    std::string row(TView* v, int y) { return h.viewRow(v, y); }
+    std::vector<uchar> attrs(TView* v, int y) { return h.viewAttrs(v, y); }
     uchar attrAt(TView* v, int x, int y) {
         h.repaint();
         TPoint g = v->makeGlobal({x, y});

@@ -79,18 +79,9 @@ protected:
         return rec;
     }
 
-    std::string row(TView* v, int y) {
-        h.repaint();
-        TPoint g = v->makeGlobal({0, y});
-        std::string s;
-        for (int x = 0; x < v->size.x; x++)
-            s += char(h.term->charAt(g.x + x, g.y));
-        return s;
-    }
+    std::string row(TView* v, int y) { return h.viewRow(v, y); }
     std::vector<int> rowAttrs(TView* v, int y) {
-        h.repaint();
-        TPoint g = v->makeGlobal({0, y});
-        std::vector<uchar> a = h.term->attrs(g.x, g.y, v->size.x);
+        std::vector<uchar> a = h.viewAttrs(v, y);
         return std::vector<int>(a.begin(), a.end());
     }
     static std::vector<int> same(int n, int attr) { return std::vector<int>(size_t(n), attr); }

@@ -75,20 +75,11 @@ protected:
         }
     }
 
-    std::string row(int y) {
-        h.repaint();
-        TPoint g = memo->makeGlobal({0, y});
-        std::string s;
-        for (int x = 0; x < memo->size.x; x++)
-            s += char(h.term->charAt(g.x + x, g.y));
-        return s;
-    }
+    std::string row(int y) { return h.viewRow(memo, y); }
     // The row's attributes as letters: T text, S selection.
     std::string attrs(int y) {
-        h.repaint();
-        TPoint g = memo->makeGlobal({0, y});
         std::string s;
-        for (uchar a : h.term->attrs(g.x, g.y, memo->size.x))
+        for (uchar a : h.viewAttrs(memo, y))
             s += a == 0x30 ? 'T' : a == 0x2F ? 'S' : '?';
         return s;
     }
