@@ -7,7 +7,7 @@
 #include "safe_file.h"
 #include "series_file.h"
 #include "show_box.h"
-#include "tv/platform/cp437.h"
+#include "tv/cp437.h"
 #include "tv/window.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "catalogue_names.h"
 #include "catalogue_totals.h"
-#include "tv/platform/cp437.h"
+#include "tv/cp437.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "tv/platform/input_decoder.h"
 
-#include "tv/platform/cp437.h"
+#include "tv/cp437.h"
 
 #include <gtest/gtest.h>
 

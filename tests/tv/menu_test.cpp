@@ -1,7 +1,7 @@
 #include "support/headless.h"
 #include "tv/desktop.h"
 #include "tv/menus.h"
-#include "tv/platform/cp437.h"
+#include "tv/cp437.h"
 #include "tv/statusline.h"
 #include "tv/window.h"
 

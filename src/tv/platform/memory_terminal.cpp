@@ -1,6 +1,6 @@
 #include "tv/platform/memory_terminal.h"
 
-#include "tv/platform/cp437.h"
+#include "tv/cp437.h"
 
 TMemoryTerminal::TMemoryTerminal(int width, int height)
     : screenSize{width, height}, cells(size_t(width) * size_t(height)) {}

@@ -1,4 +1,4 @@
-#include "tv/platform/cp437.h"
+#include "tv/cp437.h"
 
 #include <unordered_map>
 
