@@ -5,6 +5,17 @@
 const char* const TWindow::name = "TWindow";
 const char* const TDialog::name = "TDialog";
 
+namespace {
+// Turns the event in hand into a message for the next round of the loop.
+void repost(TView& view, TEvent& event, ushort what, ushort command) {
+    event.what = what;
+    event.message.command = command;
+    event.message.infoPtr = nullptr;
+    view.putEvent(event);
+    view.clearEvent(event);
+}
+}
+
 TWindow::TWindow(const TRect& bounds, const char* aTitle, short aNumber)
     : TGroup(bounds), number(aNumber), title(newStr(aTitle)) {
     state |= sfShadow;
@@ -38,15 +49,11 @@ void TWindow::handleEvent(TEvent& event) {
     TGroup::handleEvent(event);
     if (event.what == evCommand && event.message.command == cmClose && (flags & wfClose) != 0 &&
         (event.message.infoPtr == nullptr || event.message.infoPtr == this)) {
-        clearEvent(event);
         if ((state & sfModal) == 0) {
+            clearEvent(event);
             close();
         } else {
-            event.what = evCommand;
-            event.message.command = cmCancel;
-            event.message.infoPtr = nullptr;
-            putEvent(event);
-            clearEvent(event);
+            repost(*this, event, evCommand, cmCancel);
         }
     } else if (event.what == evKeyDown) {
         if (event.keyDown.keyCode == kbTab) {
@@ -86,19 +93,10 @@ TDialog::TDialog(StreamableInit) : TWindow(streamableInit) {}
 void TDialog::handleEvent(TEvent& event) {
     TWindow::handleEvent(event);
     if (event.what == evKeyDown) {
-        if (event.keyDown.keyCode == kbEsc) {
-            event.what = evCommand;
-            event.message.command = cmCancel;
-            event.message.infoPtr = nullptr;
-            putEvent(event);
-            clearEvent(event);
-        } else if (event.keyDown.keyCode == kbEnter) {
-            event.what = evBroadcast;
-            event.message.command = cmDefault;
-            event.message.infoPtr = nullptr;
-            putEvent(event);
-            clearEvent(event);
-        }
+        if (event.keyDown.keyCode == kbEsc)
+            repost(*this, event, evCommand, cmCancel);
+        else if (event.keyDown.keyCode == kbEnter)
+            repost(*this, event, evBroadcast, cmDefault);
     } else if (event.what == evCommand) {
         switch (event.message.command) {
         case cmOK:
