@@ -1,3 +1,4 @@
+#include "event_steps.h"
 #include "support/headless.h"
 #include "tv/desktop.h"
 #include "tv/menus.h"
@@ -17,9 +18,6 @@ namespace {
 constexpr ushort cmAddVideo = 100, cmChangeEpisode = 101, cmSetCurrent = 102, cmSaveDB = 103,
                  cmLoadDB = 104, cmChangeSeries = 105, cmDeleteEpisode = 106, cmAbout = 107,
                  cmStats = 108, cmPrint = 109;
-
-// A broadcast nobody answers: the test application takes a picture of the screen on it.
-constexpr ushort cmSnapshot = 1000;
 
 TSubMenu& catalogueMenus() {
     return *new TSubMenu("~\xF0~", kbAltZ) +
@@ -127,48 +125,6 @@ class TMenuOnlyApp : public TMenuTestApp {
 public:
     TMenuOnlyApp() : TProgInit(nullptr, &TMenuTestApp::initMenuBar, &TProgram::initDeskTop) {}
 };
-
-// One scripted input.
-struct TStep {
-    ushort what;
-    ushort keyCode;
-    TPoint where;
-};
-
-TStep key(ushort keyCode) { return {evKeyDown, keyCode, {}}; }
-TStep letter(char c) { return {evKeyDown, uchar(c), {}}; }
-TStep press(int x, int y) { return {evMouseDown, 0, {x, y}}; }
-TStep release(int x, int y) { return {evMouseUp, 0, {x, y}}; }
-TStep drag(int x, int y) { return {evMouseMove, 0, {x, y}}; }
-TStep shot() { return {evBroadcast, 0, {}}; }
-
-void script(TMemoryTerminal* term, const std::vector<TStep>& steps) {
-    for (const TStep& s : steps) {
-        TEvent e;
-        e.what = s.what;
-        if (s.what == evKeyDown) {
-            e.keyDown.keyCode = s.keyCode;
-        } else if (s.what == evBroadcast) {
-            e.message.command = cmSnapshot;
-        } else {
-            e.mouse.where = s.where;
-            e.mouse.buttons = s.what == evMouseUp ? 0 : mbLeftButton;
-        }
-        term->push(e);
-    }
-}
-
-// Runs the steps through the program's event loop. A last snapshot lets whatever the
-// last step posted arrive, and shows the screen after it.
-template <class App> void play(HeadlessApp<App>& h, const std::vector<TStep>& steps) {
-    script(h.term, steps);
-    script(h.term, {shot()});
-    while (h.term->pending() > 0) {
-        TEvent e;
-        h.app->getEvent(e);
-        h.app->handleEvent(e);
-    }
-}
 
 // The number of characters in a UTF-8 text.
 int glyphCount(const char* utf8) {

@@ -1,3 +1,4 @@
+#include "event_steps.h"
 #include "support/headless.h"
 #include "tv/desktop.h"
 #include "tv/statusline.h"
@@ -9,8 +10,6 @@
 
 namespace {
 
-// A broadcast nobody answers: the test application records the screen's attributes on it.
-constexpr ushort cmSnapshot = 1000;
 constexpr ushort cmLow = 200, cmHigh = 201;
 
 struct TPosted {
@@ -65,41 +64,8 @@ public:
     }
 };
 
-struct TStep {
-    ushort what;
-    ushort keyCode;
-    TPoint where;
-};
-
-TStep key(ushort keyCode) { return {evKeyDown, keyCode, {}}; }
-TStep press(int x, int y = 24) { return {evMouseDown, 0, {x, y}}; }
-TStep drag(int x, int y = 24) { return {evMouseMove, 0, {x, y}}; }
-TStep release(int x, int y = 24) { return {evMouseUp, 0, {x, y}}; }
-TStep shot() { return {evBroadcast, 0, {}}; }
-
-// Runs the steps through the program's event loop, then a last snapshot that lets
-// whatever the last step posted arrive.
-template <class App> void play(HeadlessApp<App>& h, std::vector<TStep> steps) {
-    steps.push_back(shot());
-    for (const TStep& s : steps) {
-        TEvent e;
-        e.what = s.what;
-        if (s.what == evKeyDown) {
-            e.keyDown.keyCode = s.keyCode;
-        } else if (s.what == evBroadcast) {
-            e.message.command = cmSnapshot;
-        } else {
-            e.mouse.where = s.where;
-            e.mouse.buttons = s.what == evMouseUp ? 0 : mbLeftButton;
-        }
-        h.term->push(e);
-    }
-    while (h.term->pending() > 0) {
-        TEvent e;
-        h.app->getEvent(e);
-        h.app->handleEvent(e);
-    }
-}
+// The status line's row on the 80 x 25 screen.
+constexpr int bottom = 24;
 
 std::vector<ushort> commands(const TStatusTestApp* app) {
     std::vector<ushort> c;
@@ -173,16 +139,16 @@ TEST(StatusLine, AClickOnALabelledItemPostsItsCommandOnRelease) {
         std::vector<ushort> commands;
         int pressedCells;   // cells drawn in the pressed colours at the first snapshot
     } cases[] = {
-        {"click", {press(3), shot(), release(3)}, {cmQuit}, 12},
-        {"click the first cell", {press(0), shot(), release(0)}, {cmQuit}, 12},
-        {"click the last cell", {press(11), shot(), release(11)}, {cmQuit}, 12},
-        {"click beside it", {press(12), shot(), release(12)}, {}, 0},
-        {"press, drag off, release", {press(3), drag(40), shot(), release(40)}, {}, 0},
-        {"press, drag up off the line, release", {press(3), drag(3, 20), shot(), release(3, 20)},
+        {"click", {press(3, bottom), shot(), release(3, bottom)}, {cmQuit}, 12},
+        {"click the first cell", {press(0, bottom), shot(), release(0, bottom)}, {cmQuit}, 12},
+        {"click the last cell", {press(11, bottom), shot(), release(11, bottom)}, {cmQuit}, 12},
+        {"click beside it", {press(12, bottom), shot(), release(12, bottom)}, {}, 0},
+        {"press, drag off, release", {press(3, bottom), drag(40, bottom), shot(), release(40, bottom)}, {}, 0},
+        {"press, drag up off the line, release", {press(3, bottom), drag(3, 20), shot(), release(3, 20)},
          {}, 0},
-        {"press, drag off and back, release", {press(3), drag(40), drag(5), shot(), release(5)},
+        {"press, drag off and back, release", {press(3, bottom), drag(40, bottom), drag(5, bottom), shot(), release(5, bottom)},
          {cmQuit}, 12},
-        {"press beside it, drag onto it, release", {press(30), drag(2), shot(), release(2)},
+        {"press beside it, drag onto it, release", {press(30, bottom), drag(2, bottom), shot(), release(2, bottom)},
          {cmQuit}, 12},
     };
     for (const auto& c : cases) {
