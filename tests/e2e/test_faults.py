@@ -50,6 +50,12 @@ class FaultTest(unittest.TestCase):
         t.keys("M-d")
         return t
 
+    def assert_print_fails(self, t):
+        t.keys("M-r", "p")
+        t.wait_for(" Print Catalog ")
+        t.keys("Enter")
+        t.close_box("Error", "Can't print catalog to\nvektaris.txt")
+
     def assert_save_fails(self, t, keys):
         t.keys(*keys)
         screen = t.wait_box("Error", "Can't Save Series!")
@@ -84,10 +90,7 @@ class FullDisk(FaultTest):
     def test_a_catalog_that_does_not_fit_is_reported_and_not_left_behind(self):
         t = self.start({"vektaris.dat": THREE}, disk=4096)
         t.dismiss_start()
-        t.keys("M-r", "p")
-        t.wait_for(" Print Catalog ")
-        t.keys("Enter")
-        t.close_box("Error", "Can't print catalog to\nvektaris.txt")
+        self.assert_print_fails(t)
         self.assertEqual(t.quit_unsaved(), 0)
         self.assertEqual(t.file("vektaris.dat"), THREE)
         self.assertEqual(t.names(), ["vektaris.dat"])
@@ -102,10 +105,7 @@ class UnwritablePlaces(FaultTest):
         t.keys("M-s", "c")
         t.close_box("Error", "Can't Save Series!")
         self.assertNotIn("What series do you want to use?", t.screen())
-        t.keys("M-r", "p")
-        t.wait_for(" Print Catalog ")
-        t.keys("Enter")
-        t.close_box("Error", "Can't print catalog to\nvektaris.txt")
+        self.assert_print_fails(t)
         self.assertEqual(t.quit_unsaved(), 0)
         self.assertEqual(t.file("vektaris.dat"), THREE)
         self.assertEqual(t.names(), ["vektaris.dat"])
