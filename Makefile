@@ -5,7 +5,7 @@ PREFIX     ?= /usr/local
 DESTDIR    ?=
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test unit e2e asan bench fuzz install clean
+.PHONY: deps build run test unit e2e asan format check-format bench fuzz install clean
 
 deps:
 	@scripts/install-deps
@@ -28,8 +28,14 @@ asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+format: deps
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+check-format: deps
+	@scripts/check-format
+
 # The end-to-end tests run last, so that they can also run the sanitizer build's binary.
-test: unit asan
+test: check-format unit asan
 	tests/e2e/run $(BUILD)/vektaris $(ASAN_BUILD)/vektaris
 
 bench: build

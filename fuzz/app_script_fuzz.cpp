@@ -28,12 +28,12 @@ void check(bool condition, const char* what) {
 
 // The fuzz input, read a byte at a time; zeros once it is used up.
 class Bytes {
-  public:
+public:
     Bytes(const uint8_t* data, size_t size) : data(data), size(size) {}
     uint8_t next() { return at < size ? data[at++] : 0; }
     bool empty() const { return at >= size; }
 
-  private:
+private:
     const uint8_t* data;
     size_t size;
     size_t at = 0;
@@ -89,16 +89,12 @@ void script(Bytes& in, TMemoryTerminal& term, Screen screen) {
             continue;
         }
         switch (kind) {
-        case typeChar:
-            term.key(uchar(typedFrom(in.next())));
-            break;
+        case typeChar: term.key(uchar(typedFrom(in.next()))); break;
         case typeText:
             for (int i = in.next() % 16; i > 0; i--)
                 term.key(uchar(typedFrom(in.next())));
             break;
-        case shiftKey:
-            term.key(keys[in.next() % keyCount], kbLeftShift);
-            break;
+        case shiftKey: term.key(keys[in.next() % keyCount], kbLeftShift); break;
         case screenResize:
             screen.width = 1 + in.next() % maxWidth;
             screen.height = 1 + in.next() % maxHeight;
@@ -220,7 +216,7 @@ template <size_t n> bool endsWithin(const char (&field)[n]) {
 // The program with its commands watched: every save checked, the list checked after each
 // command.
 class TWatchedVektaris : public TVektaris {
-  public:
+public:
     TWatchedVektaris()
         : TProgInit(&TVektaris::initStatusLine, &TVektaris::initMenuBar, &TProgram::initDeskTop) {}
 

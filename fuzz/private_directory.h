@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 class PrivateDirectory {
-  public:
+public:
     explicit PrivateDirectory(const char* prefix) {
         std::string pattern = (base() / (std::string(prefix) + "-XXXXXX")).string();
         if (mkdtemp(&pattern[0]) == nullptr || chdir(pattern.c_str()) != 0)
@@ -24,7 +24,7 @@ class PrivateDirectory {
 
     std::string path;
 
-  private:
+private:
     // Memory-backed where the system has it: every save flushes its file to disk.
     static std::filesystem::path base() {
         std::error_code ignored;

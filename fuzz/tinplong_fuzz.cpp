@@ -22,8 +22,8 @@ int32_t valueOf(TInputLong& field) {
 
 // The number reading agrees with the C library's, held to 32 bits.
 void readText(const std::string& text, ushort flags) {
-    TInputLong field(TRect(0, 0, 20, 1), int(text.size()) + 1, INT32_MIN, INT32_MAX,
-                     flags & ilHex, nullptr);
+    TInputLong field(TRect(0, 0, 20, 1), int(text.size()) + 1, INT32_MIN, INT32_MAX, flags & ilHex,
+                     nullptr);
     std::strcpy(field.data, text.c_str());
     bool hex = (flags & ilHex) != 0 && text.find_first_of("xX") != std::string::npos;
     char* end;

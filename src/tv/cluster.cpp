@@ -105,12 +105,8 @@ void TCluster::moveSel(ushort keyCode) {
     const int count = itemCount();
     int s = sel;
     switch (keyCode) {
-    case kbUp:
-        s = s > 0 ? s - 1 : count - 1;
-        break;
-    case kbDown:
-        s = s + 1 < count ? s + 1 : 0;
-        break;
+    case kbUp: s = s > 0 ? s - 1 : count - 1; break;
+    case kbDown: s = s + 1 < count ? s + 1 : 0; break;
     case kbRight:
         s += rows();
         if (s >= count) {

@@ -244,8 +244,7 @@ void* TSortedCollection::read(ipstream& is) {
 
 const char* const TStringCollection::name = "TStringCollection";
 
-static TStreamableClass registerStringCollection(TStringCollection::name,
-                                                 TStringCollection::build);
+static TStreamableClass registerStringCollection(TStringCollection::name, TStringCollection::build);
 
 TStringCollection::TStringCollection(ccIndex aLimit, ccIndex aDelta)
     : TSortedCollection(aLimit, aDelta) {}

@@ -3,7 +3,9 @@
 #include <unordered_map>
 
 namespace {
-// The glyph of every byte; 0x00 shows as a blank, 0xFF is the no-break space.
+// The glyph of every byte; 0x00 shows as a blank, 0xFF is the no-break space. Sixteen a
+// row, as in a code page chart.
+// clang-format off
 const char32_t glyphs[256] = {
     U' ', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
     U'►', U'◄', U'↕', U'‼', U'¶', U'§', U'▬', U'↨', U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼',
@@ -22,6 +24,7 @@ const char32_t glyphs[256] = {
     U'α', U'ß', U'Γ', U'π', U'Σ', U'σ', U'µ', U'τ', U'Φ', U'Θ', U'Ω', U'δ', U'∞', U'φ', U'ε', U'∩',
     U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', 0xA0,
 };
+// clang-format on
 
 // The nearest ASCII of 0x00-0x1F and 0x80-0xFF; 0x20-0x7E are ASCII already.
 const char lowAscii[] = " oo*****#o#oo***"

@@ -24,7 +24,8 @@ TBackground* TDeskTop::initBackground(TRect r) { return new TBackground(r, defau
 
 void TDeskTop::handleEvent(TEvent& event) {
     TGroup::handleEvent(event);
-    if (event.what == evCommand && (event.message.command == cmNext || event.message.command == cmPrev)) {
+    if (event.what == evCommand &&
+        (event.message.command == cmNext || event.message.command == cmPrev)) {
         selectNext(event.message.command == cmPrev);
         clearEvent(event);
     }

@@ -2,7 +2,7 @@
 
 namespace {
 bool inside(int i) { return i >= 0 && i < maxViewWidth; }
-}
+} // namespace
 
 void TDrawBuffer::moveChar(int indent, char c, uchar attr, int count) {
     for (int i = indent; i < indent + count; i++)

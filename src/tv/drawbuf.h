@@ -8,7 +8,9 @@ struct TCell {
     uchar ch = ' ';
     uchar attr = 0x07;
 
-    friend bool operator==(const TCell& a, const TCell& b) { return a.ch == b.ch && a.attr == b.attr; }
+    friend bool operator==(const TCell& a, const TCell& b) {
+        return a.ch == b.ch && a.attr == b.attr;
+    }
     friend bool operator!=(const TCell& a, const TCell& b) { return !(a == b); }
 };
 

@@ -4,10 +4,9 @@
 #include "tv/objects.h"
 
 // Event kinds
-constexpr ushort evNothing = 0x0000, evMouseDown = 0x0001, evMouseUp = 0x0002,
-                 evMouseMove = 0x0004, evMouseAuto = 0x0008, evMouse = 0x000F,
-                 evKeyDown = 0x0010, evKeyboard = 0x0010, evCommand = 0x0100,
-                 evBroadcast = 0x0200, evMessage = 0xFF00;
+constexpr ushort evNothing = 0x0000, evMouseDown = 0x0001, evMouseUp = 0x0002, evMouseMove = 0x0004,
+                 evMouseAuto = 0x0008, evMouse = 0x000F, evKeyDown = 0x0010, evKeyboard = 0x0010,
+                 evCommand = 0x0100, evBroadcast = 0x0200, evMessage = 0xFF00;
 
 // Event classes a group routes by position or by focus
 constexpr ushort positionalEvents = evMouse;
@@ -29,13 +28,12 @@ constexpr ushort kbCtrlA = 0x0001, kbCtrlB = 0x0002, kbCtrlC = 0x0003, kbCtrlD =
                  kbCtrlU = 0x0015, kbCtrlV = 0x0016, kbCtrlW = 0x0017, kbCtrlX = 0x0018,
                  kbCtrlY = 0x0019, kbCtrlZ = 0x001A;
 constexpr ushort kbEsc = 0x011B, kbAltSpace = 0x0200, kbBack = 0x0E08, kbShiftTab = 0x0F00,
-                 kbTab = 0x0F09, kbEnter = 0x1C0D, kbF1 = 0x3B00, kbF2 = 0x3C00,
-                 kbF3 = 0x3D00, kbF4 = 0x3E00, kbF5 = 0x3F00, kbF6 = 0x4000, kbF7 = 0x4100,
-                 kbF8 = 0x4200, kbF9 = 0x4300, kbF10 = 0x4400, kbHome = 0x4700,
-                 kbUp = 0x4800, kbPgUp = 0x4900, kbLeft = 0x4B00, kbRight = 0x4D00,
-                 kbEnd = 0x4F00, kbDown = 0x5000, kbPgDn = 0x5100, kbIns = 0x5200,
-                 kbDel = 0x5300, kbCtrlLeft = 0x7300, kbCtrlRight = 0x7400,
-                 kbCtrlEnd = 0x7500, kbCtrlPgDn = 0x7600, kbCtrlHome = 0x7700,
+                 kbTab = 0x0F09, kbEnter = 0x1C0D, kbF1 = 0x3B00, kbF2 = 0x3C00, kbF3 = 0x3D00,
+                 kbF4 = 0x3E00, kbF5 = 0x3F00, kbF6 = 0x4000, kbF7 = 0x4100, kbF8 = 0x4200,
+                 kbF9 = 0x4300, kbF10 = 0x4400, kbHome = 0x4700, kbUp = 0x4800, kbPgUp = 0x4900,
+                 kbLeft = 0x4B00, kbRight = 0x4D00, kbEnd = 0x4F00, kbDown = 0x5000,
+                 kbPgDn = 0x5100, kbIns = 0x5200, kbDel = 0x5300, kbCtrlLeft = 0x7300,
+                 kbCtrlRight = 0x7400, kbCtrlEnd = 0x7500, kbCtrlPgDn = 0x7600, kbCtrlHome = 0x7700,
                  kbCtrlPgUp = 0x8400, kbNoKey = 0x0000;
 constexpr ushort kbAltQ = 0x1000, kbAltW = 0x1100, kbAltE = 0x1200, kbAltR = 0x1300,
                  kbAltT = 0x1400, kbAltY = 0x1500, kbAltU = 0x1600, kbAltI = 0x1700,

@@ -13,7 +13,7 @@ const uchar activeFrameAttr = 0x7F, passiveFrameAttr = 0x70, interiorAttr = 0x70
 // The corner and line characters: left, fill, right, for the top, middle and bottom rows.
 const char doubleFrame[3][4] = {"\xC9\xCD\xBB", "\xBA \xBA", "\xC8\xCD\xBC"};
 const char singleFrame[3][4] = {"\xDA\xC4\xBF", "\xB3 \xB3", "\xC0\xC4\xD9"};
-}
+} // namespace
 
 TFrame::TFrame(const TRect& bounds) : TView(bounds) {
     growMode = gfGrowHiX | gfGrowHiY;

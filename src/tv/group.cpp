@@ -44,7 +44,8 @@ void TGroup::insertBefore(TView* p, TView* target) {
         p->origin.y = (size.y - p->size.y) / 2;
     ushort saveState = p->state;
     p->hide();
-    auto at = target == nullptr ? children.end() : std::find(children.begin(), children.end(), target);
+    auto at =
+        target == nullptr ? children.end() : std::find(children.begin(), children.end(), target);
     children.insert(at, p);
     p->owner = this;
     if ((saveState & sfVisible) != 0)
@@ -186,7 +187,7 @@ void deliver(TView* p, TEvent& event, TView::phaseType phase) {
     if ((event.what & p->eventMask) != 0)
         p->handleEvent(event);
 }
-}
+} // namespace
 
 void TGroup::handleEvent(TEvent& event) {
     TView::handleEvent(event);

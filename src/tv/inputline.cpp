@@ -24,17 +24,11 @@ TInputLine::TInputLine(const TRect& bounds, int aMaxLen)
 
 TInputLine::TInputLine(StreamableInit) : TView(streamableInit), data(new char[1]()), maxLen(0) {}
 
-TInputLine::~TInputLine() {
-    delete[] data;
-}
+TInputLine::~TInputLine() { delete[] data; }
 
-TStreamable* TInputLine::build() {
-    return new TInputLine(streamableInit);
-}
+TStreamable* TInputLine::build() { return new TInputLine(streamableInit); }
 
-int TInputLine::textLength() const {
-    return int(std::strlen(data));
-}
+int TInputLine::textLength() const { return int(std::strlen(data)); }
 
 Boolean TInputLine::canScroll(int delta) const {
     if (delta < 0)
@@ -79,13 +73,9 @@ void TInputLine::setState(ushort aState, Boolean enable) {
         selectAll(enable);
 }
 
-ushort TInputLine::dataSize() {
-    return ushort(maxLen + 1);
-}
+ushort TInputLine::dataSize() { return ushort(maxLen + 1); }
 
-void TInputLine::getData(void* rec) {
-    std::memcpy(rec, data, maxLen + 1);
-}
+void TInputLine::getData(void* rec) { std::memcpy(rec, data, maxLen + 1); }
 
 void TInputLine::setData(void* rec) {
     // Everything after the text stays zero, so no leftovers travel back with getData.
@@ -152,24 +142,12 @@ Boolean TInputLine::handleKey(const TEvent& event) {
         anchor = curPos == selEnd ? selStart : selEnd;
     int len = textLength();
     switch (key) {
-    case kbLeft:
-        curPos = std::max(curPos - 1, 0);
-        break;
-    case kbRight:
-        curPos = std::min(curPos + 1, len);
-        break;
-    case kbHome:
-        curPos = 0;
-        break;
-    case kbEnd:
-        curPos = len;
-        break;
-    case kbCtrlLeft:
-        curPos = prevWord(curPos);
-        break;
-    case kbCtrlRight:
-        curPos = nextWord(curPos);
-        break;
+    case kbLeft: curPos = std::max(curPos - 1, 0); break;
+    case kbRight: curPos = std::min(curPos + 1, len); break;
+    case kbHome: curPos = 0; break;
+    case kbEnd: curPos = len; break;
+    case kbCtrlLeft: curPos = prevWord(curPos); break;
+    case kbCtrlRight: curPos = nextWord(curPos); break;
     case kbBack:
         if (selStart == selEnd && curPos > 0) {
             selStart = curPos - 1;
@@ -187,9 +165,7 @@ Boolean TInputLine::handleKey(const TEvent& event) {
         }
         deleteSelect();
         break;
-    case kbIns:
-        setState(sfCursorIns, !getState(sfCursorIns));
-        break;
+    case kbIns: setState(sfCursorIns, !getState(sfCursorIns)); break;
     default:
         if (event.keyDown.charScan.charCode >= ' ') {
             insertChar(char(event.keyDown.charScan.charCode));

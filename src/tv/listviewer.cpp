@@ -45,9 +45,7 @@ void TListViewer::changeBounds(const TRect& bounds) {
         hScrollBar->setStep(size.x / numCols, hScrollBar->arStep);
 }
 
-Boolean TListViewer::activeAndSelected() const {
-    return getState(sfSelected | sfActive);
-}
+Boolean TListViewer::activeAndSelected() const { return getState(sfSelected | sfActive); }
 
 void TListViewer::draw() {
     Boolean active = activeAndSelected();
@@ -81,17 +79,11 @@ void TListViewer::draw() {
     }
 }
 
-void TListViewer::getText(char* dest, short, short) {
-    *dest = 0;
-}
+void TListViewer::getText(char* dest, short, short) { *dest = 0; }
 
-Boolean TListViewer::isSelected(short item) {
-    return item == focused;
-}
+Boolean TListViewer::isSelected(short item) { return item == focused; }
 
-void TListViewer::selectItem(short) {
-    message(owner, evBroadcast, cmListItemSelected, this);
-}
+void TListViewer::selectItem(short) { message(owner, evBroadcast, cmListItemSelected, this); }
 
 void TListViewer::focusItem(short item) {
     item = range > 0 ? std::clamp<short>(item, 0, short(range - 1)) : 0;
@@ -198,12 +190,8 @@ void TListViewer::handleKey(TEvent& event) {
         selectItem(focused);
     } else {
         switch (event.keyDown.keyCode) {
-        case kbUp:
-            newItem = short(focused - 1);
-            break;
-        case kbDown:
-            newItem = short(focused + 1);
-            break;
+        case kbUp: newItem = short(focused - 1); break;
+        case kbDown: newItem = short(focused + 1); break;
         case kbRight:
             if (numCols == 1)
                 return;
@@ -214,26 +202,13 @@ void TListViewer::handleKey(TEvent& event) {
                 return;
             newItem = short(focused - size.y);
             break;
-        case kbPgDn:
-            newItem = short(focused + size.y * numCols);
-            break;
-        case kbPgUp:
-            newItem = short(focused - size.y * numCols);
-            break;
-        case kbHome:
-            newItem = topItem;
-            break;
-        case kbEnd:
-            newItem = short(topItem + size.y * numCols - 1);
-            break;
-        case kbCtrlPgDn:
-            newItem = short(range - 1);
-            break;
-        case kbCtrlPgUp:
-            newItem = 0;
-            break;
-        default:
-            return;
+        case kbPgDn: newItem = short(focused + size.y * numCols); break;
+        case kbPgUp: newItem = short(focused - size.y * numCols); break;
+        case kbHome: newItem = topItem; break;
+        case kbEnd: newItem = short(topItem + size.y * numCols - 1); break;
+        case kbCtrlPgDn: newItem = short(range - 1); break;
+        case kbCtrlPgUp: newItem = 0; break;
+        default: return;
         }
     }
     focusItemNum(newItem);
@@ -265,9 +240,7 @@ void TListBox::newList(TCollection* aList) {
     drawView();
 }
 
-ushort TListBox::dataSize() {
-    return sizeof(TransferRecord);
-}
+ushort TListBox::dataSize() { return sizeof(TransferRecord); }
 
 // The record may sit at any offset of a dialog's data, so its fields are copied bytewise.
 void TListBox::getData(void* rec) {

@@ -129,9 +129,7 @@ TMemo::TMemo(StreamableInit)
 
 const char* const TMemo::name = "TMemo";
 
-TStreamable* TMemo::build() {
-    return new TMemo(streamableInit);
-}
+TStreamable* TMemo::build() { return new TMemo(streamableInit); }
 
 void TMemo::write(opstream& os) {
     TView::write(os);
@@ -163,13 +161,9 @@ void TMemo::shutDown() {
     TView::shutDown();
 }
 
-Boolean TMemo::valid(ushort command) {
-    return command != cmValid || buffer.allocated();
-}
+Boolean TMemo::valid(ushort command) { return command != cmValid || buffer.allocated(); }
 
-ushort TMemo::dataSize() {
-    return ushort(sizeof(ushort) + bufSize);
-}
+ushort TMemo::dataSize() { return ushort(sizeof(ushort) + bufSize); }
 
 void TMemo::getData(void* rec) {
     char* at = static_cast<char*>(rec);
@@ -264,24 +258,12 @@ Boolean TMemo::handleKey(const TEvent& event) {
     Boolean extend = (event.keyDown.controlKeyState & kbShift) != 0;
     int page = std::max(size.y - 1, 1);
     switch (event.keyDown.keyCode) {
-    case kbLeft:
-        moveCursor(buffer.prevChar(curPtr), extend);
-        break;
-    case kbRight:
-        moveCursor(buffer.nextChar(curPtr), extend);
-        break;
-    case kbUp:
-        moveCursor(buffer.lineMove(curPtr, -1), extend);
-        break;
-    case kbDown:
-        moveCursor(buffer.lineMove(curPtr, 1), extend);
-        break;
-    case kbHome:
-        moveCursor(buffer.lineStart(curPtr), extend);
-        break;
-    case kbEnd:
-        moveCursor(buffer.lineEnd(curPtr), extend);
-        break;
+    case kbLeft: moveCursor(buffer.prevChar(curPtr), extend); break;
+    case kbRight: moveCursor(buffer.nextChar(curPtr), extend); break;
+    case kbUp: moveCursor(buffer.lineMove(curPtr, -1), extend); break;
+    case kbDown: moveCursor(buffer.lineMove(curPtr, 1), extend); break;
+    case kbHome: moveCursor(buffer.lineStart(curPtr), extend); break;
+    case kbEnd: moveCursor(buffer.lineEnd(curPtr), extend); break;
     case kbPgUp:
         delta.y = std::max(delta.y - page, 0);
         moveCursor(buffer.lineMove(curPtr, -page), extend);
@@ -290,12 +272,8 @@ Boolean TMemo::handleKey(const TEvent& event) {
         delta.y = std::min(delta.y + page, std::max(buffer.lineCount() - size.y, 0));
         moveCursor(buffer.lineMove(curPtr, page), extend);
         break;
-    case kbCtrlPgUp:
-        moveCursor(0, extend);
-        break;
-    case kbCtrlPgDn:
-        moveCursor(buffer.length(), extend);
-        break;
+    case kbCtrlPgUp: moveCursor(0, extend); break;
+    case kbCtrlPgDn: moveCursor(buffer.length(), extend); break;
     case kbBack:
         if (hasSelection())
             deleteRange(selStart, selEnd);
@@ -308,12 +286,8 @@ Boolean TMemo::handleKey(const TEvent& event) {
         else
             deleteRange(curPtr, buffer.nextChar(curPtr));
         break;
-    case kbEnter:
-        insertText("\r\n", 2);
-        break;
-    case kbIns:
-        setState(sfCursorIns, !getState(sfCursorIns));
-        break;
+    case kbEnter: insertText("\r\n", 2); break;
+    case kbIns: setState(sfCursorIns, !getState(sfCursorIns)); break;
     default:
         if (event.keyDown.charScan.charCode < ' ')
             return False;

@@ -4,8 +4,8 @@
 
 TMenuItem::TMenuItem(const char* aName, ushort aCommand, ushort aKeyCode, ushort aHelpCtx,
                      const char* p, TMenuItem* aNext)
-    : next(aNext), name(newStr(aName)), command(aCommand), keyCode(aKeyCode),
-      helpCtx(aHelpCtx), param(newStr(p)), subMenu(nullptr) {}
+    : next(aNext), name(newStr(aName)), command(aCommand), keyCode(aKeyCode), helpCtx(aHelpCtx),
+      param(newStr(p)), subMenu(nullptr) {}
 
 TMenuItem::TMenuItem(const char* aName, ushort aKeyCode, TMenu* aSubMenu, ushort aHelpCtx,
                      TMenuItem* aNext)

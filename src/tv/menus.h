@@ -22,13 +22,13 @@ public:
     void append(TMenuItem* aNext);
 
     TMenuItem* next;
-    const char* name;    // null for a separator line
+    const char* name; // null for a separator line
     ushort command;
     Boolean disabled = False;
     ushort keyCode;
     ushort helpCtx;
-    const char* param;   // the parameter text, for a command item
-    TMenu* subMenu;      // for a submenu item
+    const char* param; // the parameter text, for a command item
+    TMenu* subMenu;    // for a submenu item
 };
 
 // A separator line.

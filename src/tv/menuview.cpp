@@ -7,8 +7,7 @@
 
 namespace {
 // Hot letter in the high byte, the rest in the low byte, as moveCStr takes them.
-constexpr ushort cNormal = 0x7470, cNormDisabled = 0x7878, cSelect = 0x2420,
-                 cSelDisabled = 0x2828;
+constexpr ushort cNormal = 0x7470, cNormDisabled = 0x7878, cSelect = 0x2420, cSelDisabled = 0x2828;
 
 // The box's frame, five cells to a row kind: top 0, bottom 5, item 10, separator 15.
 const char frameChars[] = " \xDA\xC4\xBF  \xC0\xC4\xD9  \xB3 \xB3  \xC3\xC4\xB4 ";
@@ -66,7 +65,7 @@ TRect boxRect(const TRect& bounds, const TMenu* aMenu) {
 struct TViewDestroyer {
     void operator()(TView* v) const { TObject::destroy(v); }
 };
-}
+} // namespace
 
 TMenuView::TMenuView(const TRect& bounds, TMenu* aMenu, TMenuView* aParent)
     : TView(bounds), parentMenu(aParent), menu(aMenu) {}
@@ -99,8 +98,8 @@ ushort TMenuView::execute() {
             drawView();
         }
 
-        if ((action == doSelect || (action == doNothing && run.autoSelect)) &&
-            current != nullptr && current->name != nullptr && !current->disabled) {
+        if ((action == doSelect || (action == doNothing && run.autoSelect)) && current != nullptr &&
+            current->name != nullptr && !current->disabled) {
             if (current->subMenu != nullptr) {
                 // The box looks at the mouse event that opened it.
                 if (e.what & (evMouseDown | evMouseMove))
@@ -159,8 +158,7 @@ TMenuView::menuAction TMenuView::mouseAction(TEvent& e, TMenuRun& run) {
                 return doReturn;
         }
         return doNothing;
-    default:
-        return doNothing;
+    default: return doNothing;
     }
 }
 
@@ -198,8 +196,7 @@ TMenuView::menuAction TMenuView::keyAction(TEvent& e, TMenuRun& run) {
         if (parentMenu == nullptr || parentMenu->size.y != 1)
             clearEvent(e);
         return doReturn;
-    default:
-        return letterAction(e, run);
+    default: return letterAction(e, run);
     }
 }
 
@@ -247,9 +244,7 @@ void TMenuView::handleEvent(TEvent& event) {
     if (menu == nullptr)
         return;
     switch (event.what) {
-    case evMouseDown:
-        openMenu(event);
-        break;
+    case evMouseDown: openMenu(event); break;
     case evKeyDown:
         if (findItem(getAltChar(event.keyDown.keyCode)) != nullptr) {
             openMenu(event);

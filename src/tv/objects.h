@@ -7,8 +7,16 @@ struct TPoint {
     int x = 0;
     int y = 0;
 
-    TPoint& operator+=(const TPoint& p) { x += p.x; y += p.y; return *this; }
-    TPoint& operator-=(const TPoint& p) { x -= p.x; y -= p.y; return *this; }
+    TPoint& operator+=(const TPoint& p) {
+        x += p.x;
+        y += p.y;
+        return *this;
+    }
+    TPoint& operator-=(const TPoint& p) {
+        x -= p.x;
+        y -= p.y;
+        return *this;
+    }
     friend TPoint operator+(TPoint a, const TPoint& b) { return a += b; }
     friend TPoint operator-(TPoint a, const TPoint& b) { return a -= b; }
     friend bool operator==(const TPoint& a, const TPoint& b) { return a.x == b.x && a.y == b.y; }
@@ -31,7 +39,9 @@ public:
     Boolean contains(const TPoint& p) const;
     Boolean isEmpty() const;
 
-    friend bool operator==(const TRect& r1, const TRect& r2) { return r1.a == r2.a && r1.b == r2.b; }
+    friend bool operator==(const TRect& r1, const TRect& r2) {
+        return r1.a == r2.a && r1.b == r2.b;
+    }
     friend bool operator!=(const TRect& r1, const TRect& r2) { return !(r1 == r2); }
 };
 

@@ -20,7 +20,7 @@ namespace {
 TRect layoutBounds(const TRect& screen) {
     return TRect(0, 0, std::max(screen.b.x, 1), std::max(screen.b.y, 2));
 }
-}
+} // namespace
 
 TProgInit::TProgInit(TStatusLine* (*cStatusLine)(TRect), TMenuBar* (*cMenuBar)(TRect),
                      TDeskTop* (*cDeskTop)(TRect))
@@ -124,8 +124,10 @@ void TProgram::stopRequested(int signal) {
 
 TStatusLine* TProgram::initStatusLine(TRect r) {
     r.a.y = r.b.y - 1;
-    return new TStatusLine(r, *new TStatusDef(0, 0xFFFF, new TStatusItem("~Alt-X~ Exit", kbAltX, cmQuit,
-                                                       new TStatusItem(nullptr, kbF10, cmMenu))));
+    return new TStatusLine(
+        r, *new TStatusDef(0, 0xFFFF,
+                           new TStatusItem("~Alt-X~ Exit", kbAltX, cmQuit,
+                                           new TStatusItem(nullptr, kbF10, cmMenu))));
 }
 
 TMenuBar* TProgram::initMenuBar(TRect r) {

@@ -39,7 +39,7 @@ bool findCursor(TView* root, TPoint& where) {
     }
     return true;
 }
-}
+} // namespace
 
 void TScreen::install(std::unique_ptr<TTerminal> terminal) {
     term = std::move(terminal);

@@ -17,9 +17,7 @@ TScrollBar::TScrollBar(const TRect& bounds) : TView(bounds) {
         vertical() ? (gfGrowLoX | gfGrowHiX | gfGrowHiY) : (gfGrowLoY | gfGrowHiX | gfGrowHiY);
 }
 
-int TScrollBar::barLength() const {
-    return std::max(3, vertical() ? size.y : size.x);
-}
+int TScrollBar::barLength() const { return std::max(3, vertical() ? size.y : size.x); }
 
 int TScrollBar::thumbPos() const {
     long range = long(maxVal) - minVal;
@@ -63,13 +61,9 @@ void TScrollBar::setParams(int aValue, int aMin, int aMax, int aPgStep, int aArS
         message(owner, evBroadcast, cmScrollBarChanged, this);
 }
 
-void TScrollBar::setValue(int aValue) {
-    setParams(aValue, minVal, maxVal, pgStep, arStep);
-}
+void TScrollBar::setValue(int aValue) { setParams(aValue, minVal, maxVal, pgStep, arStep); }
 
-void TScrollBar::setRange(int aMin, int aMax) {
-    setParams(value, aMin, aMax, pgStep, arStep);
-}
+void TScrollBar::setRange(int aMin, int aMax) { setParams(value, aMin, aMax, pgStep, arStep); }
 
 void TScrollBar::setStep(int aPgStep, int aArStep) {
     setParams(value, minVal, maxVal, aPgStep, aArStep);

@@ -7,9 +7,8 @@
 
 namespace {
 // Hot letter in the high byte, the rest in the low byte, as moveCStr takes them.
-constexpr ushort cNormal = 0x7470, cNormDisabled = 0x7878, cSelect = 0x2420,
-                 cSelDisabled = 0x2828;
-}
+constexpr ushort cNormal = 0x7470, cNormDisabled = 0x7878, cSelect = 0x2420, cSelDisabled = 0x2828;
+} // namespace
 
 TStatusItem::TStatusItem(const char* aText, ushort key, ushort cmd, TStatusItem* aNext)
     : next(aNext), text(newStr(aText)), keyCode(key), command(cmd) {}
@@ -91,9 +90,7 @@ void TStatusLine::draw() {
 void TStatusLine::handleEvent(TEvent& event) {
     TView::handleEvent(event);
     switch (event.what) {
-    case evMouseDown:
-        trackPress(event);
-        break;
+    case evMouseDown: trackPress(event); break;
     case evKeyDown:
         for (TStatusItem* t = items; t != nullptr; t = t->next)
             if (event.keyDown.keyCode == t->keyCode && commandEnabled(t->command)) {

@@ -11,7 +11,7 @@ public:
     TStatusItem& operator=(const TStatusItem&) = delete;
 
     TStatusItem* next;
-    char* text;   // a copy; null for a key binding without a label
+    char* text; // a copy; null for a key binding without a label
     ushort keyCode;
     ushort command;
 };

@@ -74,9 +74,11 @@ void TView::calcBounds(TRect& bounds, TPoint delta) {
     TPoint minLim, maxLim;
     sizeLimits(minLim, maxLim);
     if ((growMode & (gfGrowLoX | gfGrowHiX)) != 0)
-        bounds.b.x = bounds.a.x + std::clamp(bounds.b.x - bounds.a.x, minLim.x, std::max(minLim.x, maxLim.x));
+        bounds.b.x = bounds.a.x +
+                     std::clamp(bounds.b.x - bounds.a.x, minLim.x, std::max(minLim.x, maxLim.x));
     if ((growMode & (gfGrowLoY | gfGrowHiY)) != 0)
-        bounds.b.y = bounds.a.y + std::clamp(bounds.b.y - bounds.a.y, minLim.y, std::max(minLim.y, maxLim.y));
+        bounds.b.y = bounds.a.y +
+                     std::clamp(bounds.b.y - bounds.a.y, minLim.y, std::max(minLim.y, maxLim.y));
 }
 
 void TView::changeBounds(const TRect& bounds) {
@@ -87,8 +89,10 @@ void TView::changeBounds(const TRect& bounds) {
 void TView::locate(TRect& bounds) {
     TPoint minLim, maxLim;
     sizeLimits(minLim, maxLim);
-    bounds.b.x = bounds.a.x + std::clamp(bounds.b.x - bounds.a.x, minLim.x, std::max(minLim.x, maxLim.x));
-    bounds.b.y = bounds.a.y + std::clamp(bounds.b.y - bounds.a.y, minLim.y, std::max(minLim.y, maxLim.y));
+    bounds.b.x =
+        bounds.a.x + std::clamp(bounds.b.x - bounds.a.x, minLim.x, std::max(minLim.x, maxLim.x));
+    bounds.b.y =
+        bounds.a.y + std::clamp(bounds.b.y - bounds.a.y, minLim.y, std::max(minLim.y, maxLim.y));
     if (bounds != getBounds())
         changeBounds(bounds);
 }
@@ -262,9 +266,7 @@ void TView::setState(ushort aState, Boolean enable) {
         drawView();
         message(owner, evBroadcast, enable ? cmReceivedFocus : cmReleasedFocus, this);
         break;
-    default:
-        drawView();
-        break;
+    default: drawView(); break;
     }
 }
 

@@ -12,10 +12,10 @@ constexpr ushort sfVisible = 0x001, sfCursorVis = 0x002, sfCursorIns = 0x004, sf
                  sfDisabled = 0x100, sfModal = 0x200, sfDefault = 0x400, sfExposed = 0x800;
 
 // Option flags
-constexpr ushort ofSelectable = 0x001, ofTopSelect = 0x002, ofFirstClick = 0x004,
-                 ofFramed = 0x008, ofPreProcess = 0x010, ofPostProcess = 0x020,
-                 ofBuffered = 0x040, ofTileable = 0x080, ofCenterX = 0x100, ofCenterY = 0x200,
-                 ofCentered = 0x300, ofValidate = 0x400;
+constexpr ushort ofSelectable = 0x001, ofTopSelect = 0x002, ofFirstClick = 0x004, ofFramed = 0x008,
+                 ofPreProcess = 0x010, ofPostProcess = 0x020, ofBuffered = 0x040,
+                 ofTileable = 0x080, ofCenterX = 0x100, ofCenterY = 0x200, ofCentered = 0x300,
+                 ofValidate = 0x400;
 
 // Grow modes
 constexpr uchar gfGrowLoX = 0x01, gfGrowLoY = 0x02, gfGrowHiX = 0x04, gfGrowHiY = 0x08,

@@ -14,7 +14,7 @@ void repost(TView& view, TEvent& event, ushort what, ushort command) {
     view.putEvent(event);
     view.clearEvent(event);
 }
-}
+} // namespace
 
 TWindow::TWindow(const TRect& bounds, const char* aTitle, short aNumber)
     : TGroup(bounds), number(aNumber), title(newStr(aTitle)) {

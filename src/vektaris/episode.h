@@ -22,8 +22,8 @@ struct Vekt_Episode {
 };
 #pragma pack(pop)
 
-constexpr size_t episodeDataSize = 673;   // what the dialog transfers
-constexpr size_t episodeImageSize = 677;  // a record in a series file
+constexpr size_t episodeDataSize = 673;  // what the dialog transfers
+constexpr size_t episodeImageSize = 677; // a record in a series file
 constexpr size_t abstractCapacity = 525;
 
 static_assert(offsetof(Vekt_Episode, episode_no) == 0, "record layout");

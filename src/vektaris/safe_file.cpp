@@ -42,7 +42,8 @@ bool resolveLinks(const char* path, std::string& resolved) {
             resolved = link;
         } else {
             const size_t slash = resolved.rfind('/');
-            resolved = (slash == std::string::npos ? std::string() : resolved.substr(0, slash + 1)) + link;
+            resolved =
+                (slash == std::string::npos ? std::string() : resolved.substr(0, slash + 1)) + link;
         }
     }
     return false;

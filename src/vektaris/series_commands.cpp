@@ -46,7 +46,8 @@ void Free_Episode_List() {
 
 bool Save_Series_Quietly(int series) {
     const Series_File* file = Series_File_Of(series);
-    return file && Last_Load != Series_Load::part_of_the_file && Write_Series_File(file->file_name, strt);
+    return file && Last_Load != Series_Load::part_of_the_file &&
+           Write_Series_File(file->file_name, strt);
 }
 
 bool TVektaris::save(int Series) {

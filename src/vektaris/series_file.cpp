@@ -1,7 +1,7 @@
 // Series files: plain sequences of 677-byte record images.
-#include <cerrno>
 #include "series_file.h"
 #include "safe_file.h"
+#include <cerrno>
 
 #include <cstdio>
 #include <memory>
@@ -108,8 +108,8 @@ Read_Result Read_Series_File(const char* file_name, Vekt_Episode** strt, Vekt_Ep
 
 bool Write_Series_File(const char* file_name, const Vekt_Episode* strt) {
     // Images go out a batch at a time through one reused buffer.
-    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow)
-                                                unsigned char[recordsPerBatch * episodeImageSize]);
+    std::unique_ptr<unsigned char[]> buffer(
+        new (std::nothrow) unsigned char[recordsPerBatch * episodeImageSize]);
     if (!buffer)
         return false;
     const Vekt_Episode* p = strt;

@@ -14,18 +14,17 @@ TMenuBar* TVektaris::initMenuBar(TRect r) {
     return new TMenuBar(
         r, *new TSubMenu("~\xF0~", kbAltZ, hcNoContext) +
                *new TMenuItem("~A~bout", About, kbAltA, hcNoContext) +
-           *new TSubMenu("~S~eries", kbAltS, hcNoContext) +
+               *new TSubMenu("~S~eries", kbAltS, hcNoContext) +
                *new TMenuItem("~C~hange Series...", Change_Series, kbAltE, hcNoContext) +
                *new TMenuItem("~L~oad Current Series", LoadDB, kbAltL, hcNoContext) +
-               *new TMenuItem("~S~ave Current Series", SaveDB, kbAltV, hcNoContext) +
-               newLine() +
+               *new TMenuItem("~S~ave Current Series", SaveDB, kbAltV, hcNoContext) + newLine() +
                *new TMenuItem("E~x~it", cmQuit, kbAltX, hcNoContext, "Alt-X") +
-           *new TSubMenu("~E~pisode", kbAltE, hcNoContext) +
+               *new TSubMenu("~E~pisode", kbAltE, hcNoContext) +
                *new TMenuItem("~A~dd Episode...", AddVideo, kbAltP, hcNoContext) +
                *new TMenuItem("~C~hange Working Episode...", ChangeEpisode, kbAltC, hcNoContext) +
                *new TMenuItem("~D~elete Working Episode", DeleteEpisode, kbAltD, hcNoContext) +
                *new TMenuItem("~S~et new Working Episode...", SetCurrent, kbAltI, hcNoContext) +
-           *new TSubMenu("~R~eports", kbAltR, hcNoContext) +
+               *new TSubMenu("~R~eports", kbAltR, hcNoContext) +
                *new TMenuItem("~S~tatistics Report...", Stats, kbAltT, hcNoContext) +
                *new TMenuItem("~P~rint Catalog...", Print, kbAltR, hcNoContext));
 }
@@ -42,39 +41,20 @@ void TVektaris::handleEvent(TEvent& event) {
     if (event.what != evCommand)
         return;
     switch (event.message.command) {
-    case AddVideo:
-        Add_Video_Flow(*this);
-        break;
-    case ChangeEpisode:
-        Change_Episode_Flow(*this);
-        break;
-    case SetCurrent:
-        Set_Current_Flow(*this);
-        break;
-    case SaveDB:
-        save(Series_Selection);
-        break;
-    case LoadDB:
-        load(Series_Selection);
-        break;
-    case Change_Series:
-        Change_Series_Flow(*this);
-        break;
+    case AddVideo: Add_Video_Flow(*this); break;
+    case ChangeEpisode: Change_Episode_Flow(*this); break;
+    case SetCurrent: Set_Current_Flow(*this); break;
+    case SaveDB: save(Series_Selection); break;
+    case LoadDB: load(Series_Selection); break;
+    case Change_Series: Change_Series_Flow(*this); break;
     case DeleteEpisode:
         current_episode = Delete_Episode(&strt, &lst);
         Working_Episode = nullptr;
         break;
-    case About:
-        about();
-        break;
-    case Stats:
-        statistics(strt);
-        break;
-    case Print:
-        print();
-        break;
-    default:
-        return;
+    case About: about(); break;
+    case Stats: statistics(strt); break;
+    case Print: print(); break;
+    default: return;
     }
     clearEvent(event);
 }

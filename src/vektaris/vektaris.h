@@ -10,9 +10,8 @@ class TMenuBar;
 class TStatusLine;
 
 // Commands of the menus
-constexpr ushort AddVideo = 100, ChangeEpisode = 101, SetCurrent = 102, SaveDB = 103,
-                 LoadDB = 104, Change_Series = 105, DeleteEpisode = 106, About = 107,
-                 Stats = 108, Print = 109;
+constexpr ushort AddVideo = 100, ChangeEpisode = 101, SetCurrent = 102, SaveDB = 103, LoadDB = 104,
+                 Change_Series = 105, DeleteEpisode = 106, About = 107, Stats = 108, Print = 109;
 
 // The list box's data record.
 struct TListBoxRec {

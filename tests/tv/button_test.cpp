@@ -101,8 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
     States, ButtonLook,
     ::testing::Values(
         LookCase{"FocusElsewhere", [](TView*, TButton*, TButton*) {}, 0x2B, 0x2E, 0x20},
-        LookCase{"DefaultFocused", [](TView*, TButton* ok, TButton*) { ok->focus(); }, 0x2F,
-                 0x2E, 0x20},
+        LookCase{"DefaultFocused", [](TView*, TButton* ok, TButton*) { ok->focus(); }, 0x2F, 0x2E,
+                 0x20},
         LookCase{"PlainFocusedTakesTheDefaultLook",
                  [](TView*, TButton*, TButton* cancel) { cancel->focus(); }, 0x20, 0x2E, 0x2F},
         LookCase{"DefaultLookComesBack",

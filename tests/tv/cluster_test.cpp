@@ -7,8 +7,8 @@
 namespace {
 
 TSItem* speeds() {
-    return new TSItem("SP", new TSItem("LP", new TSItem("EP", new TSItem("CAV",
-                                                                new TSItem("CLV", nullptr)))));
+    return new TSItem(
+        "SP", new TSItem("LP", new TSItem("EP", new TSItem("CAV", new TSItem("CLV", nullptr)))));
 }
 
 ushort dataOf(TCluster* c) {

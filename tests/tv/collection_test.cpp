@@ -52,13 +52,13 @@ struct GrowthCase {
 
 TEST(TNSCollection, GrowsByDeltaAndReportsOverflowWhenItCannot) {
     const GrowthCase cases[] = {
-        {0, 5, 1, 5, 1, false},   {3, 2, 3, 3, 3, false},  {3, 2, 4, 5, 4, false},
-        {3, 2, 6, 7, 6, false},   {2, 0, 2, 2, 2, false},  {2, 0, 3, 2, 2, true},
-        {0, 0, 1, 0, 0, true},    {-4, 1, 2, 2, 2, false},
+        {0, 5, 1, 5, 1, false}, {3, 2, 3, 3, 3, false},  {3, 2, 4, 5, 4, false},
+        {3, 2, 6, 7, 6, false}, {2, 0, 2, 2, 2, false},  {2, 0, 3, 2, 2, true},
+        {0, 0, 1, 0, 0, true},  {-4, 1, 2, 2, 2, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "limit " << c.limit << " delta " << c.delta
-                                        << " inserts " << c.inserts);
+        SCOPED_TRACE(testing::Message()
+                     << "limit " << c.limit << " delta " << c.delta << " inserts " << c.inserts);
         int frees = 0;
         TProbeCollection coll(c.limit, c.delta, frees);
         ccIndex last = 0;
@@ -284,9 +284,8 @@ TEST(TStringCollection, ManyInsertionsMatchASortedSet) {
 std::string encodedStrings(Boolean duplicates) {
     auto* coll = new TStringCollection(10, 3);
     coll->duplicates = duplicates;
-    for (const std::string& s : {std::string("x"), std::string(""), std::string(300, '\x80'),
-                                 std::string("x")})
-    {
+    for (const std::string& s :
+         {std::string("x"), std::string(""), std::string(300, '\x80'), std::string("x")}) {
         char* item = std::strcpy(new char[s.size() + 1], s.c_str());
         if (coll->at(coll->insert(item)) != item)
             delete[] item;

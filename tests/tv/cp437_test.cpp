@@ -22,8 +22,7 @@ TEST(Cp437, EveryByteRoundTripsThroughUnicode) {
         // Typed text never turns into the control range.
         uchar expected = b < 0x20 ? 0 : uchar(b);
         EXPECT_EQ(unicodeToCp437(u), expected) << hex(b);
-        EXPECT_EQ(cp437ToUnicode(unicodeToCp437(cp437ToUnicode(uchar(b)))),
-                  b < 0x20 ? U' ' : u)
+        EXPECT_EQ(cp437ToUnicode(unicodeToCp437(cp437ToUnicode(uchar(b)))), b < 0x20 ? U' ' : u)
             << hex(b);
     }
 }
@@ -33,11 +32,11 @@ TEST(Cp437, GlyphsOfTheFrameworksCharacters) {
         uchar byte;
         const char* utf8;
     } cases[] = {
-        {0x00, " "},  {0x01, "☺"},  {0x07, "•"},  {0x10, "►"},  {0x11, "◄"},  {0x1E, "▲"},
-        {0x1F, "▼"},  {0x41, "A"},  {0x7F, "⌂"},  {0x82, "é"},  {0x9E, "₧"},  {0xB0, "░"},
-        {0xB1, "▒"},  {0xB3, "│"},  {0xBA, "║"},  {0xBB, "╗"},  {0xC4, "─"},  {0xC9, "╔"},
-        {0xCD, "═"},  {0xDA, "┌"},  {0xDB, "█"},  {0xDC, "▄"},  {0xDF, "▀"},  {0xE1, "ß"},
-        {0xE6, "µ"},  {0xF0, "≡"},  {0xFE, "■"},  {0xFF, "\u00A0"},
+        {0x00, " "}, {0x01, "☺"}, {0x07, "•"}, {0x10, "►"},      {0x11, "◄"}, {0x1E, "▲"},
+        {0x1F, "▼"}, {0x41, "A"}, {0x7F, "⌂"}, {0x82, "é"},      {0x9E, "₧"}, {0xB0, "░"},
+        {0xB1, "▒"}, {0xB3, "│"}, {0xBA, "║"}, {0xBB, "╗"},      {0xC4, "─"}, {0xC9, "╔"},
+        {0xCD, "═"}, {0xDA, "┌"}, {0xDB, "█"}, {0xDC, "▄"},      {0xDF, "▀"}, {0xE1, "ß"},
+        {0xE6, "µ"}, {0xF0, "≡"}, {0xFE, "■"}, {0xFF, "\u00A0"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(cp437ToUtf8(c.byte), c.utf8) << hex(c.byte);

@@ -69,4 +69,6 @@ protected:
 };
 
 // Attribute rows are compared as lists of numbers so that a failure shows them.
-inline std::vector<int> ints(const std::vector<uchar>& v) { return std::vector<int>(v.begin(), v.end()); }
+inline std::vector<int> ints(const std::vector<uchar>& v) {
+    return std::vector<int>(v.begin(), v.end());
+}

@@ -14,7 +14,8 @@ namespace {
 // records what reaches it.
 class Probe : public TView {
 public:
-    Probe(const TRect& r, ushort bytes, std::vector<std::string>* log = nullptr, const char* tag = "")
+    Probe(const TRect& r, ushort bytes, std::vector<std::string>* log = nullptr,
+          const char* tag = "")
         : TView(r), bytes(bytes), log(log), tag(tag) {
         options |= ofSelectable;
         eventMask |= evBroadcast;
@@ -123,7 +124,8 @@ TEST(Group, ARefusedOkKeepsTheDialogOpenAndValidAsksTheLastInsertedFirst) {
     h.term->push(ok);
     h.term->push(ok);
     EXPECT_EQ(TProgram::deskTop->execView(d), cmOK);
-    EXPECT_EQ(log, (std::vector<std::string>{"valid c", "valid b", "valid c", "valid b", "valid a"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"valid c", "valid b", "valid c", "valid b", "valid a"}));
     EXPECT_EQ(h.term->pending(), 0u);
     TObject::destroy(d);
 }

@@ -21,7 +21,9 @@ std::string describe(const TEvent& e) {
         return key(e.keyDown.keyCode, e.keyDown.controlKeyState);
     if (e.what & evMouse)
         std::snprintf(s, sizeof s, "%s %d,%d buttons %d%s",
-                      e.what == evMouseDown ? "down" : e.what == evMouseUp ? "up" : "move",
+                      e.what == evMouseDown ? "down"
+                      : e.what == evMouseUp ? "up"
+                                            : "move",
                       e.mouse.where.x, e.mouse.where.y, e.mouse.buttons,
                       e.mouse.doubleClick ? " double" : "");
     else
@@ -163,10 +165,10 @@ TEST_F(Decoder, KeysFromATable) {
         {"\xe2\x89\xa1", {key(0xF0)}},
         {"\xc2\xa0", {key(0xFF)}},
         {"a\xc3\xa9z", {key('a'), key(0x82), key('z')}},
-        {"\xe2\x82\xac", {}},          // euro sign: not in the code page
-        {"\xe2\x98\xba", {}},          // smiling face: never a control byte
-        {"\xf0\x9f\x98\x80", {}},      // emoji
-        {"\xc2\x85", {}},              // C1 control
+        {"\xe2\x82\xac", {}},     // euro sign: not in the code page
+        {"\xe2\x98\xba", {}},     // smiling face: never a control byte
+        {"\xf0\x9f\x98\x80", {}}, // emoji
+        {"\xc2\x85", {}},         // C1 control
     };
     for (const Case& c : cases) {
         EXPECT_EQ(decode(c.bytes), c.expected) << printable(c.bytes);
@@ -198,25 +200,28 @@ TEST_F(Decoder, UnknownAndBrokenInputIsDroppedAndWhatFollowsSurvives) {
     const std::string longRun(200, '1');
     const std::string hugeRun(100000, ';');
     const std::string cases[] = {
-        esc + "[24~",        // F12: the framework has none
-        esc + "[?1;2c",      // a device's answer
-        esc + "[200~",       // start of a paste
-        esc + "[1:2A",       // sub-parameters
-        esc + "[E",          // keypad centre
-        esc + "[1;5X",       //
-        esc + "OM",          // keypad Enter in application mode
-        esc + "[99~",        //
+        esc + "[24~",   // F12: the framework has none
+        esc + "[?1;2c", // a device's answer
+        esc + "[200~",  // start of a paste
+        esc + "[1:2A",  // sub-parameters
+        esc + "[E",     // keypad centre
+        esc + "[1;5X",  //
+        esc + "OM",     // keypad Enter in application mode
+        esc + "[99~",   //
         esc + "[" + longRun + "A",
         esc + "[" + hugeRun + "~",
-        "\xff", "\xfe", "\x80", "\xbf",
-        "\xc0\x80",          // overlong NUL
-        "\xe0\x80\xaf",      // overlong '/'
-        "\xe0\x83\xa9",      // overlong e-acute
-        "\xc1\xa9",          // overlong e-acute in two bytes
-        "\xed\xa0\x80",      // surrogate
-        "\xf4\x90\x80\x80",  // beyond U+10FFFF
-        "\xc3",              // cut short by the next byte
-        "\xe2\x94",          //
+        "\xff",
+        "\xfe",
+        "\x80",
+        "\xbf",
+        "\xc0\x80",         // overlong NUL
+        "\xe0\x80\xaf",     // overlong '/'
+        "\xe0\x83\xa9",     // overlong e-acute
+        "\xc1\xa9",         // overlong e-acute in two bytes
+        "\xed\xa0\x80",     // surrogate
+        "\xf4\x90\x80\x80", // beyond U+10FFFF
+        "\xc3",             // cut short by the next byte
+        "\xe2\x94",         //
     };
     for (const std::string& garbage : cases)
         EXPECT_EQ(decode(garbage + "q"), Events({key('q')})) << printable(garbage);
@@ -283,15 +288,15 @@ TEST_F(Decoder, MouseReportsFromATable) {
         {esc + "[<2;80;25m", {"up 79,24 buttons 0"}},
         {esc + "[<32;11;5M", {"move 10,4 buttons 1"}},
         {esc + "[<34;3;3M", {"move 2,2 buttons 2"}},
-        {esc + "[<4;2;2M", {"down 1,1 buttons 1"}},   // with Shift
-        {esc + "[<16;2;2M", {"down 1,1 buttons 1"}},  // with Ctrl
+        {esc + "[<4;2;2M", {"down 1,1 buttons 1"}},  // with Shift
+        {esc + "[<16;2;2M", {"down 1,1 buttons 1"}}, // with Ctrl
         {esc + "[<0;0;0M", {"down 0,0 buttons 1"}},
         {esc + "[<0;300;200M", {"down 299,199 buttons 1"}},
-        {esc + "[<64;5;5M", {}},   // wheel up
-        {esc + "[<65;5;5M", {}},   // wheel down
-        {esc + "[<1;5;5M", {}},    // middle button
-        {esc + "[<35;5;5M", {}},   // motion without a button
-        {esc + "[<128;5;5M", {}},  // extra button
+        {esc + "[<64;5;5M", {}},  // wheel up
+        {esc + "[<65;5;5M", {}},  // wheel down
+        {esc + "[<1;5;5M", {}},   // middle button
+        {esc + "[<35;5;5M", {}},  // motion without a button
+        {esc + "[<128;5;5M", {}}, // extra button
         {esc + "[<0;10M", {}},
         {esc + "[<0;1;1;1M", {}},
         {esc + "[<0;1;1X", {}},
@@ -299,13 +304,13 @@ TEST_F(Decoder, MouseReportsFromATable) {
         {x10(2, 0, 0), {"down 0,0 buttons 2"}},
         {x10(32, 3, 3), {"move 3,3 buttons 1"}},
         {x10(0, 1, 1) + x10(3, 2, 2), {"down 1,1 buttons 1", "up 2,2 buttons 0"}},
-        {x10(3, 2, 2), {}},   // a release we never saw pressed
-        {x10(64, 2, 2), {}},  // wheel
-        {x10(1, 2, 2), {}},   // middle
+        {x10(3, 2, 2), {}},  // a release we never saw pressed
+        {x10(64, 2, 2), {}}, // wheel
+        {x10(1, 2, 2), {}},  // middle
         {esc + "[M" + "\x01\x01\x01", {}},
     };
     for (const Case& c : cases) {
-        now += 1000;  // no double clicks here
+        now += 1000; // no double clicks here
         EXPECT_EQ(decode(c.bytes), c.expected) << printable(c.bytes);
     }
 }
@@ -330,8 +335,8 @@ TEST_F(Decoder, DoubleClickIsASecondLeftPressAtTheSameCellInTime) {
         {"a third press starts a new pair",
          {{0, press, false}, {10, press, true}, {10, press, false}, {10, press, true}}},
         {"right button between", {{0, press, false}, {10, right, false}, {10, press, false}}},
-        {"each pair timed from its own first press", {{0, press, false}, {250, press, true},
-                                            {250, press, false}, {250, press, true}}},
+        {"each pair timed from its own first press",
+         {{0, press, false}, {250, press, true}, {250, press, false}, {250, press, true}}},
     };
     for (const auto& c : cases) {
         now += 10000;

@@ -1,8 +1,8 @@
 #include "event_steps.h"
 #include "support/headless.h"
+#include "tv/cp437.h"
 #include "tv/desktop.h"
 #include "tv/menus.h"
-#include "tv/cp437.h"
 #include "tv/statusline.h"
 #include "tv/window.h"
 
@@ -25,8 +25,7 @@ TSubMenu& catalogueMenus() {
            *new TSubMenu("~S~eries", kbAltS) +
            *new TMenuItem("~C~hange Series...", cmChangeSeries, kbAltE, hcNoContext) +
            *new TMenuItem("~L~oad Current Series", cmLoadDB, kbAltL, hcNoContext) +
-           *new TMenuItem("~S~ave Current Series", cmSaveDB, kbAltV, hcNoContext) +
-           newLine() +
+           *new TMenuItem("~S~ave Current Series", cmSaveDB, kbAltV, hcNoContext) + newLine() +
            *new TMenuItem("E~x~it", cmQuit, kbAltX, hcNoContext, "Alt-X") +
            *new TSubMenu("~E~pisode", kbAltE) +
            *new TMenuItem("~A~dd Episode...", cmAddVideo, kbAltP, hcNoContext) +
@@ -181,8 +180,9 @@ TEST(MenuBar, ShowsTheTitlesFromColumnOneWithTheirHotLetters) {
     struct {
         int x;
         uchar attr;
-    } cells[] = {{0, 0x70}, {1, 0x70}, {2, 0x74}, {3, 0x70}, {4, 0x70}, {seriesX, 0x74},
-                 {6, 0x70}, {episodeX, 0x74}, {14, 0x70}, {reportsX, 0x74}, {23, 0x70}, {79, 0x70}};
+    } cells[] = {{0, 0x70},  {1, 0x70},        {2, 0x74},  {3, 0x70},
+                 {4, 0x70},  {seriesX, 0x74},  {6, 0x70},  {episodeX, 0x74},
+                 {14, 0x70}, {reportsX, 0x74}, {23, 0x70}, {79, 0x70}};
     for (const auto& c : cells)
         EXPECT_EQ(h.term->attrAt(c.x, 0), c.attr) << "column " << c.x;
 }
@@ -190,36 +190,33 @@ TEST(MenuBar, ShowsTheTitlesFromColumnOneWithTheirHotLetters) {
 struct TDropdownCase {
     const char* name;
     std::vector<TStep> open;
-    int titleX;   // the title's blank before its name
+    int titleX; // the title's blank before its name
     TPoint corner;
     std::vector<const char*> rows;
 };
 
 TEST(MenuBar, AltAndATitleLetterOpensItsDropdownUnderTheTitle) {
     const TDropdownCase cases[] = {
-        {"Alt-Space", {key(kbAltSpace)}, 1, {0, 1},
-         {" ┌───────┐ ",
-          " │ About │ ",
-          " └───────┘ "}},
-        {"Alt-S", {key(kbAltS)}, 4, {3, 1},
-         {" ┌─────────────────────┐ ",
-          " │ Change Series...    │ ",
-          " │ Load Current Series │ ",
-          " │ Save Current Series │ ",
-          " ├─────────────────────┤ ",
-          " │ Exit          Alt-X │ ",
+        {"Alt-Space", {key(kbAltSpace)}, 1, {0, 1}, {" ┌───────┐ ", " │ About │ ", " └───────┘ "}},
+        {"Alt-S",
+         {key(kbAltS)},
+         4,
+         {3, 1},
+         {" ┌─────────────────────┐ ", " │ Change Series...    │ ", " │ Load Current Series │ ",
+          " │ Save Current Series │ ", " ├─────────────────────┤ ", " │ Exit          Alt-X │ ",
           " └─────────────────────┘ "}},
-        {"Alt-E", {key(kbAltE)}, 12, {11, 1},
-         {" ┌────────────────────────────┐ ",
-          " │ Add Episode...             │ ",
-          " │ Change Working Episode...  │ ",
-          " │ Delete Working Episode     │ ",
-          " │ Set new Working Episode... │ ",
-          " └────────────────────────────┘ "}},
-        {"Alt-R", {key(kbAltR)}, 21, {20, 1},
-         {" ┌──────────────────────┐ ",
-          " │ Statistics Report... │ ",
-          " │ Print Catalog...     │ ",
+        {"Alt-E",
+         {key(kbAltE)},
+         12,
+         {11, 1},
+         {" ┌────────────────────────────┐ ", " │ Add Episode...             │ ",
+          " │ Change Working Episode...  │ ", " │ Delete Working Episode     │ ",
+          " │ Set new Working Episode... │ ", " └────────────────────────────┘ "}},
+        {"Alt-R",
+         {key(kbAltR)},
+         21,
+         {20, 1},
+         {" ┌──────────────────────┐ ", " │ Statistics Report... │ ", " │ Print Catalog...     │ ",
           " └──────────────────────┘ "}},
     };
     for (const TDropdownCase& c : cases) {
@@ -264,19 +261,42 @@ TEST(MenuBox, SelectionBarHotLettersAndShadowTakeTheMenuColours) {
     ASSERT_EQ(h.app->shots.size(), 3u);
 
     SCOPED_TRACE("first item selected");
-    expectCells(h.app->shots[0],
-                {{4, 0, 0x20}, {seriesX, 0, 0x24}, {11, 0, 0x20}, {12, 0, 0x70},
-                 {3, 2, 0x70}, {4, 2, 0x70}, {5, 2, 0x20}, {6, 2, 0x24}, {7, 2, 0x20},
-                 {25, 2, 0x20}, {26, 2, 0x70}, {27, 2, 0x70},
-                 {5, 3, 0x70}, {6, 3, 0x74}, {7, 3, 0x70}, {7, 6, 0x74}, {20, 6, 0x70},
-                 // the shadow, two columns right and one row down
-                 {28, 1, 0x71}, {28, 2, 0x08}, {29, 7, 0x08}, {4, 8, 0x71}, {5, 8, 0x08},
-                 {29, 8, 0x08}, {30, 4, 0x71}});
+    expectCells(h.app->shots[0], {{4, 0, 0x20},
+                                  {seriesX, 0, 0x24},
+                                  {11, 0, 0x20},
+                                  {12, 0, 0x70},
+                                  {3, 2, 0x70},
+                                  {4, 2, 0x70},
+                                  {5, 2, 0x20},
+                                  {6, 2, 0x24},
+                                  {7, 2, 0x20},
+                                  {25, 2, 0x20},
+                                  {26, 2, 0x70},
+                                  {27, 2, 0x70},
+                                  {5, 3, 0x70},
+                                  {6, 3, 0x74},
+                                  {7, 3, 0x70},
+                                  {7, 6, 0x74},
+                                  {20, 6, 0x70},
+                                  // the shadow, two columns right and one row down
+                                  {28, 1, 0x71},
+                                  {28, 2, 0x08},
+                                  {29, 7, 0x08},
+                                  {4, 8, 0x71},
+                                  {5, 8, 0x08},
+                                  {29, 8, 0x08},
+                                  {30, 4, 0x71}});
     EXPECT_EQ(h.app->shots[0].ch(28, 2), 0xB0);
 
     SCOPED_TRACE("Down three times: over the separator onto Exit");
-    expectCells(h.app->shots[1], {{6, 2, 0x74}, {7, 2, 0x70}, {5, 6, 0x20}, {6, 6, 0x20},
-                                  {7, 6, 0x24}, {20, 6, 0x20}, {24, 6, 0x20}, {25, 6, 0x20},
+    expectCells(h.app->shots[1], {{6, 2, 0x74},
+                                  {7, 2, 0x70},
+                                  {5, 6, 0x20},
+                                  {6, 6, 0x20},
+                                  {7, 6, 0x24},
+                                  {20, 6, 0x20},
+                                  {24, 6, 0x20},
+                                  {25, 6, 0x20},
                                   {5, 5, 0x70}});
 }
 
@@ -292,8 +312,8 @@ TEST(MenuBox, DisabledItemsAndTitlesAreGreyAndCannotBeChosen) {
     play(h, {key(kbAltL), key(kbAltS), shot(), key(kbDown), shot(), key(kbEnter), letter('l'),
              key(kbEsc), key(kbAltE)});
     ASSERT_EQ(h.app->shots.size(), 3u);
-    expectCells(h.app->shots[0], {{episodeX, 0, 0x78}, {14, 0, 0x78}, {5, 3, 0x78},
-                                  {6, 3, 0x78}, {7, 3, 0x78}});
+    expectCells(h.app->shots[0],
+                {{episodeX, 0, 0x78}, {14, 0, 0x78}, {5, 3, 0x78}, {6, 3, 0x78}, {7, 3, 0x78}});
     expectCells(h.app->shots[1], {{5, 3, 0x28}, {6, 3, 0x28}, {7, 3, 0x28}});
     EXPECT_EQ(h.app->commands(), std::vector<ushort>{cmChangeSeries});
 }
@@ -313,35 +333,42 @@ TEST(MenuBar, KeyboardChoosesItemsAndClosesTheMenu) {
         {"Alt-R p", {key(kbAltR), letter('p')}, {cmPrint}},
         {"Alt-Space a", {key(kbAltSpace), letter('a')}, {cmAbout}},
         {"Alt-S q Esc", {key(kbAltS), letter('q'), key(kbEsc)}, {}},
-        {"Alt-S Down Down Enter", {key(kbAltS), key(kbDown), key(kbDown), key(kbEnter)},
+        {"Alt-S Down Down Enter",
+         {key(kbAltS), key(kbDown), key(kbDown), key(kbEnter)},
          {cmSaveDB}},
         {"Alt-S Down x3 Enter",
-         {key(kbAltS), key(kbDown), key(kbDown), key(kbDown), key(kbEnter)}, {cmQuit}},
+         {key(kbAltS), key(kbDown), key(kbDown), key(kbDown), key(kbEnter)},
+         {cmQuit}},
         {"Alt-S Down x4 Enter",
          {key(kbAltS), key(kbDown), key(kbDown), key(kbDown), key(kbDown), key(kbEnter)},
          {cmChangeSeries}},
         {"Alt-S Up Enter", {key(kbAltS), key(kbUp), key(kbEnter)}, {cmQuit}},
         {"Alt-S Up Up Enter", {key(kbAltS), key(kbUp), key(kbUp), key(kbEnter)}, {cmSaveDB}},
-        {"Alt-S End Home Enter", {key(kbAltS), key(kbEnd), key(kbHome), key(kbEnter)},
+        {"Alt-S End Home Enter",
+         {key(kbAltS), key(kbEnd), key(kbHome), key(kbEnter)},
          {cmChangeSeries}},
         {"Alt-S Right Enter", {key(kbAltS), key(kbRight), key(kbEnter)}, {cmAddVideo}},
         {"Alt-S Left Enter", {key(kbAltS), key(kbLeft), key(kbEnter)}, {cmAbout}},
         {"Alt-Space Left Enter", {key(kbAltSpace), key(kbLeft), key(kbEnter)}, {cmStats}},
         {"Alt-R Right Enter", {key(kbAltR), key(kbRight), key(kbEnter)}, {cmAbout}},
-        {"Alt-S Alt-R Down Enter", {key(kbAltS), key(kbAltR), key(kbDown), key(kbEnter)},
+        {"Alt-S Alt-R Down Enter",
+         {key(kbAltS), key(kbAltR), key(kbDown), key(kbEnter)},
          {cmPrint}},
         {"Alt-S Alt-P", {key(kbAltS), key(kbAltP)}, {cmAddVideo}},
         {"Alt-S Alt-X", {key(kbAltS), key(kbAltX)}, {cmQuit}},
         {"Alt-S Esc", {key(kbAltS), key(kbEsc)}, {}},
         {"Alt-S Down Esc Alt-S Enter",
-         {key(kbAltS), key(kbDown), key(kbEsc), key(kbAltS), key(kbEnter)}, {cmLoadDB}},
+         {key(kbAltS), key(kbDown), key(kbEsc), key(kbAltS), key(kbEnter)},
+         {cmLoadDB}},
         {"F10 Esc", {key(kbF10), key(kbEsc)}, {cmMenu}},
         {"F10 Enter Enter", {key(kbF10), key(kbEnter), key(kbEnter)}, {cmMenu, cmAbout}},
         {"F10 Down Enter", {key(kbF10), key(kbDown), key(kbEnter)}, {cmMenu, cmAbout}},
         {"F10 Right Down Down Enter",
-         {key(kbF10), key(kbRight), key(kbDown), key(kbDown), key(kbEnter)}, {cmMenu, cmLoadDB}},
+         {key(kbF10), key(kbRight), key(kbDown), key(kbDown), key(kbEnter)},
+         {cmMenu, cmLoadDB}},
         {"F10 Left Enter Down Enter",
-         {key(kbF10), key(kbLeft), key(kbEnter), key(kbDown), key(kbEnter)}, {cmMenu, cmPrint}},
+         {key(kbF10), key(kbLeft), key(kbEnter), key(kbDown), key(kbEnter)},
+         {cmMenu, cmPrint}},
         {"F10 e a", {key(kbF10), letter('e'), letter('a')}, {cmMenu, cmAddVideo}},
     };
     for (const TCommandCase& c : cases) {
@@ -359,8 +386,9 @@ TEST(MenuBar, F10LightsTheFirstTitleWithoutOpeningIt) {
     HeadlessApp<TMenuTestApp> h;
     play(h, {key(kbF10), shot(), key(kbRight), shot(), key(kbDown), shot(), key(kbEsc)});
     ASSERT_EQ(h.app->shots.size(), 4u);
-    expectCells(h.app->shots[0], {{0, 0, 0x70}, {1, 0, 0x20}, {2, 0, 0x24}, {3, 0, 0x20},
-                                  {4, 0, 0x70}, {seriesX, 0, 0x74}});
+    expectCells(
+        h.app->shots[0],
+        {{0, 0, 0x70}, {1, 0, 0x20}, {2, 0, 0x24}, {3, 0, 0x20}, {4, 0, 0x70}, {seriesX, 0, 0x74}});
     EXPECT_EQ(h.app->shots[0].boxCorner(), (TPoint{-1, -1}));
     expectCells(h.app->shots[1], {{1, 0, 0x70}, {2, 0, 0x74}, {4, 0, 0x20}, {seriesX, 0, 0x24}});
     EXPECT_EQ(h.app->shots[1].boxCorner(), (TPoint{-1, -1}));
@@ -373,13 +401,20 @@ TEST(MenuBar, ItemKeysPostTheirCommandsUnlessATitleHasTheLetter) {
         std::vector<ushort> commands;
         TPoint opened;
     } cases[] = {
-        {kbAltA, {cmAbout}, {-1, -1}},       {kbAltP, {cmAddVideo}, {-1, -1}},
-        {kbAltT, {cmStats}, {-1, -1}},       {kbAltV, {cmSaveDB}, {-1, -1}},
-        {kbAltL, {cmLoadDB}, {-1, -1}},      {kbAltC, {cmChangeEpisode}, {-1, -1}},
-        {kbAltD, {cmDeleteEpisode}, {-1, -1}}, {kbAltI, {cmSetCurrent}, {-1, -1}},
-        {kbAltE, {}, {11, 1}},               {kbAltR, {}, {20, 1}},
-        {kbAltS, {}, {3, 1}},                {kbAltSpace, {}, {0, 1}},
-        {kbAltQ, {}, {-1, -1}},              {kbAltZ, {}, {-1, -1}},
+        {kbAltA, {cmAbout}, {-1, -1}},
+        {kbAltP, {cmAddVideo}, {-1, -1}},
+        {kbAltT, {cmStats}, {-1, -1}},
+        {kbAltV, {cmSaveDB}, {-1, -1}},
+        {kbAltL, {cmLoadDB}, {-1, -1}},
+        {kbAltC, {cmChangeEpisode}, {-1, -1}},
+        {kbAltD, {cmDeleteEpisode}, {-1, -1}},
+        {kbAltI, {cmSetCurrent}, {-1, -1}},
+        {kbAltE, {}, {11, 1}},
+        {kbAltR, {}, {20, 1}},
+        {kbAltS, {}, {3, 1}},
+        {kbAltSpace, {}, {0, 1}},
+        {kbAltQ, {}, {-1, -1}},
+        {kbAltZ, {}, {-1, -1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "key 0x" << std::hex << c.keyCode);
@@ -420,29 +455,38 @@ TEST(MenuBar, MouseOpensTitlesAndPicksItemsOnRelease) {
     } cases[] = {
         {"click Series, click Load",
          {press(seriesX, 0), release(seriesX, 0), shot(), press(8, 3), release(8, 3)},
-         {cmLoadDB}, {3, 1}},
+         {cmLoadDB},
+         {3, 1}},
         {"click the first title, click About",
-         {press(2, 0), release(2, 0), shot(), press(4, 2), release(4, 2)}, {cmAbout}, {0, 1}},
+         {press(2, 0), release(2, 0), shot(), press(4, 2), release(4, 2)},
+         {cmAbout},
+         {0, 1}},
         {"press Series, drag to Save, release",
-         {press(seriesX, 0), drag(seriesX, 2), drag(8, 4), shot(), release(8, 4)}, {cmSaveDB},
+         {press(seriesX, 0), drag(seriesX, 2), drag(8, 4), shot(), release(8, 4)},
+         {cmSaveDB},
          {3, 1}},
         {"press an item, drag off it, release outside",
          {press(seriesX, 0), release(seriesX, 0), press(8, 3), drag(60, 12), shot(),
           release(60, 12)},
-         {}, {3, 1}},
+         {},
+         {3, 1}},
         {"press Series, drag into the box and back, release on the title: it stays open",
-         {press(seriesX, 0), drag(8, 3), drag(seriesX, 0), release(seriesX, 0), shot(),
-          key(kbEsc)},
-         {}, {3, 1}},
+         {press(seriesX, 0), drag(8, 3), drag(seriesX, 0), release(seriesX, 0), shot(), key(kbEsc)},
+         {},
+         {3, 1}},
         {"click Series, click outside",
-         {press(seriesX, 0), release(seriesX, 0), press(60, 12), release(60, 12), shot()}, {},
+         {press(seriesX, 0), release(seriesX, 0), press(60, 12), release(60, 12), shot()},
+         {},
          {-1, -1}},
         {"click Series, click Reports",
-         {press(seriesX, 0), release(seriesX, 0), press(reportsX, 0), release(reportsX, 0),
-          shot(), key(kbEsc)},
-         {}, {20, 1}},
+         {press(seriesX, 0), release(seriesX, 0), press(reportsX, 0), release(reportsX, 0), shot(),
+          key(kbEsc)},
+         {},
+         {20, 1}},
         {"click the bar beyond the titles: the default menu opens",
-         {press(60, 0), release(60, 0), shot(), key(kbEsc)}, {}, {0, 1}},
+         {press(60, 0), release(60, 0), shot(), key(kbEsc)},
+         {},
+         {0, 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -499,8 +543,8 @@ TEST(MenuBox, MovesLeftOrUpToFitTheScreen) {
         {80, 7, kbAltS, {3, 0}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " key 0x" << std::hex
-                                        << c.keyCode);
+        SCOPED_TRACE(testing::Message()
+                     << c.width << "x" << c.height << " key 0x" << std::hex << c.keyCode);
         HeadlessApp<TMenuTestApp> h(c.width, c.height);
         play(h, {key(c.keyCode), shot(), key(kbEsc)});
         ASSERT_FALSE(h.app->shots.empty());
@@ -551,4 +595,4 @@ TEST(MenuBox, ASubmenuItemOpensABoxBesideItAndEscClosesOnlyThatBox) {
     EXPECT_EQ(h.app->commands(), (std::vector<ushort>{200, 200}));
 }
 
-}  // namespace
+} // namespace

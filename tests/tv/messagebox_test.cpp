@@ -49,9 +49,7 @@ protected:
         return h.app->shots.at(0);
     }
     // Text on a screen row of the shot, from column x.
-    std::string at(int x, int y, size_t length) {
-        return shot().lines.at(y).substr(x, length);
-    }
+    std::string at(int x, int y, size_t length) { return shot().lines.at(y).substr(x, length); }
 
     HeadlessApp<SnapshotApp> h;
 };
@@ -160,7 +158,10 @@ TEST_F(MessageBox, RectVariantUsesTheGivenBoundsAndLeavesNothingBehind) {
 TEST_F(MessageBox, ATextAlreadyMarkedForCentringIsNotMarkedTwice) {
     h.term->key(kbF2);
     h.term->key(kbEnter);
-    messageBoxRect(TRect(0, 0, 30, 8), "\x03" "abc", mfInformation | mfOKButton);
+    messageBoxRect(TRect(0, 0, 30, 8),
+                   "\x03"
+                   "abc",
+                   mfInformation | mfOKButton);
     EXPECT_EQ(at(3, 1 + 2, 24), "          abc           ");
 }
 

@@ -18,13 +18,17 @@ std::ostream& operator<<(std::ostream& os, const WrapCase& c) {
     return os << c.name << ": width " << c.width;
 }
 
-std::string padded(const std::string& s, int width) { return s + std::string(width - s.size(), ' '); }
+std::string padded(const std::string& s, int width) {
+    return s + std::string(width - s.size(), ' ');
+}
 
 const WrapCase wrapCases[] = {
-    {"two centred rows of the load failure", "\x03" "Can't Load Series! Opening as new...", 30,
+    {"two centred rows of the load failure",
+     "\x03"
+     "Can't Load Series! Opening as new...",
+     30,
      {"Can't Load Series! Opening as ", "            new...            "}},
-    {"short text on the first row", "Can't Save Series!", 30,
-     {"Can't Save Series!", ""}},
+    {"short text on the first row", "Can't Save Series!", 30, {"Can't Save Series!", ""}},
     {"word wider than the view", "abcdefghij", 4, {"abcd", "efgh", "ij"}},
     {"blanks at a wrap are skipped", "ab    cd", 4, {"ab", "cd"}},
     {"exact fit then the next word", "abcd efgh", 4, {"abcd", "efgh"}},
@@ -32,11 +36,21 @@ const WrapCase wrapCases[] = {
     {"line feed breaks", "ab\ncd", 6, {"ab", "cd"}},
     {"blanks after a line feed stay", "ab\n  cd", 6, {"ab", "  cd"}},
     {"two line feeds leave an empty row", "a\n\nb", 3, {"a", "", "b"}},
-    {"one digit in the middle of three", "\x03" "0", 3, {" 0 "}},
-    {"two digits round down to the left", "\x03" "12", 3, {"12 "}},
+    {"one digit in the middle of three",
+     "\x03"
+     "0",
+     3,
+     {" 0 "}},
+    {"two digits round down to the left",
+     "\x03"
+     "12",
+     3,
+     {"12 "}},
     {"five of six round down to the left", "\x03$1234", 6, {"$1234 "}},
-    {"every line of a centred text is centred", "\x03\"Episode No:\"\nValue not within range 1 to 1000",
-     34, {"          \"Episode No:\"           ", " Value not within range 1 to 1000 "}},
+    {"every line of a centred text is centred",
+     "\x03\"Episode No:\"\nValue not within range 1 to 1000",
+     34,
+     {"          \"Episode No:\"           ", " Value not within range 1 to 1000 "}},
     {"what does not fit is not shown", "one two three four", 5, {"one", "two"}},
     {"empty text", "", 4, {"", ""}},
 };

@@ -47,7 +47,7 @@ public:
     }
 
     std::vector<TPosted> posted;
-    std::vector<std::vector<uchar>> shots;   // the bottom line's attributes
+    std::vector<std::vector<uchar>> shots; // the bottom line's attributes
 };
 
 // Two definitions: contexts 0 to 99 and 100 to 199; nothing above.
@@ -57,10 +57,9 @@ public:
 
     static TStatusLine* initStatusLine(TRect r) {
         r.a.y = r.b.y - 1;
-        return new TStatusLine(r, *new TStatusDef(0, 99) +
-                                      *new TStatusItem("~F1~ Low", kbF1, cmLow) +
-                                      *new TStatusDef(100, 199) +
-                                      *new TStatusItem("~F2~ High", kbF2, cmHigh));
+        return new TStatusLine(
+            r, *new TStatusDef(0, 99) + *new TStatusItem("~F1~ Low", kbF1, cmLow) +
+                   *new TStatusDef(100, 199) + *new TStatusItem("~F2~ High", kbF2, cmHigh));
     }
 };
 
@@ -81,7 +80,7 @@ TEST(StatusLine, ShowsLabelledItemsFromColumnZeroWithTheirHotText) {
     } cases[] = {
         {80, " Alt-X Exit" + std::string(69, ' ')},
         {11, " Alt-X Exit"},
-        {10, std::string(10, ' ')},   // an item that does not fit is left out
+        {10, std::string(10, ' ')}, // an item that does not fit is left out
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "width " << c.width);
@@ -100,7 +99,7 @@ TEST(StatusLine, ShowsLabelledItemsFromColumnZeroWithTheirHotText) {
 TEST(StatusLine, TurnsItsKeysIntoCommandsInPlaceAndOnTheWayThroughTheProgram) {
     struct {
         ushort keyCode;
-        ushort command;   // 0: the key is not bound
+        ushort command; // 0: the key is not bound
     } cases[] = {
         {kbAltX, cmQuit}, {kbF10, cmMenu}, {kbAltA, 0}, {'x', 0}, {kbEsc, 0}, {kbF1, 0},
     };
@@ -137,19 +136,28 @@ TEST(StatusLine, AClickOnALabelledItemPostsItsCommandOnRelease) {
         const char* name;
         std::vector<TStep> steps;
         std::vector<ushort> commands;
-        int pressedCells;   // cells drawn in the pressed colours at the first snapshot
+        int pressedCells; // cells drawn in the pressed colours at the first snapshot
     } cases[] = {
         {"click", {press(3, bottom), shot(), release(3, bottom)}, {cmQuit}, 12},
         {"click the first cell", {press(0, bottom), shot(), release(0, bottom)}, {cmQuit}, 12},
         {"click the last cell", {press(11, bottom), shot(), release(11, bottom)}, {cmQuit}, 12},
         {"click beside it", {press(12, bottom), shot(), release(12, bottom)}, {}, 0},
-        {"press, drag off, release", {press(3, bottom), drag(40, bottom), shot(), release(40, bottom)}, {}, 0},
-        {"press, drag up off the line, release", {press(3, bottom), drag(3, 20), shot(), release(3, 20)},
-         {}, 0},
-        {"press, drag off and back, release", {press(3, bottom), drag(40, bottom), drag(5, bottom), shot(), release(5, bottom)},
-         {cmQuit}, 12},
-        {"press beside it, drag onto it, release", {press(30, bottom), drag(2, bottom), shot(), release(2, bottom)},
-         {cmQuit}, 12},
+        {"press, drag off, release",
+         {press(3, bottom), drag(40, bottom), shot(), release(40, bottom)},
+         {},
+         0},
+        {"press, drag up off the line, release",
+         {press(3, bottom), drag(3, 20), shot(), release(3, 20)},
+         {},
+         0},
+        {"press, drag off and back, release",
+         {press(3, bottom), drag(40, bottom), drag(5, bottom), shot(), release(5, bottom)},
+         {cmQuit},
+         12},
+        {"press beside it, drag onto it, release",
+         {press(30, bottom), drag(2, bottom), shot(), release(2, bottom)},
+         {cmQuit},
+         12},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,10 +196,10 @@ TEST(StatusLine, UpdatePicksTheDefinitionCoveringTheFocusedViewsHelpContext) {
     struct {
         ushort helpCtx;
         const char* line;
-        ushort command;   // what F1 or F2 makes, 0 for neither
+        ushort command; // what F1 or F2 makes, 0 for neither
     } cases[] = {
-        {0, " F1 Low ", cmLow},    {99, " F1 Low ", cmLow},    {100, " F2 High ", cmHigh},
-        {199, " F2 High ", cmHigh}, {200, "         ", 0},     {0xFFFF, "         ", 0},
+        {0, " F1 Low ", cmLow},     {99, " F1 Low ", cmLow}, {100, " F2 High ", cmHigh},
+        {199, " F2 High ", cmHigh}, {200, "         ", 0},   {0xFFFF, "         ", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "help context " << c.helpCtx);
@@ -221,4 +229,4 @@ TEST(StatusLine, StaysOnTheBottomLineAndGrowsWithTheScreen) {
     EXPECT_EQ(h.term->attrAt(99, 29), 0x70);
 }
 
-}  // namespace
+} // namespace

@@ -128,8 +128,8 @@ TEST(Streams, ReadStringIntoABufferNeverOverrunsIt) {
     for (const auto& c : cases) {
         for (const char* text : {c.text, c.text == nullptr ? nullptr : longText.c_str()}) {
             bool isLong = text == longText.c_str();
-            SCOPED_TRACE(testing::Message() << (text ? (isLong ? "300 x" : text) : "null")
-                                            << " into " << c.maxLen);
+            SCOPED_TRACE(testing::Message()
+                         << (text ? (isLong ? "300 x" : text) : "null") << " into " << c.maxLen);
             omemstream os;
             os.writeString(text);
             os.writeWord(0xBEEF);
@@ -242,7 +242,9 @@ TEST(Streams, ACutStreamYieldsZerosAndFails) {
 }
 
 TEST(Streams, ALyingStringLengthFailsWithoutOverrun) {
-    const std::string lying("\xfe\xff\xff\xff\x7f" "abc", 8);
+    const std::string lying("\xfe\xff\xff\xff\x7f"
+                            "abc",
+                            8);
     imemstream whole(lying);
     EXPECT_EQ(whole.readString(), nullptr);
     EXPECT_TRUE(whole.fail());

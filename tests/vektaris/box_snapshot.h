@@ -13,8 +13,7 @@
 class SnapshotVektaris : public TVektaris {
 public:
     SnapshotVektaris()
-        : TProgInit(&TVektaris::initStatusLine, &TVektaris::initMenuBar,
-                    &TProgram::initDeskTop) {}
+        : TProgInit(&TVektaris::initStatusLine, &TVektaris::initMenuBar, &TProgram::initDeskTop) {}
 
     // A screen as code-page-437 bytes, one string per row.
     using Shot = std::vector<std::string>;
@@ -51,7 +50,8 @@ struct BoxOnScreen {
 private:
     static std::string trim(const std::string& s) {
         const size_t first = s.find_first_not_of(' ');
-        return first == std::string::npos ? "" : s.substr(first, s.find_last_not_of(' ') - first + 1);
+        return first == std::string::npos ? ""
+                                          : s.substr(first, s.find_last_not_of(' ') - first + 1);
     }
     std::string joiner() const { return trim(textRow(1)).empty() ? "" : " "; }
 

@@ -36,7 +36,7 @@ TEST_F(Configuration, ReadsTwoNumbersAsFormattedInputDoes) {
         {"4 -", 4, 0},
         {"-", 1, 0},
         {"", 1, 0},
-        {"2 70000", 2, 4464},  // kept to 16 bits
+        {"2 70000", 2, 4464}, // kept to 16 bits
         // A series without files becomes series 1; the episode read with it stays.
         {"9 5", 1, 5},
         {"0 5", 1, 5},
@@ -65,8 +65,8 @@ TEST_F(Configuration, WritesTheTwoNumbersWithOneBlankAndNoLineEnd) {
         short series, episode;
         const char* file;
     };
-    for (const Case& c : {Case{3, 12, "3 12"}, Case{1, 0, "1 0"}, Case{2, -1, "2 -1"},
-                          Case{5, 32767, "5 32767"}}) {
+    for (const Case& c :
+         {Case{3, 12, "3 12"}, Case{1, 0, "1 0"}, Case{2, -1, "2 -1"}, Case{5, 32767, "5 32767"}}) {
         Series_Selection = c.series;
         current_episode = c.episode;
         Save_Configuration();

@@ -25,7 +25,7 @@ protected:
 TEST_F(EpisodeList, InsertingIntoAnEmptyListMakesHeadAndTail) {
     TestList list;
     Vekt_Episode* e = makeEpisode(5);
-    e->next = e;  // whatever the link held before is discarded
+    e->next = e; // whatever the link held before is discarded
     TVektaris::Add_Episode(e, &list.strt, &list.lst);
     EXPECT_EQ(list.strt, e);
     EXPECT_EQ(list.lst, e);
@@ -52,8 +52,8 @@ TEST_F(EpisodeList, InsertionKeepsNumberOrderAndPutsANewRecordBeforeItsEquals) {
     for (const Case& c : cases) {
         TestList list(c.before);
         Vekt_Episode* e = list.add(c.inserted, "new");
-        EXPECT_EQ(list.numbers(), c.after) << "inserting " << c.inserted << " into "
-                                           << show(c.before);
+        EXPECT_EQ(list.numbers(), c.after)
+            << "inserting " << c.inserted << " into " << show(c.before);
         Vekt_Episode* p = list.strt;
         for (size_t i = 0; i < c.position; i++)
             p = p->next;
@@ -106,10 +106,10 @@ TEST_F(EpisodeList, DeletingPicksTheSuccessorOrElseThePredecessor) {
         current_episode = c.working;
         EXPECT_EQ(TVektaris::Delete_Episode(&list.strt, &list.lst), c.result)
             << "deleting " << c.working << " from " << show(c.before);
-        EXPECT_EQ(list.numbers(), c.after) << "deleting " << c.working << " from "
-                                           << show(c.before);
-        EXPECT_EQ(list.lst, lastOf(list.strt)) << "deleting " << c.working << " from "
-                                               << show(c.before);
+        EXPECT_EQ(list.numbers(), c.after)
+            << "deleting " << c.working << " from " << show(c.before);
+        EXPECT_EQ(list.lst, lastOf(list.strt))
+            << "deleting " << c.working << " from " << show(c.before);
     }
 }
 

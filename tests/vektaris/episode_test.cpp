@@ -123,8 +123,8 @@ TEST(EpisodeImage, AnAbstractSizeBeyondTheFieldIsCutToIt) {
     struct Case {
         uint16_t stored, taken;
     };
-    for (const Case c : {Case{0, 0}, Case{525, 525}, Case{526, 525}, Case{600, 525},
-                         Case{0xFFFF, 525}}) {
+    for (const Case c :
+         {Case{0, 0}, Case{525, 525}, Case{526, 525}, Case{600, 525}, Case{0xFFFF, 525}}) {
         Image image(episodeImageSize, 0);
         image[146] = static_cast<unsigned char>(c.stored);
         image[147] = static_cast<unsigned char>(c.stored >> 8);

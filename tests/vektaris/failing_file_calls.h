@@ -23,8 +23,8 @@ inline const char* nameOf(FileStep step) {
     return "?";
 }
 
-constexpr FileStep everyFileStep[] = {FileStep::open,  FileStep::firstWrite, FileStep::laterWrite,
-                                      FileStep::sync,  FileStep::close,      FileStep::rename};
+constexpr FileStep everyFileStep[] = {FileStep::open, FileStep::firstWrite, FileStep::laterWrite,
+                                      FileStep::sync, FileStep::close,      FileStep::rename};
 
 class FailingFileCalls {
 public:

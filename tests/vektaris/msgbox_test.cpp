@@ -29,7 +29,7 @@ TEST(MessageBox, AnErrorBoxShowsItsTitleTheCentredTextAndTheOkButton) {
     TDialog* box = Error_Dialog("Can't Save Series!");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getBounds(), TRect(22, 6, 58, 14));
-    ASSERT_EQ(box->subviews().size(), 3u);  // the frame, the text, the button
+    ASSERT_EQ(box->subviews().size(), 3u); // the frame, the text, the button
     EXPECT_EQ(box->subviews()[1]->getBounds(), TRect(3, 2, 33, 4));
     EXPECT_EQ(box->subviews()[2]->getBounds(), TRect(12, 5, 22, 7));
     EXPECT_NE(dynamic_cast<TButton*>(box->current), nullptr);

@@ -157,7 +157,7 @@ TEST_F(SeriesFile, WritesTheListInListOrderWithZeroLinks) {
     TestList records;
     records.add(3, "c");
     records.add(1, "a");
-    records.strt->episode_no = 9;  // renumbered in place: the list order stands
+    records.strt->episode_no = 9; // renumbered in place: the list order stands
     ASSERT_TRUE(Write_Series_File("vekthst.dat", records.strt));
     EXPECT_EQ(contents("vekthst.dat"), imageOf(9, "a") + imageOf(3, "c"));
 

@@ -265,11 +265,9 @@ TEST_F(SeriesFlows, AReadOnlyDirectoryIsReportedAndKeepsTheOldFile) {
         },
         [&] {
             const BoxOnScreen box = save(1);
-            return expect(isError(box) && box.text() == "Can't Save Series!",
-                          "the error box") &&
+            return expect(isError(box) && box.text() == "Can't Save Series!", "the error box") &&
                    expect(contents("vektaris.dat") == old, "the old file stays") &&
-                   expect(entries() == std::set<std::string>{"vektaris.dat"},
-                          "no temporary file");
+                   expect(entries() == std::set<std::string>{"vektaris.dat"}, "no temporary file");
         });
     if (result == IsolatedResult::unavailable)
         GTEST_SKIP() << "this sandbox refuses a private mount namespace, so no directory can "

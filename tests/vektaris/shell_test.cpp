@@ -14,7 +14,7 @@ namespace {
 using App = HeadlessApp<TVektaris>;
 
 struct ItemRow {
-    const char* name;  // null for the separator
+    const char* name; // null for the separator
     ushort command;
     ushort keyCode;
     const char* param;

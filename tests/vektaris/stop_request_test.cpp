@@ -36,8 +36,7 @@ TEST_F(StopRequest, SigtermAndSighupSaveTheSeriesAndConfigurationAndEnd) {
     for (int signal : {SIGTERM, SIGHUP}) {
         std::remove("vekttoon.dat");
         std::remove("vektaris.cfg");
-        EXPECT_EXIT(runUntilStopped(signal), ::testing::ExitedWithCode(128 + signal), "")
-            << signal;
+        EXPECT_EXIT(runUntilStopped(signal), ::testing::ExitedWithCode(128 + signal), "") << signal;
         EXPECT_EQ(contents("vektaris.cfg"), "2 7") << signal;
         std::string image = contents("vekttoon.dat");
         ASSERT_EQ(image.size(), 2 * episodeImageSize) << signal;

@@ -69,8 +69,8 @@ protected:
     ~InputLongTest() override { TObject::destroy(dialog); }
 
     // Fields go one under the other into the dialog; the last inserted is current.
-    TInputLong* add(int32_t lo, int32_t hi, ushort flags = 0, const char* label = "Number:",
-                    int aMaxLen = 40) {
+    TInputLong* add(int32_t lo, int32_t hi, ushort flags = 0,
+                    const char* label = "Number:", int aMaxLen = 40) {
         auto* f = new TInputLong(TRect(3, nextRow, 30, nextRow + 1), aMaxLen, lo, hi, flags, label);
         nextRow += 2;
         dialog->insert(f);
@@ -220,8 +220,8 @@ TEST_F(InputLongTest, RangeCheckNeedsACompleteNumberWithinTheLimits) {
         {10, 1, 0, "5", false, "5"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.lo << ".." << c.hi << " flags " << c.flags << " \""
-                                        << c.text << '"');
+        SCOPED_TRACE(testing::Message()
+                     << c.lo << ".." << c.hi << " flags " << c.flags << " \"" << c.text << '"');
         TInputLong* f = add(c.lo, c.hi, c.flags);
         setText(f, c.text);
         EXPECT_EQ(f->rangeCheck(), c.passes);
@@ -271,8 +271,8 @@ TEST_F(InputLongTest, SetDataClampsFormatsCutsAndSelects) {
         {INT32_MIN, INT32_MAX, ilDisplayHex, 5, -255, "-0xf"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.lo << ".." << c.hi << " flags " << c.flags
-                                        << " value " << c.value);
+        SCOPED_TRACE(testing::Message()
+                     << c.lo << ".." << c.hi << " flags " << c.flags << " value " << c.value);
         TInputLong* f = add(c.lo, c.hi, c.flags, "Number:", c.aMaxLen);
         int32_t v = c.value;
         f->setData(&v);
@@ -353,10 +353,10 @@ TEST_F(InputLongTest, KeystrokeFilter) {
     };
     TProgram::deskTop->insert(dialog);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "key 0x" << std::hex << c.key << std::dec << " on \""
-                                        << c.text << "\" cursor " << c.curPos << " selection "
-                                        << c.selStart << ".." << c.selEnd << " lower limit "
-                                        << c.lo << " flags " << c.flags);
+        SCOPED_TRACE(testing::Message()
+                     << "key 0x" << std::hex << c.key << std::dec << " on \"" << c.text
+                     << "\" cursor " << c.curPos << " selection " << c.selStart << ".." << c.selEnd
+                     << " lower limit " << c.lo << " flags " << c.flags);
         TInputLong* f = add(c.lo, 1000, c.flags);
         setText(f, c.text);
         f->curPos = c.curPos;
@@ -382,7 +382,9 @@ TEST_F(InputLongTest, TypingOnlyLetsNumberKeysThroughAndEditsAsUsual) {
         const char* text;
     };
     const Case cases[] = {
-        {0, 0, {'1', '2', '-', '+', ' ', '.', 'a', 'x', kbLeft, '5', kbHome, '-', kbEnd, kbBack},
+        {0,
+         0,
+         {'1', '2', '-', '+', ' ', '.', 'a', 'x', kbLeft, '5', kbHome, '-', kbEnd, kbBack},
          "15"},
         {-50, 0, {'-', '4', kbLeft, '-', kbHome, kbDel, kbRight, '-', kbHome, '-'}, "-4"},
         {0, ilHex, {'0', 'x', 'f', 'F', 'g', 'x'}, "0xfF"},
@@ -417,7 +419,8 @@ TEST_F(InputLongTest, ErrorBoxStatesTheRange) {
         {longName.c_str(), 0, -5, 5,
          "\"" + longName.substr(0, 56) + "\"\nValue not within range -5 to 5"},
         {nullptr, ilHex, 0, 255, "Value not within range 0(0x0) to 255(0xff)"},
-        {"Mask:", ilDisplayHex, -16, 16, "\"Mask:\"\nValue not within range -16(-0x10) to 16(0x10)"},
+        {"Mask:", ilDisplayHex, -16, 16,
+         "\"Mask:\"\nValue not within range -16(-0x10) to 16(0x10)"},
         {nullptr, ilHex, INT32_MIN, INT32_MAX,
          "Value not within range -2147483648(-0x80000000) to 2147483647(0x7fffffff)"},
     };
@@ -515,8 +518,8 @@ TEST_F(TabOutTest, OutOfRangeValueKeepsTheFocusWithTheTextSelected) {
         {0, 2147, ilBlankEqZero, {kbBack, kbTab}, false, "0"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.lo << ".." << c.hi << " expecting \"" << c.text
-                                        << '"');
+        SCOPED_TRACE(testing::Message()
+                     << c.lo << ".." << c.hi << " expecting \"" << c.text << '"');
         h.app->clearBoxes();
         nextRow = 2;
         TInputLong* f = add(c.lo, c.hi, c.flags, "Episode No:");
@@ -592,7 +595,9 @@ TEST(InputLongStream, OwnFieldsFollowTheInputLineInOrder) {
     TInputLong f(TRect(0, 0, 10, 1), 7, -2, 1000, ilHex | ilBlankEqZero | ilDisplayHex, "Ab");
     omemstream os;
     os.writeObject(&f);
-    const std::string tail("\x07\x00\xfe\xff\xff\xff\xe8\x03\x00\x00\x02" "Ab", 13);
+    const std::string tail("\x07\x00\xfe\xff\xff\xff\xe8\x03\x00\x00\x02"
+                           "Ab",
+                           13);
     ASSERT_GE(os.str().size(), tail.size());
     EXPECT_EQ(os.str().substr(os.str().size() - tail.size()), tail);
 }

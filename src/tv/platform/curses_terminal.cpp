@@ -74,13 +74,10 @@ void onFatal(int signal) {
 attr_t monochromeAttr(int fg, int bg) {
     attr_t a = fg == 8 ? A_DIM : (fg > 8 ? A_BOLD : A_NORMAL);
     switch (bg & 7) {
-    case 1:
-        return a | A_UNDERLINE;
+    case 1: return a | A_UNDERLINE;
     case 3:
-    case 7:
-        return a | A_REVERSE;
-    default:
-        return a;
+    case 7: return a | A_REVERSE;
+    default: return a;
     }
 }
 
@@ -97,7 +94,7 @@ const char* capability(const char* name) {
 
 // The curses colour of a framework colour number (blue 1, green 2, cyan 3, red 4 ...).
 short cursesColour(int c) {
-    static const short base[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+    static const short base[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
     return short(base[c & 7] + (c & 8));
 }
@@ -125,7 +122,7 @@ private:
     void takeWindowSize();
     void writeRaw(const char* s, size_t n) const;
 
-    FILE* ownTty = nullptr;  // /dev/tty when standard input and output are no terminal
+    FILE* ownTty = nullptr; // /dev/tty when standard input and output are no terminal
     int inFd = -1, outFd = -1;
     SCREEN* screen = nullptr;
     bool active = false;
@@ -170,7 +167,8 @@ bool TCursesTerminal::start(std::string& error) {
             if (fd >= 0)
                 close(fd);
             error = "no terminal: standard input and output are not a terminal and /dev/tty "
-                    "cannot be opened (" + std::string(std::strerror(errno)) + ")";
+                    "cannot be opened (" +
+                    std::string(std::strerror(errno)) + ")";
             return false;
         }
         in = out = ownTty;
@@ -205,10 +203,10 @@ bool TCursesTerminal::start(std::string& error) {
     raw();
     noecho();
     nonl();
-    keypad(stdscr, FALSE);  // the decoder reads the bytes itself
+    keypad(stdscr, FALSE); // the decoder reads the bytes itself
     meta(stdscr, TRUE);
     intrflush(stdscr, FALSE);
-    typeahead(-1);  // curses would cut a refresh short whenever a key waits unread
+    typeahead(-1); // curses would cut a refresh short whenever a key waits unread
     leaveok(stdscr, TRUE);
     curs_set(0);
     setUpColours();

@@ -33,10 +33,12 @@ bool parseNumbers(const std::string& s, size_t from, std::vector<int>& numbers) 
 // The key of ESC [ n ~; 0 for numbers without one.
 ushort tildeKey(int n) {
     switch (n) {
-    case 1: case 7: return kbHome;
+    case 1:
+    case 7: return kbHome;
     case 2: return kbIns;
     case 3: return kbDel;
-    case 4: case 8: return kbEnd;
+    case 4:
+    case 8: return kbEnd;
     case 5: return kbPgUp;
     case 6: return kbPgDn;
     case 11: return kbF1;
@@ -270,9 +272,7 @@ void TInputDecoder::putUtf8(uchar b) {
 
 void TInputDecoder::expire() {
     switch (state) {
-    case State::escape:
-        key(kbEsc);
-        break;
+    case State::escape: key(kbEsc); break;
     case State::csi:
         if (sequence.empty()) {
             key(kbEsc);
@@ -283,8 +283,7 @@ void TInputDecoder::expire() {
         if (sequence.empty())
             key(kbAltO, kbAltShift);
         break;
-    default:
-        break;
+    default: break;
     }
     state = State::ground;
 }
@@ -352,8 +351,8 @@ void TInputDecoder::mouse(ushort what, int x, int y, uchar buttons) {
     if (what == evMouseDown) {
         TPoint where{x, y};
         if (buttons == mbLeftButton) {
-            doubleClick = haveLeftPress && where == lastLeftWhere &&
-                          now - lastLeftMs <= doubleClickMs;
+            doubleClick =
+                haveLeftPress && where == lastLeftWhere && now - lastLeftMs <= doubleClickMs;
             // A third press starts a new pair.
             haveLeftPress = !doubleClick;
             lastLeftWhere = where;

@@ -44,7 +44,7 @@ private:
     std::string sequence;   // after ESC [ or ESC O; the X10 report's bytes
     char32_t codePoint = 0; // UTF-8 being collected
     int utf8Missing = 0;
-    char32_t utf8Min = 0;   // smallest code point the lead byte may start (no overlong forms)
+    char32_t utf8Min = 0; // smallest code point the lead byte may start (no overlong forms)
     int64_t lastByteMs = 0;
     int64_t now = 0;
 

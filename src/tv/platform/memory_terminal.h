@@ -41,8 +41,8 @@ public:
     size_t pending() const { return script.size(); }
 
     // The screen
-    std::string line(int y) const;   // UTF-8
-    std::string screenText() const;  // all lines, joined with line feeds
+    std::string line(int y) const;  // UTF-8
+    std::string screenText() const; // all lines, joined with line feeds
     uchar charAt(int x, int y) const;
     uchar attrAt(int x, int y) const;
     // The attributes of a run of cells on a row.

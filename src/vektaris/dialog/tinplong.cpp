@@ -153,9 +153,8 @@ Boolean TInputLong::accepts(uchar c) const {
     if (c >= 'A' && c <= 'F')
         return hasX(data);
     if (c == 'X')
-        return (ilOptions & ilHex) != 0 &&
-               ((curPos == 1 && data[0] == '0') ||
-                (curPos == 2 && data[0] == '-' && data[1] == '0'));
+        return (ilOptions & ilHex) != 0 && ((curPos == 1 && data[0] == '0') ||
+                                            (curPos == 2 && data[0] == '-' && data[1] == '0'));
     return False;
 }
 
