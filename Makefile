@@ -5,49 +5,70 @@ PREFIX     ?= /usr/local
 DESTDIR    ?=
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test unit e2e asan format check-format bench fuzz install clean
+.PHONY: deps test-deps build build-all run test unit e2e asan format check-format \
+        check-man deb check-deb bench fuzz install clean
 
+# What building and running the program needs; the tests need more.
 deps:
-	@scripts/install-deps
+	@scripts/install-deps program
 
+test-deps:
+	@scripts/install-deps test
+
+# The program alone (and its manual page), without the unit tests and benchmarks.
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVEKTARIS_TESTS=OFF -DVEKTARIS_BENCH=OFF
+	cmake --build $(BUILD) -j $(JOBS)
+
+# The same tree with the unit tests and the benchmark programs.
+build-all: test-deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVEKTARIS_TESTS=ON -DVEKTARIS_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
 	@$(BUILD)/vektaris
 
-unit: build
+unit: build-all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-e2e: build
+e2e: build-all
 	tests/e2e/run $(BUILD)/vektaris
 
-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVEKTARIS_SANITIZE=ON
+asan: test-deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVEKTARIS_SANITIZE=ON -DVEKTARIS_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-format: deps
+format: test-deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
-check-format: deps
+check-format: test-deps
 	@scripts/check-format
 
+check-man: test-deps
+	@scripts/check-man
+
+# The package is built from whatever the tree holds; make deb first builds the program.
+deb: build
+	@scripts/install-deps package
+	@scripts/make-deb $(BUILD)
+
+check-deb: build-all
+	@scripts/check-deb $(BUILD)
+
 # The end-to-end tests run last, so that they can also run the sanitizer build's binary.
-test: check-format unit asan
+test: check-format check-man unit asan check-deb
 	tests/e2e/run $(BUILD)/vektaris $(ASAN_BUILD)/vektaris
 
-bench: build
+bench: build-all
 	@bench/run $(BUILD)
 
-fuzz: deps
+fuzz: test-deps
 	@fuzz/run
 
+# The same files as the package: the program stripped, the manual page, the copyright.
 install: build
-	install -d $(DESTDIR)$(PREFIX)/bin $(DESTDIR)$(PREFIX)/share/man/man1
-	install -m 755 $(BUILD)/vektaris $(DESTDIR)$(PREFIX)/bin/vektaris
-	install -m 644 vektaris.1 $(DESTDIR)$(PREFIX)/share/man/man1/vektaris.1
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
