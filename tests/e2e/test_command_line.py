@@ -3,6 +3,7 @@ refused on standard error; all of it before the terminal or any file is touched.
 
 import os
 import pty
+import re
 import select
 import subprocess
 import tempfile
@@ -18,6 +19,7 @@ Run it without arguments in the directory that holds the series files.
   --version  show the version and exit
 """
 VERSION = "vektaris 1.0\n"
+MAN_PAGE = os.path.join(os.path.dirname(__file__), "..", "..", "vektaris.1")
 # Files of a user's directory that an answer to the command line must leave as they are.
 FILES = {"vektaris.dat": b"\x01" * 677, "vektaris.cfg": b"1 7\n"}
 
@@ -140,8 +142,18 @@ class CommandLine(unittest.TestCase):
                                             stdin=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                             text=True, timeout=10)
                 self.assertEqual(result.returncode, 1)
-                self.assertEqual(result.stderr, "vektaris: cannot write: No space left on device\n")
+                self.assertEqual(result.stderr,
+                                 "vektaris: cannot write: No space left on device\n")
                 self.assertFilesUntouched()
+
+    def test_the_man_page_lists_every_option_of_the_usage(self):
+        with open(MAN_PAGE) as f:
+            page = f.read()
+        options = re.findall(r"^  (--[a-z]+)", USAGE, re.MULTILINE)
+        self.assertEqual(options, ["--help", "--version"])
+        for option in options:
+            with self.subTest(option=option):
+                self.assertIn(".B " + option.replace("-", "\\-"), page)
 
 
 if __name__ == "__main__":
