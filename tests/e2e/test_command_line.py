@@ -5,6 +5,7 @@ import os
 import pty
 import re
 import select
+import shutil
 import subprocess
 import tempfile
 import unittest
@@ -68,7 +69,7 @@ def run_in_terminal(args, cwd):
 class CommandLine(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="vektaris-e2e-")
-        self.addCleanup(lambda: subprocess.run(["rm", "-rf", self.dir]))
+        self.addCleanup(shutil.rmtree, self.dir)
         for name, data in FILES.items():
             with open(os.path.join(self.dir, name), "wb") as f:
                 f.write(data)
