@@ -101,11 +101,18 @@ TEST_F(SeriesLock, ALockOfAKilledCopyIsGone) {
         pause();
         _exit(0);
     }
-    while (!std::filesystem::exists(".vektaris.dat.lock") || OtherCopy().alone())
-        usleep(1000);
-    EXPECT_TRUE(Hold_Series_Lock("vektaris.dat"));
+    // Waits a few seconds at most for the child to take its lock.
+    bool held = false;
+    for (int tries = 0; tries < 5000 && !held; tries++) {
+        held = std::filesystem::exists(".vektaris.dat.lock") && !OtherCopy().alone();
+        if (!held)
+            usleep(1000);
+    }
+    const bool found = Hold_Series_Lock("vektaris.dat");
     kill(child, SIGKILL);
     ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(found);
     EXPECT_FALSE(Hold_Series_Lock("vektaris.dat"));
 }
 
