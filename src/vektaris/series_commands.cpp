@@ -73,7 +73,7 @@ void TVektaris::load(int Series) {
     const bool otherCopy = Hold_Series_Lock(file->file_name);
     // Taken before the read: a file written while it is read is then taken for changed.
     knownFile = File_State_Of(file->file_name);
-    // A directory or a device is never read as a series, nor replaced by one.
+    // A directory or a device is no series file: it is neither read nor replaced.
     const Read_Result result = knownFile.exists && !knownFile.regular
                                    ? Read_Result::not_opened
                                    : Read_Series_File(file->file_name, &strt, &lst);
