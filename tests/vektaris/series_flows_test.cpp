@@ -315,10 +315,10 @@ bool expect(bool condition, const char* what) {
     return condition;
 }
 
+// Where no new file can be made, a load goes on without a lock file and a save fails.
 TEST_F(SeriesFlows, AReadOnlyDirectoryIsReportedAndKeepsTheOldFile) {
     const std::string old = imageOf(1, "old");
     writeFile("vektaris.dat", old);
-    setList({{2, "new"}});
     const IsolatedResult result = runWithOwnMounts(
         [&] {
             return mount(directory.c_str(), directory.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
@@ -327,10 +327,14 @@ TEST_F(SeriesFlows, AReadOnlyDirectoryIsReportedAndKeepsTheOldFile) {
                    chdir(directory.c_str()) == 0;
         },
         [&] {
+            const bool loaded = load(1).text() == "Original Series has been loaded!";
+            setList({{2, "new"}});
             const BoxOnScreen box = save(1);
-            return expect(isError(box) && box.text() == "Can't Save Series!", "the error box") &&
+            return expect(loaded, "the load box alone") &&
+                   expect(isError(box) && box.text() == "Can't Save Series!", "the error box") &&
                    expect(contents("vektaris.dat") == old, "the old file stays") &&
-                   expect(entries() == std::set<std::string>{"vektaris.dat"}, "no temporary file");
+                   expect(entries() == std::set<std::string>{"vektaris.dat"},
+                          "no temporary or lock file");
         });
     if (result == IsolatedResult::unavailable)
         GTEST_SKIP() << "this sandbox refuses a private mount namespace, so no directory can "

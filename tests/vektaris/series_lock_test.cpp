@@ -1,5 +1,4 @@
 // The lock of the current series, seen as another running copy would see it.
-#include "private_mounts.h"
 #include "scratch_directory.h"
 #include "series_lock.h"
 
@@ -134,30 +133,6 @@ TEST_F(SeriesLock, NoLockWhereNoLockFileCanBeHad) {
         EXPECT_FALSE(std::filesystem::exists("elsewhere")) << k.name;
         std::filesystem::remove(".vektaris.dat.lock");
     }
-}
-
-bool expect(bool condition, const char* what) {
-    if (!condition)
-        std::cerr << "expected: " << what << "\n";
-    return condition;
-}
-
-TEST_F(SeriesLock, NoLockInADirectoryThatTakesNoNewFiles) {
-    const IsolatedResult result = runWithOwnMounts(
-        [&] {
-            return mount(directory.c_str(), directory.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
-                   mount(nullptr, directory.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
-                         nullptr) == 0 &&
-                   chdir(directory.c_str()) == 0;
-        },
-        [&] {
-            return expect(!Hold_Series_Lock("vektaris.dat"), "no other copy") &&
-                   expect(entries().empty(), "no lock file");
-        });
-    if (result == IsolatedResult::unavailable)
-        GTEST_SKIP() << "this sandbox refuses a private mount namespace, so no directory can "
-                        "be made read-only for this user";
-    EXPECT_EQ(result, IsolatedResult::passed);
 }
 
 } // namespace
