@@ -1,6 +1,7 @@
 #include "command_flows.h"
 
 #include "msgbox.h"
+#include "series_commands.h"
 #include "show_box.h"
 #include "tv/collection.h"
 #include "tv/window.h"
@@ -34,6 +35,7 @@ void Add_Video_Flow(TVektaris& app) {
         dialog->getData(Working_Episode);
         TVektaris::Add_Episode(Working_Episode, &strt, &lst);
         current_episode = short(Working_Episode->episode_no);
+        List_Changed = true;
     } else {
         delete Working_Episode;
         Working_Episode = previous;
@@ -54,8 +56,10 @@ void Change_Episode_Flow(TVektaris& app) {
     }
     // Edited in place: the record keeps its place in the list, even when renumbered.
     dialog->setData(Working_Episode);
-    if (TProgram::deskTop->execView(dialog) != cmCancel)
+    if (TProgram::deskTop->execView(dialog) != cmCancel) {
         dialog->getData(Working_Episode);
+        List_Changed = true;
+    }
     TObject::destroy(dialog);
 }
 
@@ -78,9 +82,10 @@ void Set_Current_Flow(TVektaris& app) {
 }
 
 void Change_Series_Flow(TVektaris& app) {
-    // Saved first, whatever the user then chooses; a series that could not be saved stays
-    // current, so that loading another does not throw its records away.
-    if (!app.save(Series_Selection))
+    // Saved first, whatever the user then chooses. A series that could not be saved stays
+    // current, so that loading another does not throw its changes away, unless the user says
+    // so; with no changes there is nothing to lose, and no failure keeps the user in it.
+    if (!app.save(Series_Selection) && !Change_Series_Without_Saving())
         return;
     TView* dialog = app.validView(app.New_Series());
     if (dialog == nullptr)

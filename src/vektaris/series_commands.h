@@ -1,19 +1,34 @@
-// Saving the current list without a word, for a program asked to stop, and freeing it.
+// Load and save of the current series, what they know of its file, and the questions asked
+// when a save fails.
 #pragma once
 
 // Replaces the series' file with the list; false when it was not replaced or the series
 // has no file. TVektaris::save does the same and then reports it. A file that the last load
-// could not read whole is never replaced.
+// could not read whole, or that another program wrote or replaced since, is never replaced.
 bool Save_Series_Quietly(int series);
 
+// Writes the list beside the series' file, as "<series file>.unsaved", for a program that
+// must stop and may not replace that file; the records of an earlier side file stay in it,
+// before the list. False when it was not written.
+bool Save_Series_Aside(int series);
+
 // What the last load found of the current series' file. Before the first load the list
-// holds nothing of any file; a file that is there but could not be read whole must not be
-// replaced by the part of it that is in memory.
+// holds nothing of any file; a file that is there but could not be read whole (or at all)
+// must not be replaced by the part of it that is in memory.
 enum class Series_Load { none_yet, whole_or_new, part_of_the_file };
 extern Series_Load Last_Load;
+
+// Whether the list was changed (an episode added, an edit accepted, a delete) since it was
+// loaded or last saved. While it was not, a save that fails loses nothing.
+extern bool List_Changed;
 
 // Frees every record of the list; the list is empty and there is no working record.
 void Free_Episode_List();
 
 // Asks, after a failed save at exit, whether to quit all the same; true for quitting.
+// Nothing is asked when the list holds no changes.
 bool Quit_Without_Saving();
+
+// Asks, after a failed save before Change Series, whether to go on to the chooser all the
+// same; true for going on. Nothing is asked when the list holds no changes.
+bool Change_Series_Without_Saving();

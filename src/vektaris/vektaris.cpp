@@ -48,6 +48,9 @@ void TVektaris::handleEvent(TEvent& event) {
     case LoadDB: load(Series_Selection); break;
     case Change_Series: Change_Series_Flow(*this); break;
     case DeleteEpisode:
+        // Only the working episode is deleted; with none, nothing changes.
+        if (Find_Episode(strt) != nullptr)
+            List_Changed = true;
         current_episode = Delete_Episode(&strt, &lst);
         Working_Episode = nullptr;
         break;
@@ -60,8 +63,10 @@ void TVektaris::handleEvent(TEvent& event) {
 }
 
 void TVektaris::stopRequested(int signal) {
-    if (Last_Load != Series_Load::none_yet)
-        Save_Series_Quietly(Series_Selection);
+    // No question can be asked now: changes that may not replace the series file go beside it.
+    if (Last_Load != Series_Load::none_yet && !Save_Series_Quietly(Series_Selection) &&
+        List_Changed)
+        Save_Series_Aside(Series_Selection);
     Save_Configuration();
     TApplication::stopRequested(signal);
 }

@@ -44,7 +44,8 @@ class TVektaris : public TApplication {
 public:
     TVektaris();
     void handleEvent(TEvent& event) override;
-    // Asked to stop (SIGHUP, SIGTERM): saves as at a normal exit, without boxes.
+    // Asked to stop (SIGHUP, SIGTERM): saves as at a normal exit, without boxes; changes that
+    // may not replace the series file go beside it.
     void stopRequested(int signal) override;
     static TMenuBar* initMenuBar(TRect r);
     static TStatusLine* initStatusLine(TRect r);

@@ -1,6 +1,7 @@
 """A real terminal for end-to-end tests: the program runs in tmux in a fresh directory."""
 
 import os
+import re
 import shlex
 import shutil
 import subprocess
@@ -22,6 +23,8 @@ TIMEOUT = 10.0
 
 # Asked at exit when the series could not be saved; Yes (the default) goes back to it.
 UNSAVED_QUESTION = "The series is not saved.\nGo back to it?"
+# The lock a running copy holds on its current series, e.g. ".vektaris.dat.lock".
+SERIES_LOCK = re.compile(r"^\..+\.lock$")
 
 
 def box_rows(text, width=BOX_WIDTH):
@@ -124,11 +127,16 @@ class Terminal:
     with the files; when the program ends its contents are copied back, so file() shows them.
     read_only: the directory is mounted read-only in a private mount namespace.
     stderr: the program's standard error goes to a file (stderr_text()), not the screen.
+    beside: another Terminal, in whose directory this one runs (a second copy of the program);
+    the directory goes with that one.
+    memory: the program's address space is limited to that many bytes (prlimit --as).
     """
 
     def __init__(self, files=None, width=WIDTH, height=HEIGHT, term=TERM, env=None,
-                 binary=None, disk=None, read_only=False, stderr=False):
-        self.dir = tempfile.mkdtemp(prefix="vektaris-e2e-")
+                 binary=None, disk=None, read_only=False, stderr=False, beside=None,
+                 memory=None):
+        self.owns_dir = beside is None
+        self.dir = tempfile.mkdtemp(prefix="vektaris-e2e-") if beside is None else beside.dir
         # What the harness keeps lives outside the program's directory.
         self.control = tempfile.mkdtemp(prefix="vektaris-e2e-control-")
         for name, data in (files or {}).items():
@@ -142,7 +150,8 @@ class Terminal:
         variables = {"TERM": term, **LOCALE, **(env or {})}
         extra = " ".join(f"{k}={shlex.quote(v)}" for k, v in variables.items())
         redirect = f" 2> {shlex.quote(self.stderr_file)}" if stderr else ""
-        program = f"env {extra} {shlex.quote(self.binary)}{redirect}"
+        limit = f"prlimit --as={int(memory)} " if memory is not None else ""
+        program = f"{limit}env {extra} {shlex.quote(self.binary)}{redirect}"
         where = shlex.quote(self.dir)
         # The pane stays after the program ends, so that its last screen can be read; keys
         # typed then must not end it (tmux kill-server still does, with SIGHUP).
@@ -187,7 +196,7 @@ class Terminal:
         deadline = time.time() + 60
         while program and os.path.exists(f"/proc/{program}") and time.time() < deadline:
             time.sleep(0.02)
-        for d in (self.dir, self.control):
+        for d in (self.dir, self.control) if self.owns_dir else (self.control,):
             os.chmod(d, 0o700)
             shutil.rmtree(d, ignore_errors=True)
 
@@ -358,8 +367,9 @@ class Terminal:
         return os.path.exists(self.path(name))
 
     def names(self):
-        """The names in the program's directory."""
-        return sorted(os.listdir(self.dir))
+        """The names in the program's directory, but for series locks (held while a series
+        is current, and left by a killed program)."""
+        return sorted(n for n in os.listdir(self.dir) if not SERIES_LOCK.match(n))
 
     def dismiss_start(self):
         """Closes the About box and the load box shown at start-up."""
@@ -374,12 +384,13 @@ class Terminal:
         self.wait_box("Confirm", UNSAVED_QUESTION, timeout)
         self.keys("n")
 
-    def quit_unsaved(self, timeout=TIMEOUT):
+    def quit_unsaved(self, timeout=TIMEOUT, changed=True):
         """Alt-X when the series cannot be saved: closes the error box, gives the series up
-        and returns the exit status."""
+        (asked only when it holds changes) and returns the exit status."""
         self.keys("M-x")
         self.close_box("Error", "Can't Save Series!", timeout)
-        self.give_up_unsaved(timeout)
+        if changed:
+            self.give_up_unsaved(timeout)
         return self.exit_status(timeout)
 
     def quit(self, saved_text, timeout=TIMEOUT):

@@ -164,7 +164,7 @@ class SeriesFiles(BadInputTest):
         t.wait_for("Database Library")
         t.keys("Enter")
         t.close_box("Error", r.load_failure(1))
-        self.assertEqual(t.quit_unsaved(), 0)
+        self.assertEqual(t.quit_unsaved(changed=False), 0)
         self.assertTrue(os.path.isdir(t.path("vektaris.dat")))
         self.assertEqual(t.names(), [CFG, "vektaris.dat"])
 

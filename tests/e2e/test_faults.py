@@ -91,7 +91,7 @@ class FullDisk(FaultTest):
         t = self.start({"vektaris.dat": THREE}, disk=4096)
         t.dismiss_start()
         self.assert_print_fails(t)
-        self.assertEqual(t.quit_unsaved(), 0)
+        self.assertEqual(t.quit_unsaved(changed=False), 0)
         self.assertEqual(t.file("vektaris.dat"), THREE)
         self.assertEqual(t.names(), ["vektaris.dat"])
 
@@ -101,9 +101,10 @@ class UnwritablePlaces(FaultTest):
     def test_a_read_only_directory_fails_every_save_and_changes_nothing(self):
         t = self.start_with_three_and_delete(read_only=True)
         self.assert_save_fails(t, ["M-v"])
-        # A series that could not be saved stays current: no chooser comes.
+        # A series whose changes could not be saved stays current unless the user says so.
         t.keys("M-s", "c")
         t.close_box("Error", "Can't Save Series!")
+        t.close_box("Confirm", "The series is not saved.\nChange series anyway?")
         self.assertNotIn("What series do you want to use?", t.screen())
         self.assert_print_fails(t)
         self.assertEqual(t.quit_unsaved(), 0)
@@ -142,7 +143,7 @@ class UnwritablePlaces(FaultTest):
         t.wait_for("Database Library")
         t.keys("Enter")
         t.close_box("Error", r.load_failure(1))
-        self.assertEqual(t.quit_unsaved(), 0)
+        self.assertEqual(t.quit_unsaved(changed=False), 0)
         self.assertEqual(os.readlink(t.path("vektaris.dat")), "vektaris.dat")
         self.assertEqual(t.names(), [CFG, "vektaris.dat"])
 

@@ -153,7 +153,6 @@ class Sanitized(unittest.TestCase):
         t.close_box("Error", "Can't Save Series!")
         t.keys("M-x")
         t.close_box("Error", "Can't Save Series!")
-        t.give_up_unsaved()
         self.assert_clean_end(t)
 
     def test_a_stop_signal_in_a_dialog(self):

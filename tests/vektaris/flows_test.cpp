@@ -2,6 +2,8 @@
 #include "episode_builders.h"
 #include "failing_file_calls.h"
 #include "scratch_directory.h"
+#include "series_commands.h"
+#include "series_lock.h"
 #include "support/headless.h"
 #include "vektaris.h"
 
@@ -11,6 +13,8 @@
 #include <functional>
 
 namespace {
+using MemoryTerminalKeys = TMemoryTerminal*;
+
 // The catalogue's state at start-up, and a list of its own, freed after each test. Files
 // go to a fresh directory.
 class Flows : public ScratchDirectory {
@@ -34,6 +38,9 @@ protected:
         episode_name = nullptr;
         Episode_List = {{nullptr, 0}};
         new_series = {0};
+        Last_Load = Series_Load::none_yet;
+        List_Changed = false;
+        Release_Series_Lock();
     }
 
     static Vekt_Episode* add(int32_t number, const char* title = "") {
@@ -49,6 +56,17 @@ protected:
         e.message.infoPtr = nullptr;
         h.app->handleEvent(e);
         EXPECT_EQ(h.term->pending(), 0u) << "keys left over after command " << c;
+    }
+    // Whether the screen, as the last key read found it, shows the text.
+    bool screenShows(const std::string& text) {
+        for (int y = 0; y < 25; y++) {
+            std::string row;
+            for (int x = 0; x < 80; x++)
+                row += char(h.term->charAt(x, y));
+            if (row.find(text) != std::string::npos)
+                return true;
+        }
+        return false;
     }
     // The last box shown, as the screen held it when its closing key was read: its title
     // row and the two rows of its text, trimmed.
@@ -296,16 +314,123 @@ TEST_F(Flows, ChangeSeriesCancelledStillSaves) {
     EXPECT_EQ(numbersOf(strt), std::vector<int32_t>{4});
 }
 
-// Loading another series would throw away the records that could not be saved.
-TEST_F(Flows, ChangeSeriesWhoseSaveFailsKeepsTheSeriesAndItsRecords) {
-    add(4, "Four");
-    FailingFileCalls failing(FileStep::rename);
-    // Only the error box runs: a chooser would want more keys.
+// A save that fails before Change Series: with changes, loading another series would throw
+// them away, so the user is asked and only Yes goes on to the chooser; with none there is
+// nothing to lose and the chooser comes at once.
+TEST_F(Flows, ChangeSeriesAfterAFailedSaveAsksOnlyWhenThereAreChanges) {
+    const struct {
+        const char* name;
+        bool changed;
+        std::function<void(MemoryTerminalKeys)> answer;
+        bool goesOn;
+    } cases[] = {
+        {"Enter", true, [](MemoryTerminalKeys t) { t->key(kbEnter); }, false},
+        {"Esc", true, [](MemoryTerminalKeys t) { t->key(kbEsc); }, false},
+        {"No", true, [](MemoryTerminalKeys t) { t->text("n"); }, false},
+        {"Yes", true, [](MemoryTerminalKeys t) { t->text("y"); }, true},
+        {"no changes", false, nullptr, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        reset();
+        add(4, "Four");
+        List_Changed = k.changed;
+        FailingFileCalls failing(FileStep::rename);
+        h.term->key(kbEnter);
+        if (k.answer)
+            k.answer(h.term);
+        // The chooser's second series, and its load box (no file: an error).
+        if (k.goesOn) {
+            h.term->key(kbDown);
+            h.term->key(kbEnter);
+            h.term->key(kbEnter);
+        }
+        command(Change_Series);
+        if (k.goesOn) {
+            EXPECT_EQ(Series_Selection, 2);
+            EXPECT_EQ(strt, nullptr);
+            EXPECT_FALSE(List_Changed);
+            continue;
+        }
+        for (const char* text : {"The series is not saved.", "Change series anyway?"})
+            EXPECT_TRUE(screenShows(text)) << text;
+        EXPECT_EQ(Series_Selection, 1);
+        EXPECT_EQ(numbersOf(strt), std::vector<int32_t>{4});
+        EXPECT_TRUE(List_Changed);
+        freeList(strt, lst);
+    }
+}
+
+// Only a change to the list counts: an episode added, an edit accepted, a delete of the
+// working episode; a cancelled dialog or a delete with no working episode does not.
+TEST_F(Flows, ChangesToTheListAreTracked) {
+    const struct {
+        const char* name;
+        std::function<void(MemoryTerminalKeys)> keys;
+        ushort command;
+        short working;
+        bool changed;
+    } cases[] = {
+        {"add accepted",
+         [](MemoryTerminalKeys t) {
+             t->text("7");
+             for (int i = 0; i < 6; i++)
+                 t->key(kbTab);
+             t->text("1");
+             t->key(kbEnter);
+         },
+         AddVideo, 3, true},
+        {"add cancelled", [](MemoryTerminalKeys t) { t->key(kbEsc); }, AddVideo, 3, false},
+        {"edit accepted", [](MemoryTerminalKeys t) { t->key(kbEnter); }, ChangeEpisode, 3, true},
+        {"edit cancelled", [](MemoryTerminalKeys t) { t->key(kbEsc); }, ChangeEpisode, 3, false},
+        {"delete", nullptr, DeleteEpisode, 3, true},
+        {"delete without a working episode", nullptr, DeleteEpisode, 4, false},
+        {"working episode chosen", [](MemoryTerminalKeys t) { t->key(kbEnter); }, SetCurrent, 3,
+         false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        reset();
+        add(3, "Three");
+        current_episode = k.working;
+        if (k.keys)
+            k.keys(h.term);
+        command(k.command);
+        EXPECT_EQ(List_Changed, k.changed);
+        freeList(strt, lst);
+    }
+}
+
+// A load or a save that worked leaves nothing changed; a save that failed keeps the changes.
+TEST_F(Flows, LoadsAndSavesEndTheChanges) {
+    add(3, "Three");
+    List_Changed = true;
+    {
+        FailingFileCalls failing(FileStep::sync);
+        h.term->key(kbEnter);
+        command(SaveDB);
+        EXPECT_TRUE(List_Changed);
+    }
     h.term->key(kbEnter);
-    command(Change_Series);
-    EXPECT_EQ(shownBox(), "Error: Can't Save Series!|");
-    EXPECT_EQ(Series_Selection, 1);
-    EXPECT_EQ(numbersOf(strt), std::vector<int32_t>{4});
+    command(SaveDB);
+    EXPECT_FALSE(List_Changed);
+    List_Changed = true;
+    h.term->key(kbEnter);
+    command(LoadDB);
+    EXPECT_FALSE(List_Changed);
+}
+
+// At exit, a failed save asks whether to give the series up only when that would lose
+// changes.
+TEST_F(Flows, QuittingWithoutSavingIsAskedOnlyWithChanges) {
+    List_Changed = false;
+    EXPECT_TRUE(Quit_Without_Saving());
+    List_Changed = true;
+    h.term->key(kbEnter);
+    EXPECT_FALSE(Quit_Without_Saving());
+    h.term->text("n");
+    EXPECT_TRUE(Quit_Without_Saving());
+    EXPECT_EQ(h.term->pending(), 0u);
 }
 
 TEST_F(Flows, ChangeSeriesOpensOnTheFirstSeriesWhateverIsCurrent) {

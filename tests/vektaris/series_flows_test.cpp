@@ -5,8 +5,12 @@
 #include "private_mounts.h"
 #include "scratch_directory.h"
 #include "series_commands.h"
+#include "series_lock.h"
 
+#include <fcntl.h>
+#include <functional>
 #include <iostream>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 namespace {
@@ -51,8 +55,10 @@ protected:
         app = std::make_unique<SnapshotApp>();
         current_episode = 0;
         Last_Load = Series_Load::none_yet;
+        List_Changed = false;
     }
     void TearDown() override {
+        Release_Series_Lock();
         app.reset();
         freeList(strt, lst);
         Working_Episode = nullptr;
@@ -60,15 +66,36 @@ protected:
         ScratchDirectory::TearDown();
     }
 
+    // Runs a load or save whose boxes are closed one after the other by the given keys; the
+    // screens they showed.
+    using Keys = std::function<void()>;
+    template <class Run>
+    std::vector<SnapshotVektaris::Shot> showingBoxes(Run run, const std::vector<Keys>& closes) {
+        const size_t before = app->app->shots.size();
+        for (const Keys& close : closes) {
+            app->term->key(kbF2);
+            close();
+        }
+        run();
+        EXPECT_EQ(app->term->pending(), 0u) << "a box did not run";
+        EXPECT_EQ(app->app->shots.size(), before + closes.size());
+        return {app->app->shots.begin() + long(before), app->app->shots.end()};
+    }
+    Keys press(ushort key) {
+        return [this, key] { app->term->key(key); };
+    }
+    Keys type(const char* text) {
+        return [this, text] { app->term->text(text); };
+    }
     // Runs a load or save that is to show one box; what the box showed.
     template <class Run> BoxOnScreen showingBox(Run run) {
-        const size_t before = app->app->shots.size();
-        app->term->key(kbF2);
-        app->term->key(kbEnter);
-        run();
-        EXPECT_EQ(app->term->pending(), 0u) << "the box did not run";
-        EXPECT_EQ(app->app->shots.size(), before + 1);
-        return BoxOnScreen(app->app->shots.back());
+        return BoxOnScreen(showingBoxes(run, {press(kbEnter)}).back());
+    }
+    static std::string whole(const SnapshotVektaris::Shot& shot) {
+        std::string screen;
+        for (const std::string& row : shot)
+            screen += row + "\n";
+        return screen;
     }
     BoxOnScreen load(int series) {
         return showingBox([&] { app->app->load(series); });
@@ -76,6 +103,7 @@ protected:
     BoxOnScreen save(int series) {
         return showingBox([&] { app->app->save(series); });
     }
+
     static bool isError(const BoxOnScreen& box) {
         return box.titleRow().find(" Error ") != std::string::npos;
     }
@@ -132,12 +160,39 @@ TEST_F(SeriesFlows, AnEmptyFileLoadsAsAnEmptySeries) {
     EXPECT_EQ(current_episode, 0);
 }
 
-TEST_F(SeriesFlows, AReadErrorKeepsWhatWasReadButIsNotReportedAsLoaded) {
-    ASSERT_EQ(mkdir("vektaris.dat", 0755), 0);
+// Series files that are there but are not read: a directory, a link that leads round in a
+// circle, and a file that opens but fails on its first read.
+struct UnreadFile {
+    const char* name;
+    void (*make)();
+    const char* loadText;
+};
+const UnreadFile unreadFiles[] = {
+    {"a directory", [] { ASSERT_EQ(mkdir("vektaris.dat", 0755), 0); },
+     "Can't Load Series! Opening as new..."},
+    {"a link loop", [] { ASSERT_EQ(symlink("vektaris.dat", "vektaris.dat"), 0); },
+     "Can't Load Series! Opening as new..."},
+    {"a read error", [] { ASSERT_EQ(symlink("/proc/self/mem", "vektaris.dat"), 0); },
+     "The series file could not be read whole!"},
+};
+
+TEST_F(SeriesFlows, AFileThatIsThereButNotReadIsReportedAsSuch) {
+    for (const UnreadFile& unread : unreadFiles) {
+        unread.make();
+        setList({{1, "stale"}});
+        current_episode = 4;
+        const BoxOnScreen box = load(1);
+        EXPECT_TRUE(isError(box)) << unread.name;
+        EXPECT_EQ(box.text(), unread.loadText) << unread.name;
+        EXPECT_EQ(strt, nullptr) << unread.name;
+        EXPECT_EQ(Last_Load, Series_Load::part_of_the_file) << unread.name;
+        std::filesystem::remove("vektaris.dat");
+    }
+    // Each row of the partial load's text is whole in the box.
+    ASSERT_EQ(symlink("/proc/self/mem", "vektaris.dat"), 0);
     const BoxOnScreen box = load(1);
-    EXPECT_TRUE(isError(box));
-    EXPECT_EQ(box.text(), "Can't Load Series! Opening as new...");
-    EXPECT_EQ(strt, nullptr);
+    EXPECT_EQ(box.textRow(0), " The series file could not be ");
+    EXPECT_EQ(box.textRow(1), "         read whole!          ");
 }
 
 // With no key scripted, a box that ran would end the test with TScriptExhausted.
@@ -180,17 +235,25 @@ TEST_F(SeriesFlows, EqualNumbersTurnAroundOnEachLoad) {
     EXPECT_EQ(titlesOf(strt), (Titles{"A", "B"}));
 }
 
-// A file that is there but was not read whole is never replaced by what was read of it.
+// A file that is there but was not read whole is never replaced by what was read of it, and
+// the refusal says why.
 TEST_F(SeriesFlows, ASeriesFileNotReadWholeIsNeverReplaced) {
-    ASSERT_EQ(mkdir("vektaris.dat", 0755), 0);
-    load(1);
-    ASSERT_EQ(rmdir("vektaris.dat"), 0);
-    setList({{1, "a"}});
-    const BoxOnScreen box = save(1);
-    EXPECT_TRUE(isError(box));
-    EXPECT_EQ(box.text(), "Can't Save Series!");
-    EXPECT_FALSE(Save_Series_Quietly(1));
-    EXPECT_EQ(entries(), std::set<std::string>{});
+    for (const UnreadFile& unread : unreadFiles) {
+        unread.make();
+        load(1);
+        setList({{1, "a"}});
+        List_Changed = true;
+        const BoxOnScreen box = save(1);
+        EXPECT_TRUE(isError(box)) << unread.name;
+        EXPECT_EQ(box.textRow(0), " Can't Save Series! Its file  ") << unread.name;
+        EXPECT_EQ(box.textRow(1), "     was not read whole.      ") << unread.name;
+        EXPECT_FALSE(Save_Series_Quietly(1)) << unread.name;
+        EXPECT_TRUE(List_Changed) << unread.name;
+        Release_Series_Lock();
+        EXPECT_EQ(entries(), std::set<std::string>{"vektaris.dat"}) << unread.name;
+        std::filesystem::remove("vektaris.dat");
+    }
+    // Read again whole, it is saved.
     writeFile("vektaris.dat", imageOf(2, "b"));
     load(1);
     EXPECT_EQ(save(1).text(), "Original Series has been saved!");
@@ -252,10 +315,10 @@ bool expect(bool condition, const char* what) {
     return condition;
 }
 
+// Where no new file can be made, a load goes on without a lock file and a save fails.
 TEST_F(SeriesFlows, AReadOnlyDirectoryIsReportedAndKeepsTheOldFile) {
     const std::string old = imageOf(1, "old");
     writeFile("vektaris.dat", old);
-    setList({{2, "new"}});
     const IsolatedResult result = runWithOwnMounts(
         [&] {
             return mount(directory.c_str(), directory.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
@@ -264,10 +327,14 @@ TEST_F(SeriesFlows, AReadOnlyDirectoryIsReportedAndKeepsTheOldFile) {
                    chdir(directory.c_str()) == 0;
         },
         [&] {
+            const bool loaded = load(1).text() == "Original Series has been loaded!";
+            setList({{2, "new"}});
             const BoxOnScreen box = save(1);
-            return expect(isError(box) && box.text() == "Can't Save Series!", "the error box") &&
+            return expect(loaded, "the load box alone") &&
+                   expect(isError(box) && box.text() == "Can't Save Series!", "the error box") &&
                    expect(contents("vektaris.dat") == old, "the old file stays") &&
-                   expect(entries() == std::set<std::string>{"vektaris.dat"}, "no temporary file");
+                   expect(entries() == std::set<std::string>{"vektaris.dat"},
+                          "no temporary or lock file");
         });
     if (result == IsolatedResult::unavailable)
         GTEST_SKIP() << "this sandbox refuses a private mount namespace, so no directory can "
@@ -276,3 +343,121 @@ TEST_F(SeriesFlows, AReadOnlyDirectoryIsReportedAndKeepsTheOldFile) {
 }
 
 } // namespace
+
+namespace {
+
+// Another program writes or replaces the series file while the list is in memory.
+struct ChangeElsewhere {
+    const char* name;
+    void (*change)();
+};
+void laterTime(const char* name) {
+    struct stat st;
+    ASSERT_EQ(stat(name, &st), 0);
+    const timespec times[2] = {st.st_atim, {st.st_mtim.tv_sec + 10, st.st_mtim.tv_nsec}};
+    ASSERT_EQ(utimensat(AT_FDCWD, name, times, 0), 0);
+}
+const ChangeElsewhere changesElsewhere[] = {
+    // The same size, in place: only the time of the write tells.
+    {"rewritten in place",
+     [] {
+         std::fstream f("vektaris.dat", std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(4);
+         f.write("X", 1);
+         f.close();
+         laterTime("vektaris.dat");
+     }},
+    {"replaced by a copy",
+     [] {
+         std::filesystem::copy_file("vektaris.dat", "copy.dat");
+         std::filesystem::rename("copy.dat", "vektaris.dat");
+     }},
+    {"grown", [] { std::ofstream("vektaris.dat", std::ios::app | std::ios::binary) << "more"; }},
+};
+
+const char* const changedQuestion[] = {"The series file was changed by", "another program.",
+                                       "Save over it?", "Yes", "No"};
+
+} // namespace
+
+// No, the default, counts as a failed save and keeps the other's file; the next save asks
+// again. Yes saves over it, and the saves after that ask no more.
+TEST_F(SeriesFlows, ASeriesFileChangedByAnotherProgramIsSavedOverOnlyAfterYes) {
+    for (const ChangeElsewhere& change : changesElsewhere) {
+        writeFile("vektaris.dat", imageOf(1, "loaded"));
+        load(1);
+        change.change();
+        const std::string theirs = contents("vektaris.dat");
+        List_Changed = true;
+        for (ushort no : {kbEnter, kbEsc}) {
+            const auto shots =
+                showingBoxes([&] { app->app->save(1); }, {press(no), press(kbEnter)});
+            for (const char* text : changedQuestion)
+                EXPECT_NE(whole(shots[0]).find(text), std::string::npos)
+                    << change.name << ": " << text;
+            const BoxOnScreen box(shots[1]);
+            EXPECT_TRUE(isError(box)) << change.name;
+            EXPECT_EQ(box.text(), "Can't Save Series!") << change.name;
+            EXPECT_EQ(contents("vektaris.dat"), theirs) << change.name;
+            EXPECT_TRUE(List_Changed) << change.name;
+        }
+        EXPECT_FALSE(Save_Series_Quietly(1)) << change.name;
+        EXPECT_EQ(contents("vektaris.dat"), theirs) << change.name;
+        const auto shots = showingBoxes([&] { app->app->save(1); }, {type("y"), press(kbEnter)});
+        EXPECT_EQ(BoxOnScreen(shots[1]).text(), "Original Series has been saved!") << change.name;
+        EXPECT_EQ(contents("vektaris.dat"), imageOf(1, "loaded")) << change.name;
+        EXPECT_FALSE(List_Changed) << change.name;
+        EXPECT_EQ(save(1).text(), "Original Series has been saved!") << change.name;
+        EXPECT_TRUE(Save_Series_Quietly(1)) << change.name;
+    }
+}
+
+// A file that another program made where there was none is someone's work too; one that
+// it removed holds nothing to lose.
+TEST_F(SeriesFlows, AFileMadeSinceTheLoadIsAskedForAndOneRemovedIsNot) {
+    load(1);
+    writeFile("vektaris.dat", imageOf(9, "theirs"));
+    setList({{1, "mine"}});
+    const auto shots = showingBoxes([&] { app->app->save(1); }, {press(kbEnter), press(kbEnter)});
+    EXPECT_NE(whole(shots[0]).find("Save over it?"), std::string::npos);
+    EXPECT_EQ(BoxOnScreen(shots[1]).text(), "Can't Save Series!");
+    EXPECT_EQ(contents("vektaris.dat"), imageOf(9, "theirs"));
+    std::filesystem::remove("vektaris.dat");
+    EXPECT_EQ(save(1).text(), "Original Series has been saved!");
+    EXPECT_EQ(contents("vektaris.dat"), imageOf(1, "mine"));
+}
+
+// Each load and save takes the file's state anew: saving twice, or after loading again what
+// another program wrote, asks nothing.
+TEST_F(SeriesFlows, TheLastLoadOrSaveIsTheFileThatIsKnown) {
+    writeFile("vektaris.dat", imageOf(1, "a"));
+    load(1);
+    EXPECT_EQ(save(1).text(), "Original Series has been saved!");
+    EXPECT_EQ(save(1).text(), "Original Series has been saved!");
+    writeFile("vektaris.dat", imageOf(2, "theirs"));
+    laterTime("vektaris.dat");
+    load(1);
+    EXPECT_EQ(numbersOf(strt), Numbers{2});
+    EXPECT_EQ(save(1).text(), "Original Series has been saved!");
+}
+
+// Another running copy holds the series' lock: the load says so, after its own report.
+TEST_F(SeriesFlows, ALoadTellsOfAnotherCopyThatHasTheSeriesOpen) {
+    writeFile("vektaris.dat", imageOf(1, "a"));
+    const int other = open(".vektaris.dat.lock", O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_SH), 0);
+    for (int again = 0; again < 2; again++) {
+        const auto shots =
+            showingBoxes([&] { app->app->load(1); }, {press(kbEnter), press(kbEnter)});
+        EXPECT_EQ(BoxOnScreen(shots[0]).text(), "Original Series has been loaded!");
+        const BoxOnScreen box(shots[1]);
+        EXPECT_TRUE(isMessage(box));
+        EXPECT_EQ(box.textRow(0), " Another copy of the program  ");
+        EXPECT_EQ(box.textRow(1), "    has this series open!     ");
+    }
+    // Alone on the next series: no second box, which would want a key more.
+    load(2);
+    close(other);
+    load(1);
+}

@@ -1,0 +1,22 @@
+// Which file a name leads to and how it stood, so that a later look can tell whether
+// someone else has written or replaced it since.
+#pragma once
+
+#include <ctime>
+#include <sys/types.h>
+
+struct File_State {
+    bool exists = false;
+    bool regular = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified = {0, 0};
+};
+
+// Follows symbolic links; a name that leads nowhere gives a state that does not exist.
+File_State File_State_Of(const char* path);
+
+// Equal states: the same file, neither resized nor written since.
+bool operator==(const File_State& a, const File_State& b);
+inline bool operator!=(const File_State& a, const File_State& b) { return !(a == b); }
