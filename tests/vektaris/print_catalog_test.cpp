@@ -233,8 +233,22 @@ TEST(PrintCatalog, CsvFieldsAreQuotedWhereSpreadsheetsNeedIt) {
         const char* title;
         const char* field;
     } cases[] = {
-        {"Plain", "Plain"}, {"a,b", "\"a,b\""},         {"say \"hi\"", "\"say \"\"hi\"\"\""},
-        {"\"", "\"\"\"\""}, {"Caf\x82", "Caf\xC3\xA9"}, {"\x01\x0C", "\xE2\x98\xBA\xE2\x99\x80"},
+        {"Plain", "Plain"},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"\"", "\"\"\"\""},
+        {"Caf\x82", "Caf\xC3\xA9"},
+        {"\x01\x0C", "\xE2\x98\xBA\xE2\x99\x80"},
+        // What a spreadsheet would run as a formula starts with an apostrophe.
+        {"=1+2", "'=1+2"},
+        {"+1", "'+1"},
+        {"-2+3", "'-2+3"},
+        {"-", "'-"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"=HYPERLINK(\"x\",\"y\")", "\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\""},
+        {"-12", "-12"},
+        {"a=b", "a=b"},
+        {" =x", " =x"},
     };
     for (const auto& k : cases) {
         TestList list;
@@ -246,6 +260,15 @@ TEST(PrintCatalog, CsvFieldsAreQuotedWhereSpreadsheetsNeedIt) {
     TestList list;
     setAbstract(list.add(1, "x"), "a\nb\rc\r\nd");
     EXPECT_NE(Format_Catalog(list.strt, 1, csvFormat, byTitle).find(",\"a\r\nb\r\nc\r\nd\"\r\n"),
+              std::string::npos);
+    // An abstract that starts with a line break starts with a CR; numbers stay numbers.
+    TestList guarded;
+    Vekt_Episode* e = guarded.add(-4, "x");
+    e->price = -3;
+    setAbstract(e, "\r\n=cmd");
+    EXPECT_NE(Format_Catalog(guarded.strt, 1, csvFormat, byTitle).find("\r\n-4,x,,,,-3,"),
+              std::string::npos);
+    EXPECT_NE(Format_Catalog(guarded.strt, 1, csvFormat, byTitle).find(",\"'\r\n=cmd\"\r\n"),
               std::string::npos);
 }
 
