@@ -10,6 +10,7 @@
 #include "series_file.h"
 #include "show_box.h"
 #include "tv/cp437.h"
+#include "tv/screen.h"
 #include "tv/window.h"
 
 #include <cstring>
@@ -96,8 +97,10 @@ void Print_To(const std::string& typed, Catalog_Format format, Catalog_Order ord
 // The printer takes the plain-text pages whatever the format chosen for files.
 void Print_On_Printer(const std::string& command, Catalog_Order order) {
     const std::string text = Format_Catalog(strt, Series_Selection, plainTextFormat, order);
-    const Printer_Job job = Send_To_Printer(command, text);
-    const std::string name = Shown_Text(Command_Name(command));
+    // A stop signal ends a command that hangs, so that the series is still saved.
+    const Printer_Job job = Send_To_Printer(
+        command, text, [] { return TScreen::terminal() && TScreen::terminal()->stopRequest(); });
+    const std::string name = Command_Name(command);
     if (job.sent) {
         Show_Box(Msg_Dialog(("Catalog sent to the printer\nthrough " + name).c_str()));
         return;
@@ -115,7 +118,7 @@ void TVektaris::print_catalog() {
         return;
     const std::string stem = Catalog_Stem(*series);
     const std::string printer = Printer_Command();
-    const std::string printerName = Shown_Text(Command_Name(printer));
+    const std::string printerName = Command_Name(printer);
     TView* dialog = validView(Print_Dialog(stem, printer.empty() ? nullptr : printerName.c_str()));
     if (dialog == nullptr)
         return;

@@ -16,6 +16,8 @@ namespace {
 const char* const printerCommands[] = {"lp", "lpr"};
 // Enough of the error output for its first line; the rest is read and dropped.
 constexpr size_t errorKept = 1024;
+// How often a stop is asked for while the command runs.
+constexpr int stopCheckMs = 100;
 
 std::string searchPath() {
     if (const char* path = std::getenv("PATH"))
@@ -135,12 +137,16 @@ std::string firstLine(const std::string& text) {
 
 struct Exchange {
     int writeError = 0;
+    bool stopped = false;
     std::string errors;
 };
 
+bool stopAsked(const Printer_Stop& stop) { return stop && stop(); }
+
 // Writes the text to the command's input while reading its error output, so that neither
 // side waits for the other, until the input is given whole and the errors have ended.
-Exchange exchange(Descriptor& input, Descriptor& errors, const std::string& text) {
+Exchange exchange(Descriptor& input, Descriptor& errors, const std::string& text,
+                  const Printer_Stop& stop) {
     Exchange result;
     fcntl(input.get(), F_SETFL, fcntl(input.get(), F_GETFL) | O_NONBLOCK);
     size_t written = 0;
@@ -155,7 +161,12 @@ Exchange exchange(Descriptor& input, Descriptor& errors, const std::string& text
             fds[count++] = {errors.get(), POLLIN, 0};
         if (count == 0)
             break;
-        if (poll(fds, count, -1) < 0) {
+        const int ready = poll(fds, count, stop ? stopCheckMs : -1);
+        if (stopAsked(stop)) {
+            result.stopped = true;
+            break;
+        }
+        if (ready < 0) {
             if (errno == EINTR)
                 continue;
             result.writeError = errno;
@@ -185,6 +196,27 @@ Exchange exchange(Descriptor& input, Descriptor& errors, const std::string& text
     }
     return result;
 }
+
+// The child's end; a stop asked for kills it. Answers false when it cannot be waited for.
+bool waitFor(pid_t child, int& status, bool& stopped, const Printer_Stop& stop) {
+    if (stopped)
+        kill(child, SIGKILL);
+    for (;;) {
+        const pid_t waited = waitpid(child, &status, stopped || !stop ? 0 : WNOHANG);
+        if (waited == child)
+            return true;
+        if (waited < 0 && errno != EINTR)
+            return false;
+        if (waited == 0) {
+            if (stopAsked(stop)) {
+                stopped = true;
+                kill(child, SIGKILL);
+            } else {
+                poll(nullptr, 0, stopCheckMs);
+            }
+        }
+    }
+}
 } // namespace
 
 std::string Command_Name(const std::string& path) { return path.substr(path.rfind('/') + 1); }
@@ -198,7 +230,8 @@ std::string Printer_Command() {
     return "";
 }
 
-Printer_Job Send_To_Printer(const std::string& command, const std::string& text) {
+Printer_Job Send_To_Printer(const std::string& command, const std::string& text,
+                            const Printer_Stop& stop) {
     Printer_Job job;
     const std::string name = Command_Name(command);
     const Sigpipe_Blocked blocked;
@@ -221,16 +254,16 @@ Printer_Job Send_To_Printer(const std::string& command, const std::string& text)
                    errorsWrite.get(), blocked.mask(), cannotRun, maxFd);
     inputRead.reset();
     errorsWrite.reset();
-    const Exchange exchanged = exchange(inputWrite, errorsRead, text);
+    Exchange exchanged = exchange(inputWrite, errorsRead, text, stop);
     inputWrite.reset();
     errorsRead.reset();
     int status = 0;
-    pid_t waited;
-    while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
-    }
+    const bool waited = waitFor(child, status, exchanged.stopped, stop);
     job.error_line = firstLine(exchanged.errors);
-    if (waited < 0)
+    if (!waited)
         job.failure = name + " could not be waited for: " + std::strerror(errno);
+    else if (exchanged.stopped)
+        job.failure = name + " was ended, as the program is to stop";
     else if (WIFSIGNALED(status))
         job.failure = name + " was ended by signal " + std::to_string(WTERMSIG(status));
     else if (WEXITSTATUS(status) != 0)

@@ -3,6 +3,7 @@ the printer through a stand-in print command on the PATH."""
 
 import os
 import shutil
+import signal
 import stat
 import tempfile
 import unittest
@@ -153,6 +154,17 @@ class Printer(PrintTest):
                 t.keys("Enter")
                 t.wait_gone("Can't print catalog")
                 self.assertEqual(t.quit(r.saved(1)), 0)
+
+    def test_a_stop_signal_ends_a_print_command_that_hangs_and_the_series_is_saved(self):
+        self.command("lp", f"cat > /dev/null; touch {self.bin}/started; exec sleep 60")
+        t = self.start({"vektaris.dat": THREE})
+        t.keys("M-d")
+        self.print_on_printer(t)
+        started = os.path.join(self.bin, "started")
+        t.wait_until(lambda: os.path.exists(started), "the print command's start")
+        t.signal(signal.SIGTERM)
+        self.assertEqual(t.exit_status(), 128 + signal.SIGTERM)
+        self.assertEqual(t.file("vektaris.dat"), THREE[r.SIZE:])
 
 
 if __name__ == "__main__":

@@ -115,3 +115,21 @@ TEST_F(PrinterPipe, TheCommandGetsNoneOfTheProgramsOwnFiles) {
     EXPECT_NE(fds.find("\n2\n"), std::string::npos) << fds;
     EXPECT_EQ(fds.find("\n" + std::to_string(own) + "\n"), std::string::npos) << fds;
 }
+
+TEST_F(PrinterPipe, AStopEndsACommandThatHangs) {
+    const char* scripts[] = {
+        "exec sleep 60",                             // never reads
+        "cat > /dev/null; exec sleep 60",            // reads, then never ends
+        "exec 2>&-; cat > /dev/null; exec sleep 60", // and closes its error output first
+    };
+    for (const char* script : scripts) {
+        SCOPED_TRACE(script);
+        bin->add("lp", script);
+        int asked = 0;
+        const Printer_Job job =
+            Send_To_Printer(bin->path("lp"), largeText, [&] { return ++asked > 3; });
+        EXPECT_FALSE(job.sent);
+        EXPECT_EQ(job.failure, "lp was ended, as the program is to stop");
+        EXPECT_GT(asked, 3);
+    }
+}
