@@ -186,11 +186,12 @@ Exchange exchange(Descriptor& input, Descriptor& errors, const std::string& text
             } else {
                 char buffer[4096];
                 const ssize_t n = read(errors.get(), buffer, sizeof buffer);
-                if (n > 0 && result.errors.size() < errorKept)
-                    result.errors.append(buffer,
-                                         std::min(size_t(n), errorKept - result.errors.size()));
-                else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+                if (n > 0) {
+                    const size_t room = errorKept - std::min(errorKept, result.errors.size());
+                    result.errors.append(buffer, std::min(size_t(n), room));
+                } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
                     errors.reset();
+                }
             }
         }
     }

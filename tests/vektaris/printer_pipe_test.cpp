@@ -59,7 +59,8 @@ TEST_F(PrinterPipe, TheTextGoesWholeToTheCommandsInputWithoutArguments) {
 }
 
 TEST_F(PrinterPipe, ErrorOutputLargerThanAPipeDoesNotHoldTheInputUp) {
-    bin->add("lp", "head -c 200000 /dev/zero | tr '\\0' e >&2; cat > lp.input; exit 0");
+    // All of it is read: a write to a closed error pipe would end the command.
+    bin->add("lp", "head -c 200000 /dev/zero | tr '\\0' e >&2 || exit 9; cat > lp.input; exit 0");
     const Printer_Job job = Send_To_Printer(bin->path("lp"), largeText);
     EXPECT_TRUE(job.sent) << job.failure;
     EXPECT_EQ(contents("lp.input"), largeText);
