@@ -2,17 +2,22 @@
 
 #include "catalogue_names.h"
 #include "msgbox.h"
+#include "print_catalog_boxes.h"
 #include "print_catalog_dialog.h"
 #include "print_catalog_format.h"
+#include "printer_pipe.h"
 #include "safe_file.h"
 #include "series_file.h"
 #include "show_box.h"
 #include "tv/cp437.h"
+#include "tv/screen.h"
 #include "tv/window.h"
 
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 namespace fs = std::filesystem;
@@ -20,10 +25,22 @@ namespace fs = std::filesystem;
 const char configurationName[] = "vektaris.cfg";
 constexpr int maxLinkHops = 40;
 
-// The series file's name with ".txt" in place of ".dat".
-std::string Default_Catalog_Name(const Series_File& series) {
-    std::string name = series.file_name;
-    return name.substr(0, name.rfind('.')) + ".txt";
+// The series file's name without its ".dat".
+std::string Catalog_Stem(const Series_File& series) {
+    const std::string name = series.file_name;
+    return name.substr(0, name.rfind('.'));
+}
+
+std::string trimmed(const std::string& name) {
+    const size_t start = name.find_first_not_of(' ');
+    return start == std::string::npos ? ""
+                                      : name.substr(start, name.find_last_not_of(' ') + 1 - start);
+}
+
+// A regular file there would be lost; a device or a FIFO takes the catalogue in.
+bool Is_Existing_File(const fs::path& target) {
+    struct stat st;
+    return stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // The file a name leads to: links followed, as the safe write follows them, even to a
@@ -54,22 +71,44 @@ bool Is_Data_File(const fs::path& target) {
     return Same_File(target, configurationName);
 }
 
-void Print_To(const std::string& name, Catalog_Format format, Catalog_Order order) {
-    if (name.empty()) {
+void Print_To(const std::string& typed, Catalog_Format format, Catalog_Order order) {
+    const std::string file = trimmed(typed);
+    if (file.empty()) {
         Show_Box(Error_Dialog("No file name given!"));
         return;
     }
+    // The name as the boxes show it: whole, or shortened in the middle.
+    const std::string name = Shortened_Name(file, messageColumns);
     // The name is typed in code page 437; the file system wants UTF-8.
-    const fs::path target = cp437ToUtf8(name);
+    const fs::path target = cp437ToUtf8(file);
     if (Is_Data_File(target)) {
         Show_Box(Error_Dialog("Can't print over a series or configuration file!"));
         return;
     }
+    if (Is_Existing_File(target) && !Replace_Confirmed(file))
+        return;
     const std::string text = Format_Catalog(strt, Series_Selection, format, order);
     if (Write_File_Safely(target.c_str(), text.data(), text.size()))
         Show_Box(Msg_Dialog(("Catalog printed to\n" + name).c_str()));
     else
         Show_Box(Error_Dialog(("Can't print catalog to\n" + name).c_str()));
+}
+
+// The printer takes the plain-text pages whatever the format chosen for files.
+void Print_On_Printer(const std::string& command, Catalog_Order order) {
+    const std::string text = Format_Catalog(strt, Series_Selection, plainTextFormat, order);
+    // A stop signal ends a command that hangs, so that the series is still saved.
+    const Printer_Job job = Send_To_Printer(
+        command, text, [] { return TScreen::terminal() && TScreen::terminal()->stopRequest(); });
+    const std::string name = Command_Name(command);
+    if (job.sent) {
+        Show_Box(Msg_Dialog(("Catalog sent to the printer\nthrough " + name).c_str()));
+        return;
+    }
+    std::vector<std::string> lines{"Can't print catalog on the printer:", Shown_Text(job.failure)};
+    if (!job.error_line.empty())
+        lines.push_back(Shown_Text(job.error_line));
+    Show_Error_Lines(lines);
 }
 } // namespace
 
@@ -77,17 +116,24 @@ void TVektaris::print_catalog() {
     const Series_File* series = Series_File_Of(Series_Selection);
     if (series == nullptr)
         return;
-    TView* dialog = validView(Print_Dialog());
+    const std::string stem = Catalog_Stem(*series);
+    const std::string printer = Printer_Command();
+    const std::string printerName = Command_Name(printer);
+    TView* dialog = validView(Print_Dialog(stem, printer.empty() ? nullptr : printerName.c_str()));
     if (dialog == nullptr)
         return;
     Print_Options options{};
-    const std::string name = Default_Catalog_Name(*series);
+    const std::string name = Catalog_File_Name(stem, plainTextFormat);
     std::strncpy(options.file_name, name.c_str(), sizeof options.file_name - 1);
     dialog->setData(&options);
     const ushort result = deskTop->execView(dialog);
     if (result != cmCancel)
         dialog->getData(&options);
     TObject::destroy(dialog);
-    if (result != cmCancel)
+    if (result == cmCancel)
+        return;
+    if (options.destination == toPrinter)
+        Print_On_Printer(printer, Catalog_Order(options.order));
+    else
         Print_To(options.file_name, Catalog_Format(options.format), Catalog_Order(options.order));
 }

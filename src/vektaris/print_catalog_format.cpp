@@ -219,10 +219,21 @@ std::string csvField(const std::string& value) {
     return quoted + '"';
 }
 
+// A cell that a spreadsheet would run as a formula, with an apostrophe before it (the
+// OWASP advice on CSV injection). A whole number, such as a negative price, stays a number.
+std::string formulaGuarded(const std::string& cell) {
+    static const std::string formulaStarts = "=+-@\t\r";
+    if (cell.empty() || formulaStarts.find(cell[0]) == std::string::npos)
+        return cell;
+    const bool negativeNumber = cell.size() > 1 && cell[0] == '-' &&
+                                cell.find_first_not_of("0123456789", 1) == std::string::npos;
+    return negativeNumber ? cell : "'" + cell;
+}
+
 std::string csvRow(const std::vector<std::string>& fields) {
     std::string row;
     for (size_t i = 0; i < fields.size(); i++)
-        row += (i > 0 ? "," : "") + csvField(csvText(fields[i]));
+        row += (i > 0 ? "," : "") + csvField(formulaGuarded(csvText(fields[i])));
     return row + "\r\n";
 }
 

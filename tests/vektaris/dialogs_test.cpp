@@ -321,18 +321,41 @@ TEST_F(Dialogs, ChooserListAnnouncesADoubleClickInsteadOfTrackingIt) {
 }
 
 TEST_F(Dialogs, PrintDialogLayout) {
-    Built d(Print_Dialog());
-    EXPECT_EQ(entryLayoutOf(d.dialog), (Lines{
-                                           "Dialog (14,4,66,16) 'Print Catalog'",
-                                           "InputLine (3,3,49,4) maxLen 79",
-                                           "Label (2,2,13,3) 'File name:' for #1",
-                                           "RadioButtons (3,6,23,8) [Plain text|CSV]",
-                                           "Label (2,5,10,6) 'Format:' for #3",
-                                           "RadioButtons (26,6,49,8) [Episode number|Title]",
-                                           "Label (25,5,32,6) 'Order:' for #5",
-                                           "Button (14,9,24,11) 'O~K~' command 10 flags 1",
-                                           "Button (28,9,38,11) '~C~ancel' command 11 flags 0",
-                                       }));
-    EXPECT_EQ(d->current, controlsOf(d.dialog)[0]);
-    EXPECT_EQ(d->dataSize(), sizeof(Print_Options));
+    const Lines common{
+        "InputLine (3,3,49,4) maxLen 79",
+        "Label (2,2,13,3) 'File name:' for #1",
+        "RadioButtons (3,6,23,8) [Plain text|CSV]",
+        "Label (2,5,10,6) 'Format:' for #3",
+        "RadioButtons (26,6,49,8) [Episode number|Title]",
+        "Label (25,5,32,6) 'Order:' for #5",
+    };
+    const struct {
+        const char* printer;
+        const char* dialog;
+        Lines after;
+        size_t dataSize;
+    } cases[] = {
+        {nullptr,
+         "Dialog (14,4,66,16) 'Print Catalog'",
+         {"Button (14,9,24,11) 'O~K~' command 10 flags 1",
+          "Button (28,9,38,11) '~C~ancel' command 11 flags 0"},
+         offsetof(Print_Options, destination)},
+        {"lp",
+         "Dialog (14,3,66,18) 'Print Catalog'",
+         {"RadioButtons (3,10,49,11) [File|Printer (lp), plain text]",
+          "Label (2,9,15,10) 'Destination:' for #7",
+          "Button (14,12,24,14) 'O~K~' command 10 flags 1",
+          "Button (28,12,38,14) '~C~ancel' command 11 flags 0"},
+         sizeof(Print_Options)},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.printer != nullptr ? k.printer : "no printer");
+        Built d(Print_Dialog("vektaris", k.printer));
+        Lines expected{k.dialog};
+        expected.insert(expected.end(), common.begin(), common.end());
+        expected.insert(expected.end(), k.after.begin(), k.after.end());
+        EXPECT_EQ(entryLayoutOf(d.dialog), expected);
+        EXPECT_EQ(d->current, controlsOf(d.dialog)[0]);
+        EXPECT_EQ(d->dataSize(), k.dataSize);
+    }
 }

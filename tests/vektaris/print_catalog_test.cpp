@@ -1,17 +1,23 @@
 #include "print_catalog_format.h"
 
+#include "box_snapshot.h"
 #include "catalogue_names.h"
 #include "episode_builders.h"
 #include "scratch_directory.h"
+#include "stand_in_commands.h"
 #include "support/headless.h"
 #include "vektaris.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 void setText(char* field, size_t size, const std::string& text) {
@@ -233,8 +239,22 @@ TEST(PrintCatalog, CsvFieldsAreQuotedWhereSpreadsheetsNeedIt) {
         const char* title;
         const char* field;
     } cases[] = {
-        {"Plain", "Plain"}, {"a,b", "\"a,b\""},         {"say \"hi\"", "\"say \"\"hi\"\"\""},
-        {"\"", "\"\"\"\""}, {"Caf\x82", "Caf\xC3\xA9"}, {"\x01\x0C", "\xE2\x98\xBA\xE2\x99\x80"},
+        {"Plain", "Plain"},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"\"", "\"\"\"\""},
+        {"Caf\x82", "Caf\xC3\xA9"},
+        {"\x01\x0C", "\xE2\x98\xBA\xE2\x99\x80"},
+        // What a spreadsheet would run as a formula starts with an apostrophe.
+        {"=1+2", "'=1+2"},
+        {"+1", "'+1"},
+        {"-2+3", "'-2+3"},
+        {"-", "'-"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"=HYPERLINK(\"x\",\"y\")", "\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\""},
+        {"-12", "-12"},
+        {"a=b", "a=b"},
+        {" =x", " =x"},
     };
     for (const auto& k : cases) {
         TestList list;
@@ -246,6 +266,15 @@ TEST(PrintCatalog, CsvFieldsAreQuotedWhereSpreadsheetsNeedIt) {
     TestList list;
     setAbstract(list.add(1, "x"), "a\nb\rc\r\nd");
     EXPECT_NE(Format_Catalog(list.strt, 1, csvFormat, byTitle).find(",\"a\r\nb\r\nc\r\nd\"\r\n"),
+              std::string::npos);
+    // An abstract that starts with a line break starts with a CR; numbers stay numbers.
+    TestList guarded;
+    Vekt_Episode* e = guarded.add(-4, "x");
+    e->price = -3;
+    setAbstract(e, "\r\n=cmd");
+    EXPECT_NE(Format_Catalog(guarded.strt, 1, csvFormat, byTitle).find("\r\n-4,x,,,,-3,"),
+              std::string::npos);
+    EXPECT_NE(Format_Catalog(guarded.strt, 1, csvFormat, byTitle).find(",\"'\r\n=cmd\"\r\n"),
               std::string::npos);
 }
 
@@ -263,16 +292,21 @@ TEST(PrintCatalog, TotalsAreNotBoundByThePriceWidth) {
 }
 
 namespace {
-// Print Catalog run through the application, in a fresh directory.
-class PrintFlow : public ScratchDirectory {
+// Print Catalog run through the application, in a fresh directory, with a PATH that holds
+// no print command unless a test puts a stand-in there.
+class PrintFlow : public StandInTest {
 protected:
     void TearDown() override {
         Series_Selection = 1;
-        ScratchDirectory::TearDown();
+        StandInTest::TearDown();
     }
     // Runs the command; the keys after the dialog close the box that reports the outcome.
     void print() {
         h.term->key(kbEnter);
+        run();
+    }
+    // Runs the command with the keys scripted so far, which must all be read.
+    void run() {
         TEvent e;
         e.what = evCommand;
         e.message.command = Print;
@@ -293,10 +327,20 @@ protected:
     }
     // A new name: the default is selected, so typing replaces it.
     void name(const std::string& typed) { h.term->text(typed); }
+    // A picture of the screen when the script gets to here.
+    void snap() { h.term->key(kbF2); }
 
-    HeadlessApp<TVektaris> h;
+    SnapshotApp h;
     SmallCatalogue catalogue;
 };
+
+// Whether a row of the screen shows the text.
+bool shows(const SnapshotVektaris::Shot& shot, const std::string& text) {
+    for (const std::string& row : shot)
+        if (row.find(text) != std::string::npos)
+            return true;
+    return false;
+}
 } // namespace
 
 TEST_F(PrintFlow, EnterPrintsThePlainTextCatalogueUnderTheSeriesName) {
@@ -384,4 +428,200 @@ TEST_F(PrintFlow, ANameTypedInCodePage437IsWrittenInUtf8) {
     print();
     EXPECT_TRUE(std::filesystem::exists("caf\xC3\xA9.txt"));
     EXPECT_EQ(shownBox(), "Message: Catalog printed to|caf\x82.txt");
+}
+
+TEST_F(PrintFlow, NamesAreTrimmedAndShownWholeOrShortenedInTheMiddle) {
+    const std::string longName = "c" + std::string(64, 'x') + "-end.txt"; // 73 characters
+    const struct {
+        std::string typed;
+        std::string file; // empty: none written
+        std::string box;
+    } cases[] = {
+        {"  cat.txt  ", "cat.txt", "Message: Catalog printed to|cat.txt"},
+        {"my cat.txt ", "my cat.txt", "Message: Catalog printed to|my cat.txt"},
+        {"     ", "", "Error: No file name given!|"},
+        {longName, longName,
+         "Message: Catalog printed to|c" + std::string(12, 'x') + "..." + std::string(6, 'x') +
+             "-end.txt"},
+        {" missing/c" + std::string(50, 'x') + "-end.txt", "",
+         "Error: Can't print catalog to|missing/cxxxx...xxxxxx-end.txt"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        name(k.typed);
+        h.term->key(kbEnter);
+        print();
+        EXPECT_EQ(shownBox(), k.box);
+        std::set<std::string> expected;
+        if (!k.file.empty())
+            expected.insert(k.file);
+        EXPECT_EQ(entries(), expected);
+        if (!k.file.empty())
+            std::filesystem::remove(k.file);
+    }
+}
+
+TEST_F(PrintFlow, TheDefaultNameFollowsTheFormatUntilItIsEdited) {
+    const struct {
+        short series;
+        std::vector<ushort> keys; // the name's own keys, then Tab to the format
+        std::string typed;
+        bool csv;
+        std::string file;
+    } cases[] = {
+        {1, {kbTab, kbDown}, "", true, "vektaris.csv"},
+        {3, {kbTab, kbDown}, "", true, "vektotr.csv"},
+        {1, {kbTab, kbDown, kbUp}, "", false, "vektaris.txt"},
+        {1, {kbTab, kbDown, kbShiftTab}, "", true, "vektaris.csv"},
+        {1, {kbTab, kbDown}, "list.txt", true, "list.txt"},
+        {1, {kbTab, kbDown}, "vektaris", true, "vektaris"},
+    };
+    ::strt = catalogue.strt;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.file);
+        Series_Selection = k.series;
+        if (!k.typed.empty())
+            name(k.typed);
+        for (ushort key : k.keys)
+            h.term->key(key);
+        snap();
+        h.term->key(kbEnter);
+        print();
+        EXPECT_TRUE(shows(h.app->shots.back(), k.file + " ")) << "the name shown";
+        EXPECT_EQ(contents(k.file),
+                  Format_Catalog(catalogue.strt, k.series, k.csv ? csvFormat : plainTextFormat,
+                                 byEpisodeNumber));
+        EXPECT_EQ(entries(), std::set<std::string>{k.file});
+        std::filesystem::remove(k.file);
+    }
+    ::strt = nullptr;
+}
+
+TEST_F(PrintFlow, AnExistingFileIsReplacedOnlyAfterYes) {
+    const struct {
+        const char* answer;
+        std::vector<ushort> keys;
+        bool replaced;
+    } cases[] = {
+        {"Enter", {kbEnter}, false}, {"Esc", {kbEsc}, false},
+        {"n", {'n'}, false},         {"y", {'y'}, true},
+        {"Alt-Y", {kbAltY}, true},   {"Tab to Yes", {kbTab, kbEnter}, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.answer);
+        writeFile("cat.txt", "old");
+        name("cat.txt");
+        h.term->key(kbEnter);
+        snap();
+        for (ushort key : k.keys)
+            h.term->key(key);
+        if (k.replaced)
+            h.term->key(kbEnter);
+        run();
+        const SnapshotVektaris::Shot& question = h.app->shots.back();
+        EXPECT_TRUE(shows(question, " Confirm "));
+        EXPECT_TRUE(shows(question, "cat.txt exists."));
+        EXPECT_TRUE(shows(question, "Replace it?"));
+        EXPECT_EQ(contents("cat.txt") == "old", !k.replaced);
+        if (k.replaced) {
+            EXPECT_EQ(shownBox(), "Message: Catalog printed to|cat.txt");
+        }
+    }
+}
+
+TEST_F(PrintFlow, TheQuestionShowsALongNameWhole) {
+    const std::string longName = "c" + std::string(64, 'x') + "-end.txt";
+    writeFile(longName, "old");
+    name(longName);
+    h.term->key(kbEnter);
+    snap();
+    h.term->key(kbEsc);
+    run();
+    EXPECT_TRUE(shows(h.app->shots.back(), longName));
+    EXPECT_EQ(contents(longName), "old");
+}
+
+TEST_F(PrintFlow, OnlyARegularFileIsAskedFor) {
+    writeFile("cat.txt", "old");
+    std::filesystem::create_symlink("cat.txt", "link.txt");
+    std::filesystem::create_directory("sub");
+    ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    // A reader waiting, so that a write into the FIFO finds one.
+    const int reader = open("pipe", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const struct {
+        const char* name;
+        bool asked;
+    } cases[] = {{"link.txt", true}, {"sub", false}, {"pipe", false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        name(k.name);
+        h.term->key(kbEnter);
+        h.term->key(kbEnter); // the question's No, or the report's OK
+        run();
+        EXPECT_EQ(shownBox().rfind("Message: ", 0) == 0 || shownBox().rfind("Error: ", 0) == 0,
+                  !k.asked)
+            << shownBox();
+    }
+    close(reader);
+    EXPECT_EQ(contents("cat.txt"), "old");
+}
+
+TEST_F(PrintFlow, WithoutAPrintCommandOnlyAFileIsOffered) {
+    bin->add("lp", "", false);
+    snap();
+    h.term->key(kbEsc);
+    run();
+    EXPECT_FALSE(shows(h.app->shots.back(), "Destination"));
+    EXPECT_FALSE(shows(h.app->shots.back(), "Printer"));
+}
+
+TEST_F(PrintFlow, ThePrinterGetsThePlainTextPagesInTheOrderChosen) {
+    const struct {
+        const char* present;
+        const char* used;
+    } cases[] = {{"lp", "lp"}, {"lpr", "lpr"}};
+    ::strt = catalogue.strt;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.present);
+        bin->add(k.present, StandInPath::recorder(k.used));
+        snap();
+        // CSV, by title, to the printer.
+        for (ushort key : {kbTab, kbDown, kbTab, kbDown, kbTab, kbDown})
+            h.term->key(key);
+        h.term->key(kbEnter);
+        h.term->key(kbEnter);
+        run();
+        EXPECT_TRUE(shows(h.app->shots.back(), "Destination:"));
+        EXPECT_TRUE(
+            shows(h.app->shots.back(), "Printer (" + std::string(k.used) + "), plain text"));
+        EXPECT_EQ(contents(std::string(k.used) + ".input"),
+                  Format_Catalog(catalogue.strt, 1, plainTextFormat, byTitle));
+        EXPECT_EQ(contents(std::string(k.used) + ".args"), "\n");
+        EXPECT_EQ(shownBox(),
+                  "Message: Catalog sent to the printer|through " + std::string(k.used));
+        EXPECT_EQ(entries(), (std::set<std::string>{std::string(k.used) + ".args",
+                                                    std::string(k.used) + ".input"}));
+        std::filesystem::remove(std::string(k.used) + ".args");
+        std::filesystem::remove(std::string(k.used) + ".input");
+        std::filesystem::remove(bin->path(k.present));
+    }
+    ::strt = nullptr;
+}
+
+TEST_F(PrintFlow, APrinterFailureIsShownWithTheCommandsStatusAndFirstErrorLine) {
+    bin->add("lp", "cat > /dev/null; echo 'lp: Error - no default destination available.' >&2; "
+                   "echo 'more' >&2; exit 1");
+    for (ushort key : {kbTab, kbTab, kbTab, kbDown, kbEnter})
+        h.term->key(key);
+    snap();
+    h.term->key(kbEnter);
+    run();
+    const SnapshotVektaris::Shot& box = h.app->shots.back();
+    EXPECT_TRUE(shows(box, " Error "));
+    EXPECT_TRUE(shows(box, "Can't print catalog on the printer:"));
+    EXPECT_TRUE(shows(box, "lp ended with exit status 1"));
+    EXPECT_TRUE(shows(box, "lp: Error - no default destination available."));
+    EXPECT_FALSE(shows(box, "more"));
+    EXPECT_TRUE(entries().empty());
 }

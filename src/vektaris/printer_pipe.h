@@ -1,0 +1,31 @@
+// Handing a text to the system's print command (lp, or else lpr) through a pipe.
+#pragma once
+
+#include <functional>
+#include <string>
+
+// The full path of lp on the PATH, or else of lpr; empty when there is neither. Only
+// absolute PATH entries count, so that no command is taken from the current directory.
+std::string Printer_Command();
+
+// The command's name without its directory.
+std::string Command_Name(const std::string& path);
+
+struct Printer_Job {
+    bool sent = false;
+    // When not sent: why, in a few words ("lp ended with exit status 1").
+    std::string failure;
+    // The first line of what the command wrote on its standard error.
+    std::string error_line;
+};
+
+// Asked a few times a second while the command runs; true ends the command at once, so that
+// a command that hangs never keeps the program from stopping.
+using Printer_Stop = std::function<bool()>;
+
+// Runs the command, without a shell and without arguments, with the text on its standard
+// input, its output discarded and its errors collected; waits for it to end. The job is
+// sent when the command took the whole text and ended with status 0. A command that
+// stops reading is a failure, never a SIGPIPE.
+Printer_Job Send_To_Printer(const std::string& command, const std::string& text,
+                            const Printer_Stop& stop = nullptr);
