@@ -14,11 +14,10 @@ bool isWorking(const Vekt_Episode* p) { return p->episode_no == int32_t{current_
 
 short workingNumberOf(const Vekt_Episode* p) { return static_cast<short>(p->episode_no); }
 
-// The items point into the records; a title already listed is refused. Taken in sorted order,
-// every title lands at the end of the collection and no items shift, so a long list costs
-// n log n, not its square. The sort is stable: of equal titles the first in list order goes
-// in first and the others are refused, as inserting in list order does. Short of memory, the
-// titles go in in list order.
+// The items point into the records, one for each different title. Sorted first, they are
+// appended in order, each after a comparison with the one before, so a long list costs a
+// sort. The sort is stable: of equal titles the first in list order is kept, as inserting in
+// list order keeps it. Short of memory, the titles are inserted in list order.
 void insertTitles(TStringCollection& titles, Vekt_Episode* strt) {
     size_t count = 0;
     for (Vekt_Episode* p = strt; p; p = p->next)
@@ -33,9 +32,16 @@ void insertTitles(TStringCollection& titles, Vekt_Episode* strt) {
     for (Vekt_Episode* p = strt; p; p = p->next)
         sorted[at++] = p->title;
     std::stable_sort(sorted.get(), sorted.get() + count,
-                     [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
-    for (size_t i = 0; i < count; i++)
-        titles.insert(sorted[i]);
+                     [](const char* a, const char* b) { return Compare_Titles(a, b) < 0; });
+    // Each title is kept when it differs from the one before.
+    char** end = std::unique(sorted.get(), sorted.get() + count, [](const char* a, const char* b) {
+        return Compare_Titles(a, b) == 0;
+    });
+    const ccIndex different =
+        ccIndex(std::min<size_t>(size_t(end - sorted.get()), size_t(maxCollectionSize)));
+    titles.setLimit(different);
+    for (ccIndex i = 0; i < different; i++)
+        titles.atInsert(i, sorted[size_t(i)]);
 }
 
 } // namespace
@@ -115,7 +121,7 @@ short TVektaris::Find_Episode_No(Vekt_Episode* strt, short index) {
         return -1;
     episode_name = titles->at(index);
     for (Vekt_Episode* p = strt; p; p = p->next)
-        if (std::strcmp(p->title, static_cast<const char*>(episode_name)) == 0)
+        if (Compare_Titles(p->title, static_cast<const char*>(episode_name)) == 0)
             return workingNumberOf(p);
     return -1;
 }
