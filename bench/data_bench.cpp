@@ -1,16 +1,20 @@
-// Load, save and the chooser's titles at up to 100,000 records, with the machine's own limits
-// (a plain read, a plain write and sync) measured beside them. Prints one "name value" line
-// per figure, for bench/run to put in its table.
+// The catalogue's own work on series files and titles, each time beside a yardstick that does
+// the same work plainly under the same conditions, the two interleaved run by run. Prints one
+// "name value" line per figure, for bench/run to put in its table.
 //
-//   data_bench write FILE COUNT   writes a series file of COUNT benchmark records
-//   data_bench load FILE          one load of FILE in this fresh process, and a second one
-//   data_bench run DIR RUNS       the rest, in DIR; each time is the median of RUNS runs
-#include "command_flows.h"
+//   data_bench write FILE COUNT        a series file of COUNT varied benchmark records
+//   data_bench first-load FILE         one load in this fresh process: time, order, memory
+//   data_bench first-read FILE         the yardstick: the file read into new memory
+//   data_bench insertion FILE          the load beside one-at-a-time insertion, in order
+//   data_bench reload DIR RUNS         the whole load command over a list of the same size,
+//                                      beside a read into reused memory
+//   data_bench save DIR RUNS           the save beside the same protocol written plainly
+//   data_bench titles FILE RUNS        Set_Collection beside std::sort and unique
+//   data_bench sort-titles FILE        the chooser's yardstick on request: one sort and unique
+//                                      of the titles per line read from standard input
 #include "series_file.h"
 #include "support/headless.h"
 #include "tv/collection.h"
-#include "tv/desktop.h"
-#include "tv/window.h"
 #include "vektaris.h"
 
 #include <algorithm>
@@ -20,6 +24,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <iostream>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -28,50 +34,78 @@
 
 namespace {
 
-const size_t sizes[] = {1000, 10000, 100000};
-// One at a time, insertion takes time in the square of the count: only the smaller sizes.
-constexpr size_t largestInsertedOneByOne = 10000;
+uint64_t mixed(uint64_t x) {
+    x += 0x9E3779B97F4A7C15u;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
+    return x ^ (x >> 31);
+}
 
-// Episode numbers repeat (1 to 1000, as the dialog allows), so the order of equal numbers is
-// put to the test; titles are unique and unrelated to the numbers; the tape counter holds the
-// record's place in the file, to check the order after a load.
-Vekt_Episode benchmarkRecord(uint32_t index) {
-    Vekt_Episode e{};
-    const uint32_t mixed = index * 2654435761u;
-    e.episode_no = int32_t(1 + (mixed >> 7) % 1000);
-    std::snprintf(e.title, sizeof e.title, "Episode %010u", mixed);
-    std::snprintf(e.director, sizeof e.director, "Director %u", index % 97);
-    std::snprintf(e.writer, sizeof e.writer, "Writer %u", index % 89);
-    e.stars = uint16_t(index % 5);
-    std::snprintf(e.air_date, sizeof e.air_date, "19%02u-%02u-%02u", 60 + index % 40,
-                  1 + index % 12, 1 + index % 28);
-    e.price = int32_t(index % 5000);
-    e.media_type = uint16_t(index % 3);
-    e.tape_counter = int32_t(index);
-    e.speed = uint16_t(index % 3);
-    const std::string abstract = "A crew far from home meets what it did not expect. ";
+const char* const words[] = {"Star",     "Shadow", "Return", "Night",  "Harbor", "Signal",
+                             "Long",     "Crew",   "Last",   "Empire", "Mirror", "Gate",
+                             "Wayfarer", "Storm",  "Silent", "Outer",  "Reach",  "Winter",
+                             "Dream",    "Iron",   "Glass",  "Far",    "Home",   "Voyage"};
+constexpr size_t wordCount = sizeof words / sizeof *words;
+
+// Words joined up to a length, from the bits of seed.
+void phrase(char* field, size_t size, uint64_t seed, size_t longest) {
     std::string text;
-    while (text.size() + abstract.size() < 300)
-        text += abstract;
+    for (uint64_t bits = seed; text.size() < longest; bits = mixed(bits)) {
+        const std::string word = words[bits % wordCount];
+        if (text.size() + word.size() + 1 > longest)
+            break;
+        text += (text.empty() ? "" : " ") + word;
+    }
+    std::snprintf(field, size, "%s", text.c_str());
+}
+
+// Numbers in random order with many ties (about two records a number); titles of varied
+// length, one in eight shared with another record; every text of its own length. The tape
+// counter holds the record's place in the file, so that the order of a load can be checked.
+Vekt_Episode benchmarkRecord(uint32_t index, uint32_t count) {
+    Vekt_Episode e{};
+    const uint64_t r = mixed(index);
+    e.episode_no = int32_t(1 + r % std::max<uint32_t>(count / 2, 1));
+    const uint64_t titleSeed = r % 8 == 0 ? mixed(index / 2) : r;
+    phrase(e.title, sizeof e.title, titleSeed, 12 + titleSeed % 39);
+    std::snprintf(e.title + std::strlen(e.title), sizeof e.title - std::strlen(e.title), " %u",
+                  unsigned(titleSeed % 100000));
+    phrase(e.director, sizeof e.director, r >> 8, 8 + (r >> 8) % 20);
+    phrase(e.writer, sizeof e.writer, r >> 16, 8 + (r >> 16) % 20);
+    e.stars = uint16_t(r >> 24 & 0x1FF);
+    std::snprintf(e.air_date, sizeof e.air_date, "19%02u-%02u-%02u", unsigned(60 + r % 40),
+                  unsigned(1 + r % 12), unsigned(1 + r % 28));
+    e.price = int32_t(r % 201);
+    e.media_type = uint16_t(r >> 33 & 0xF);
+    e.tape_counter = int32_t(index);
+    e.speed = uint16_t(r >> 37 & 0x1F);
+    std::string text;
+    for (uint64_t bits = r; text.size() < 40 + r % 480; bits = mixed(bits))
+        text += std::string(words[bits % wordCount]) + (bits % 9 == 0 ? ".\r\n" : " ");
+    text.resize(std::min(text.size(), abstractCapacity));
     std::memcpy(e.Abstract, text.data(), text.size());
     e.Abstract_Size = uint16_t(text.size());
     return e;
 }
 
-std::vector<unsigned char> seriesImage(size_t count) {
-    std::vector<unsigned char> image(count * episodeImageSize);
-    for (size_t i = 0; i < count; i++)
-        Encode_Episode(benchmarkRecord(uint32_t(i)), &image[i * episodeImageSize]);
-    return image;
-}
-
 bool writeSeries(const std::string& path, size_t count) {
-    const std::vector<unsigned char> image = seriesImage(count);
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return false;
-    const bool written = std::fwrite(image.data(), 1, image.size(), file) == image.size();
+    bool written = true;
+    unsigned char image[episodeImageSize];
+    for (size_t i = 0; i < count && written; i++) {
+        Encode_Episode(benchmarkRecord(uint32_t(i), uint32_t(count)), image);
+        written = std::fwrite(image, sizeof image, 1, file) == 1;
+    }
     return std::fclose(file) == 0 && written;
+}
+
+size_t recordsIn(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        std::abort();
+    return size_t(st.st_size) / episodeImageSize;
 }
 
 void freeList(Vekt_Episode*& head, Vekt_Episode*& tail) {
@@ -90,23 +124,44 @@ double millisecondsOf(const std::function<void()>& body) {
         .count();
 }
 
-// The median time of body; prepare and clean up run around each run, untimed.
-double medianMs(int runs, const std::function<void()>& prepare, const std::function<void()>& body,
-                const std::function<void()>& cleanUp) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; i++) {
-        prepare();
-        times.push_back(millisecondsOf(body));
-        cleanUp();
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
-void nothing() {}
+// The program's work and its yardstick, run by run in turns, the first of each pair taking
+// turns too; each gives its median.
+void interleaved(int runs, const std::string& program, const std::function<double()>& programRun,
+                 const std::string& yardstick, const std::function<double()>& yardstickRun) {
+    std::vector<double> ours, theirs;
+    for (int i = 0; i < runs; i++) {
+        if (i % 2 == 0) {
+            ours.push_back(programRun());
+            theirs.push_back(yardstickRun());
+        } else {
+            theirs.push_back(yardstickRun());
+            ours.push_back(programRun());
+        }
+    }
+    std::printf("%s %.4f\n%s %.4f\n", program.c_str(), median(ours), yardstick.c_str(),
+                median(theirs));
+}
 
 void report(const std::string& name, double value) {
     std::printf("%s %.4f\n", name.c_str(), value);
+}
+
+// VmRSS or VmHWM of this process, in bytes.
+double statusBytes(const char* name) {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    char line[256];
+    double bytes = 0;
+    while (status && std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, name, std::strlen(name)) == 0)
+            bytes = std::atof(line + std::strlen(name) + 1) * 1024;
+    if (status)
+        std::fclose(status);
+    return bytes;
 }
 
 // The places in the file of the records, in list order.
@@ -117,12 +172,11 @@ std::vector<int32_t> filePlaces(const Vekt_Episode* head) {
     return places;
 }
 
-// What inserting the records one at a time gives: ascending numbers, equal numbers in the
-// reverse of their file order.
-std::vector<int32_t> insertionOrder(size_t count) {
+// The rule of a load: ascending numbers, equal numbers in the reverse of their file order.
+std::vector<int32_t> loadOrder(size_t count) {
     std::vector<int32_t> numbers, places;
     for (size_t i = 0; i < count; i++)
-        numbers.push_back(benchmarkRecord(uint32_t(i)).episode_no);
+        numbers.push_back(benchmarkRecord(uint32_t(i), uint32_t(count)).episode_no);
     for (size_t i = count; i-- > 0;)
         places.push_back(int32_t(i));
     std::stable_sort(places.begin(), places.end(),
@@ -130,40 +184,15 @@ std::vector<int32_t> insertionOrder(size_t count) {
     return places;
 }
 
-// The records of a file, each inserted with Add_Episode as it is read.
-void insertOneByOne(const std::vector<unsigned char>& image, Vekt_Episode*& head,
-                    Vekt_Episode*& tail) {
-    for (size_t at = 0; at + episodeImageSize <= image.size(); at += episodeImageSize) {
-        Vekt_Episode* record = New_Episode();
-        Decode_Episode(&image[at], *record);
-        TVektaris::Add_Episode(record, &head, &tail);
-    }
-}
-
-std::vector<unsigned char> fileBytes(const std::string& path) {
-    std::vector<unsigned char> bytes;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return bytes;
-    unsigned char chunk[65536];
-    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    std::fclose(file);
-    return bytes;
-}
-
 constexpr size_t chunkSize = size_t(1) << 20;
 
-// The machine's limit for a load: the file read into memory of its own size, in large reads.
-void plainRead(const std::string& path) {
+// The file read in large reads into memory of its size.
+void readInto(const std::string& path, unsigned char* data, size_t size) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st;
-    if (fd < 0 || fstat(fd, &st) != 0)
+    if (fd < 0)
         std::abort();
-    const size_t size = size_t(st.st_size);
-    std::unique_ptr<unsigned char[]> data(new unsigned char[size]);
     for (size_t at = 0; at < size;) {
-        const ssize_t got = ::read(fd, data.get() + at, std::min(chunkSize, size - at));
+        const ssize_t got = ::read(fd, data + at, std::min(chunkSize, size - at));
         if (got <= 0)
             std::abort();
         at += size_t(got);
@@ -171,9 +200,82 @@ void plainRead(const std::string& path) {
     ::close(fd);
 }
 
-// The machine's limit for a save: the file emptied, the bytes written and flushed to disk.
-void plainWriteAndSync(const std::string& path, const std::vector<unsigned char>& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+void firstLoad(const std::string& path) {
+    const size_t count = recordsIn(path);
+    const double heapBefore = double(mallinfo2().uordblks);
+    const double rssBefore = statusBytes("VmRSS:");
+    report("load_ms", millisecondsOf([&] { Read_Series_File(path.c_str(), &strt, &lst); }));
+    report("held_per_record", (double(mallinfo2().uordblks) - heapBefore) / double(count));
+    report("resident_per_record", (statusBytes("VmRSS:") - rssBefore) / double(count));
+    report("peak_per_record", (statusBytes("VmHWM:") - rssBefore) / double(count));
+    report("order_ok", filePlaces(strt) == loadOrder(count) ? 1 : 0);
+}
+
+void firstRead(const std::string& path) {
+    const size_t size = recordsIn(path) * episodeImageSize;
+    report("read_ms", millisecondsOf([&] {
+               std::unique_ptr<unsigned char[]> data(new unsigned char[size]);
+               readInto(path, data.get(), size);
+           }));
+}
+
+// The records of a file, each inserted with Add_Episode as it is read.
+void insertOneByOne(const std::string& path, Vekt_Episode*& head, Vekt_Episode*& tail) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    unsigned char image[episodeImageSize];
+    while (file && std::fread(image, sizeof image, 1, file) == 1) {
+        Vekt_Episode* record = New_Episode();
+        Decode_Episode(image, *record);
+        TVektaris::Add_Episode(record, &head, &tail);
+    }
+    if (file)
+        std::fclose(file);
+}
+
+void insertion(const std::string& path) {
+    Vekt_Episode* head = nullptr;
+    Vekt_Episode* tail = nullptr;
+    report("insert_ms", millisecondsOf([&] { insertOneByOne(path, head, tail); }));
+    Read_Series_File(path.c_str(), &strt, &lst);
+    report("insert_order_ok", filePlaces(head) == filePlaces(strt) ? 1 : 0);
+    freeList(head, tail);
+    freeList(strt, lst);
+}
+
+// Load Current Series as the user meets it: a list as long as the file's is freed, the file
+// read, the box that reports it shown and closed. Its yardstick reads the file into memory
+// that was read into before.
+void reload(const std::string& dir, int runs) {
+    if (::chdir(dir.c_str()) != 0)
+        std::abort();
+    const std::string path = Series_File_Of(1)->file_name;
+    const size_t size = recordsIn(path) * episodeImageSize;
+    std::unique_ptr<unsigned char[]> reused(new unsigned char[size]);
+    readInto(path, reused.get(), size);
+    HeadlessApp<TVektaris> app;
+    app.term->key(kbEnter);
+    app.app->load(1);
+    bool shown = true;
+    interleaved(
+        runs, "reload_ms",
+        [&] {
+            app.term->key(kbEnter);
+            const double ms = millisecondsOf([&] { app.app->load(1); });
+            shown = shown && app.term->pending() == 0;
+            return ms;
+        },
+        "reused_read_ms",
+        [&] { return millisecondsOf([&] { readInto(path, reused.get(), size); }); });
+    report("reload_ok", shown && strt ? 1 : 0);
+    freeList(strt, lst);
+}
+
+// The save's protocol written plainly: a new file beside the old one, the bytes, fsync,
+// rename over the old one, fsync of the directory.
+void plainSave(const std::string& dir, const std::string& name,
+               const std::vector<unsigned char>& bytes) {
+    const std::string temporary = dir + "/" + name + ".new";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
         std::abort();
     for (size_t at = 0; at < bytes.size();) {
@@ -182,88 +284,68 @@ void plainWriteAndSync(const std::string& path, const std::vector<unsigned char>
             std::abort();
         at += size_t(put);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0)
+    if (::fsync(fd) != 0 || ::close(fd) != 0 ||
+        ::rename(temporary.c_str(), (dir + "/" + name).c_str()) != 0)
+        std::abort();
+    const int directory = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0 || ::fsync(directory) != 0 || ::close(directory) != 0)
         std::abort();
 }
 
-// A load as the program's start meets it, in a fresh process: the records' memory is new, as
-// is the buffer of the plain read beside it. Then the same file loaded again, as the load
-// command does, in memory the first load gave back.
-void measureLoad(const std::string& path) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0)
-        std::abort();
-    const size_t count = size_t(st.st_size) / episodeImageSize;
-    report("read_ms", millisecondsOf([&] { plainRead(path); }));
-    report("load_ms", millisecondsOf([&] { Read_Series_File(path.c_str(), &strt, &lst); }));
-    report("order_ok", filePlaces(strt) == insertionOrder(count) ? 1 : 0);
-    freeList(strt, lst);
-    report("reload_ms", millisecondsOf([&] { Read_Series_File(path.c_str(), &strt, &lst); }));
-    freeList(strt, lst);
+// What a save of the list writes.
+std::vector<unsigned char> listImage(const Vekt_Episode* head) {
+    std::vector<unsigned char> bytes;
+    unsigned char image[episodeImageSize];
+    for (const Vekt_Episode* p = head; p; p = p->next) {
+        Encode_Episode(*p, image);
+        bytes.insert(bytes.end(), image, image + sizeof image);
+    }
+    return bytes;
 }
 
-// Insertion one record at a time, for its time and its order beside the load's.
-void measureInsertion(const std::string& dir, size_t count, int runs) {
-    const std::string tag = std::to_string(count);
-    const std::string path = dir + "/series-" + tag + ".dat";
-    if (!writeSeries(path, count) ||
-        Read_Series_File(path.c_str(), &strt, &lst) != Read_Result::loaded)
-        std::abort();
-    const std::vector<unsigned char> image = fileBytes(path);
-    Vekt_Episode* head = nullptr;
-    Vekt_Episode* tail = nullptr;
-    report("insert_ms_" + tag, medianMs(
-                                   runs, nothing, [&] { insertOneByOne(image, head, tail); },
-                                   [&] { freeList(head, tail); }));
-    insertOneByOne(image, head, tail);
-    report("insert_order_ok_" + tag, filePlaces(head) == filePlaces(strt) ? 1 : 0);
-    freeList(head, tail);
-    freeList(strt, lst);
-    ::unlink(path.c_str());
+std::vector<unsigned char> fileBytes(const std::string& path) {
+    std::vector<unsigned char> bytes(recordsIn(path) * episodeImageSize);
+    readInto(path, bytes.data(), bytes.size());
+    return bytes;
 }
 
-// Both replace a file of the same size, as a save of a series does.
-void measureSave(const std::string& dir, size_t count, int runs) {
-    const std::string tag = std::to_string(count);
-    const std::string saved = dir + "/saved-" + tag + ".dat";
-    const std::string plain = dir + "/plain-" + tag + ".dat";
-    if (!writeSeries(saved, count) ||
-        Read_Series_File(saved.c_str(), &strt, &lst) != Read_Result::loaded)
+// Both replace a file of the same size in the same directory.
+void save(const std::string& dir, int runs) {
+    const std::string source = dir + "/" + Series_File_Of(1)->file_name;
+    const std::string saved = dir + "/saved.dat";
+    if (Read_Series_File(source.c_str(), &strt, &lst) != Read_Result::loaded)
         std::abort();
-    report("bytes_" + tag, double(count * episodeImageSize));
-    Write_Series_File(saved.c_str(), strt);
-    report("save_ms_" + tag,
-           medianMs(
-               runs, nothing, [&] { Write_Series_File(saved.c_str(), strt); }, nothing));
-    const std::vector<unsigned char> bytes = fileBytes(saved);
-    report("save_ok_" + tag, bytes.size() == count * episodeImageSize ? 1 : 0);
-    plainWriteAndSync(plain, bytes);
-    report("write_ms_" + tag,
-           medianMs(
-               runs, nothing, [&] { plainWriteAndSync(plain, bytes); }, nothing));
+    const std::vector<unsigned char> bytes = listImage(strt);
+    bool ok = Write_Series_File(saved.c_str(), strt);
+    plainSave(dir, "plain.dat", bytes);
+    interleaved(
+        runs, "save_ms",
+        [&] { return millisecondsOf([&] { ok = Write_Series_File(saved.c_str(), strt) && ok; }); },
+        "plain_save_ms",
+        [&] { return millisecondsOf([&] { plainSave(dir, "plain.dat", bytes); }); });
+    report("save_ok", ok && fileBytes(saved) == bytes ? 1 : 0);
     freeList(strt, lst);
     ::unlink(saved.c_str());
-    ::unlink(plain.c_str());
+    ::unlink((dir + "/plain.dat").c_str());
 }
 
-// The whole load command on a headless application: the file read, the list built and the
-// box that reports it shown and closed.
-void measureLoadCommand(const std::string& dir, size_t count, int runs) {
-    const std::string tag = std::to_string(count);
-    const std::string path = dir + "/" + Series_File_Of(1)->file_name;
-    if (!writeSeries(path, count) || ::chdir(dir.c_str()) != 0)
-        std::abort();
-    HeadlessApp<TVektaris> app;
-    bool allShown = true;
-    report("load_command_ms_" + tag,
-           medianMs(
-               runs, [&] { app.term->key(kbEnter); }, [&] { app.app->load(1); },
-               [&] {
-                   allShown = allShown && app.term->pending() == 0;
-                   freeList(strt, lst);
-               }));
-    report("load_command_ok_" + tag, allShown ? 1 : 0);
-    ::unlink(path.c_str());
+// Keeps the compiler from dropping work whose result nothing reads.
+const char* volatile sink;
+
+// The chooser's yardstick: the titles of the list sorted and made unique, as strcmp orders
+// them within their field.
+double sortAndUnique() {
+    return millisecondsOf([] {
+        std::vector<const char*> titles;
+        for (const Vekt_Episode* p = strt; p; p = p->next)
+            titles.push_back(p->title);
+        std::sort(titles.begin(), titles.end(),
+                  [](const char* a, const char* b) { return Compare_Titles(a, b) < 0; });
+        auto end = std::unique(titles.begin(), titles.end(), [](const char* a, const char* b) {
+            return Compare_Titles(a, b) == 0;
+        });
+        sink = end == titles.begin() ? nullptr : titles.front();
+    });
 }
 
 void deleteTitles() {
@@ -271,68 +353,36 @@ void deleteTitles() {
     Episode_List.Episodes.collection = nullptr;
 }
 
-// The list of a series file of count benchmark records, as a load builds it.
-void loadList(const std::string& dir, size_t count) {
-    const std::string path = dir + "/list.dat";
-    if (!writeSeries(path, count) ||
-        Read_Series_File(path.c_str(), &strt, &lst) != Read_Result::loaded)
+void titles(const std::string& path, int runs) {
+    if (Read_Series_File(path.c_str(), &strt, &lst) != Read_Result::loaded)
         std::abort();
-    ::unlink(path.c_str());
-}
-
-// Keeps the compiler from dropping work whose result nothing reads.
-const char* volatile sink;
-
-// The machine's limit for the chooser's titles: pointers to them sorted as strcmp orders them.
-void sortTitles() {
-    std::vector<const char*> titles;
-    for (const Vekt_Episode* p = strt; p; p = p->next)
-        titles.push_back(p->title);
-    std::sort(titles.begin(), titles.end(),
-              [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
-    sink = titles.front();
-}
-
-void measureTitles(const std::string& dir, size_t count, int runs) {
-    const std::string tag = std::to_string(count);
-    loadList(dir, count);
-    report("titles_ms_" + tag,
-           medianMs(
-               runs, nothing, [] { TVektaris::Set_Collection(strt); }, deleteTitles));
-    report("sort_ms_" + tag, medianMs(runs, nothing, sortTitles, nothing));
-    TVektaris::Set_Collection(strt);
-    report("titles_count_" + tag, Episode_List.Episodes.collection->getCount());
-    deleteTitles();
+    interleaved(
+        runs, "titles_ms",
+        [] {
+            const double ms = millisecondsOf([] { TVektaris::Set_Collection(strt); });
+            deleteTitles();
+            return ms;
+        },
+        "sort_unique_ms", sortAndUnique);
     freeList(strt, lst);
 }
 
-// The chooser opened on every title: its data set and the screen painted once.
-void measureChooser(const std::string& dir, size_t count, int runs) {
-    const std::string tag = std::to_string(count);
-    loadList(dir, count);
-    HeadlessApp<TVektaris> app;
-    TVektaris::Set_Collection(strt);
-    Episode_List.Episodes.focused = 0;
-    TDialog* chooser = nullptr;
-    report("chooser_ms_" + tag, medianMs(
-                                    runs, [&] { chooser = app.app->Change_Current_Episode(); },
-                                    [&] {
-                                        chooser->setData(&Episode_List);
-                                        TProgram::deskTop->insert(chooser);
-                                        app.repaint();
-                                    },
-                                    [&] { TObject::destroy(chooser); }));
-    // How far Ctrl-PgDn takes the focus in the whole command: the last title it reaches.
-    deleteTitles();
-    app.term->key(kbCtrlPgDn);
-    app.term->key(kbEnter);
-    Set_Current_Flow(*app.app);
-    report("chooser_reach_" + tag, double(Episode_List.Episodes.focused) + 1);
+void sortTitlesOnRequest(const std::string& path) {
+    if (Read_Series_File(path.c_str(), &strt, &lst) != Read_Result::loaded)
+        std::abort();
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (std::string line; std::getline(std::cin, line);) {
+        std::printf("%.4f\n", sortAndUnique());
+        std::fflush(stdout);
+    }
     freeList(strt, lst);
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: data_bench write FILE COUNT | load FILE | run DIR RUNS\n");
+    std::fprintf(stderr, "usage: data_bench write FILE COUNT | first-load FILE | first-read FILE"
+                         " | insertion FILE | reload DIR RUNS | save DIR RUNS | titles FILE RUNS"
+                         " | sort-titles FILE\n");
     return 2;
 }
 
@@ -340,24 +390,24 @@ int usage() {
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
+    const std::string where = argc > 2 ? argv[2] : "";
     if (command == "write" && argc == 4)
-        return writeSeries(argv[2], std::strtoul(argv[3], nullptr, 10)) ? 0 : 1;
-    if (command == "load" && argc == 3) {
-        measureLoad(argv[2]);
-        return 0;
-    }
-    if (command != "run" || argc != 4)
+        return writeSeries(where, std::strtoul(argv[3], nullptr, 10)) ? 0 : 1;
+    if (argc == 3 && command == "first-load")
+        firstLoad(where);
+    else if (argc == 3 && command == "first-read")
+        firstRead(where);
+    else if (argc == 3 && command == "insertion")
+        insertion(where);
+    else if (argc == 3 && command == "sort-titles")
+        sortTitlesOnRequest(where);
+    else if (argc == 4 && command == "reload")
+        reload(where, std::max(1, std::atoi(argv[3])));
+    else if (argc == 4 && command == "save")
+        save(where, std::max(1, std::atoi(argv[3])));
+    else if (argc == 4 && command == "titles")
+        titles(where, std::max(1, std::atoi(argv[3])));
+    else
         return usage();
-    const std::string dir = argv[2];
-    const int runs = std::max(1, std::atoi(argv[3]));
-    for (size_t count : sizes) {
-        if (count <= largestInsertedOneByOne)
-            measureInsertion(dir, count, runs);
-        measureSave(dir, count, runs);
-    }
-    measureLoadCommand(dir, sizes[2], runs);
-    measureTitles(dir, 10000, runs);
-    measureTitles(dir, 100000, runs);
-    measureChooser(dir, 100000, runs);
     return 0;
 }

@@ -1,6 +1,7 @@
 // The least a curses program does to show one full screen like the catalogue's first one: a
 // menu bar, a shaded desktop, a box with the version line and a status line. It is the
-// yardstick for the catalogue's start-up; it waits for a key, then ends.
+// yardstick for the catalogue's start-up; then each key it reads is echoed into a field of
+// the box, the yardstick for a character typed into the catalogue's fields.
 #include <clocale>
 #include <curses.h>
 
@@ -58,7 +59,11 @@ int main() {
     mvaddstr(height - 1, 1, "Alt-X Exit");
     drawBox(17, 1, 48, 20);
     refresh();
-    getch();
+    attrset(COLOR_PAIR(desktopPair));
+    for (int key, x = 20; (key = getch()) != ERR; x++) {
+        mvaddch(10, x, chtype(key & 0x7F));
+        refresh();
+    }
     endwin();
     return 0;
 }

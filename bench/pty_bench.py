@@ -1,5 +1,6 @@
-"""The real binary in a pseudo-terminal: the first frame, the bytes and time of key presses,
-and the memory the program holds at rest."""
+"""The real binary in a pseudo-terminal: the first frame beside a minimal curses program, the
+bytes and time of key presses, the chooser from the key press to its last byte beside a sort
+of the same titles, and the memory the program holds at rest."""
 
 import fcntl
 import os
@@ -11,33 +12,33 @@ import tempfile
 import termios
 import time
 
-WIDTH, HEIGHT = 80, 25
 TERM = "xterm-256color"
 # Output is taken to be complete after this long without a byte.
 QUIET = 0.1
 # Longest wait for an expected text; past it the run is broken, not slow.
-PATIENCE = 10.0
+PATIENCE = 60.0
 ABOUT_TEXT = b"Version 1.0"
 # The load box wraps its text; this word stays on one line.
 LOADED_TEXT = b"loaded!"
+CHOOSER_TEXT = b"Please Choose An Episode"
 CLEAR_SCREEN = b"\x1b[2J"
 
 ESC = b"\x1b"
 DOWN = b"\x1b[B"
 
-# (name, bytes typed, text that must appear in the output or None); run in this order after
-# the start-up boxes are closed.
+# (name, label, bytes typed, text that must appear in the output or None); run in this order
+# after the start-up boxes are closed.
 INTERACTIONS = [
-    ("menu_open", ESC + b"s", b"hange Series"),
-    ("menu_close", ESC, None),
-    ("dialog_open", ESC + b"p", b"Add / Edit An Episode"),
-    ("type_digit", b"7", b"7"),
-    ("tab", b"\t", None),
-    ("type_char", b"a", b"a"),
-    ("dialog_close", ESC, None),
-    ("chooser_open", ESC + b"i", b"Please Choose An Episode"),
-    ("chooser_down", DOWN, None),
-    ("chooser_close", ESC, None),
+    ("menu_open", "open a menu (Alt-S)", ESC + b"s", b"hange Series"),
+    ("menu_close", "close the menu (Esc)", ESC, None),
+    ("dialog_open", "open the episode dialog (Alt-P)", ESC + b"p", b"Add / Edit An Episode"),
+    ("type_digit", "digit typed into the number field", b"7", b"7"),
+    ("tab", "Tab to the next field", b"\t", None),
+    ("type_char", "character typed into the title field", b"a", b"a"),
+    ("dialog_close", "close the episode dialog (Esc)", ESC, None),
+    ("chooser_open", "open the chooser (Alt-I)", ESC + b"i", CHOOSER_TEXT),
+    ("chooser_down", "move in the chooser (Down)", DOWN, None),
+    ("chooser_close", "close the chooser (Esc)", ESC, None),
 ]
 
 
@@ -48,10 +49,10 @@ class BrokenRun(Exception):
 class PtySession:
     """One run of a program on a fresh pseudo-terminal that is its controlling terminal."""
 
-    def __init__(self, argv, cwd):
+    def __init__(self, argv, cwd, width=80, height=25, term=TERM):
         self.master, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", HEIGHT, WIDTH, 0, 0))
-        env = dict(os.environ, TERM=TERM, LC_ALL="C.UTF-8")
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", height, width, 0, 0))
+        env = dict(os.environ, TERM=term, LC_ALL="C.UTF-8")
         env.pop("COLUMNS", None)
         env.pop("LINES", None)
         self.started = time.monotonic()
@@ -118,62 +119,110 @@ def close_start_boxes(session):
     session.press(b"\r")
 
 
-def write_series(data_bench, directory, count):
-    subprocess.run([data_bench, "write", os.path.join(directory, "vektaris.dat"), str(count)],
-                   check=True)
-
-
 def median(values):
     return statistics.median(values)
 
 
-def measure_start_and_keys(binary, data_bench, runs):
-    """Start-up to the first frame and each interaction, on a series of 50 episodes."""
-    frames, interactions = [], {name: [] for name, _, _ in INTERACTIONS}
+def measure_start(binary, minimal, runs):
+    """Start-up to the first frame, the binary and the minimal program in turns on a series
+    of 50 episodes; then a character typed into the minimal program's field."""
+    ours, theirs, echoes = [], [], []
     with tempfile.TemporaryDirectory(prefix="vektaris-bench-") as directory:
-        write_series(data_bench, directory, 50)
-        for _ in range(runs):
-            session = PtySession([binary], directory)
-            try:
-                data, ms = first_frame(session)
-                frames.append((ms, len(data), data.count(ABOUT_TEXT), data.count(CLEAR_SCREEN)))
-                close_start_boxes(session)
-                for name, keys, expect in INTERACTIONS:
-                    out, took = session.press(keys, expect)
-                    interactions[name].append((len(out), took))
-            finally:
-                session.close()
-    figures = {
-        "start_ms": median(f[0] for f in frames),
-        "start_bytes": median(f[1] for f in frames),
-        "start_about_sent": max(f[2] for f in frames),
-        "start_clears": max(f[3] for f in frames),
+        for run in range(runs):
+            for program in (binary, minimal) if run % 2 == 0 else (minimal, binary):
+                session = PtySession([program], directory)
+                try:
+                    data, ms = first_frame(session)
+                    if program == binary:
+                        ours.append((ms, len(data), data.count(ABOUT_TEXT),
+                                     data.count(CLEAR_SCREEN)))
+                    else:
+                        theirs.append((ms, len(data)))
+                        out, took = session.press(b"a", b"a")
+                        echoes.append((len(out), took))
+                finally:
+                    session.close()
+    return {
+        "start_ms": median(f[0] for f in ours),
+        "start_bytes": median(f[1] for f in ours),
+        "start_about_sent": max(f[2] for f in ours),
+        "start_clears": max(f[3] for f in ours),
+        "minimal_ms": median(f[0] for f in theirs),
+        "minimal_bytes": median(f[1] for f in theirs),
+        "minimal_echo_bytes": median(e[0] for e in echoes),
+        "minimal_echo_ms": median(e[1] for e in echoes),
     }
-    for name, samples in interactions.items():
-        figures[name + "_bytes"] = median(s[0] for s in samples)
-        figures[name + "_ms"] = median(s[1] for s in samples)
+
+
+def measure_keys(binary, directory, runs, tag, width, height, term):
+    """Each interaction in a session on the series of directory, at the given size."""
+    samples = {name: [] for name, _, _, _ in INTERACTIONS}
+    for _ in range(runs):
+        session = PtySession([binary], directory, width, height, term)
+        try:
+            first_frame(session)
+            close_start_boxes(session)
+            for name, _, keys, expect in INTERACTIONS:
+                out, took = session.press(keys, expect)
+                samples[name].append((len(out), took))
+        finally:
+            session.close()
+    figures = {}
+    for name, values in samples.items():
+        figures[f"{name}_bytes_{tag}"] = median(v[0] for v in values)
+        figures[f"{name}_ms_{tag}"] = median(v[1] for v in values)
     return figures
 
 
-def measure_minimal(minimal, runs):
-    frames = []
-    with tempfile.TemporaryDirectory(prefix="vektaris-bench-") as directory:
-        for _ in range(runs):
-            session = PtySession([minimal], directory)
-            try:
-                data, ms = first_frame(session)
-                frames.append((ms, len(data)))
-            finally:
-                session.close()
-    return {"minimal_ms": median(f[0] for f in frames),
-            "minimal_bytes": median(f[1] for f in frames)}
+class Yardstick:
+    """data_bench sort-titles: one sort and unique of the series' titles per request."""
+
+    def __init__(self, data_bench, path):
+        self.proc = subprocess.Popen([data_bench, "sort-titles", path], stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, text=True)
+        if self.proc.stdout.readline().strip() != "ready":
+            raise BrokenRun("the titles' yardstick did not start")
+
+    def run(self):
+        self.proc.stdin.write("go\n")
+        self.proc.stdin.flush()
+        return float(self.proc.stdout.readline())
+
+    def close(self):
+        self.proc.stdin.close()
+        self.proc.wait()
 
 
-def measure_memory(binary, data_bench, runs, count):
-    """The program at rest at the menu bar after loading a series of count episodes."""
+def measure_chooser(binary, data_bench, directory, runs, n):
+    """Alt-I to the chooser's last byte, and Esc closing it, in turns with the yardstick;
+    the program's memory at rest before the first."""
+    yardstick = Yardstick(data_bench, os.path.join(directory, "vektaris.dat"))
+    session = PtySession([binary], directory)
+    ours, theirs = [], []
+    try:
+        first_frame(session)
+        close_start_boxes(session)
+        rss, hwm = session.memory_kb()
+        for run in range(runs):
+            if run % 2:
+                theirs.append(yardstick.run())
+            _, took = session.press(ESC + b"i", CHOOSER_TEXT)
+            ours.append(took)
+            session.press(ESC)
+            if run % 2 == 0:
+                theirs.append(yardstick.run())
+    finally:
+        session.close()
+        yardstick.close()
+    return {f"chooser_ms_{n}": median(ours), f"chooser_sort_ms_{n}": median(theirs),
+            f"rss_kb_{n}": rss, f"hwm_kb_{n}": hwm}
+
+
+def measure_empty(binary, runs):
+    """The program at rest at the menu bar with an empty series."""
     rss, hwm = [], []
     with tempfile.TemporaryDirectory(prefix="vektaris-bench-") as directory:
-        write_series(data_bench, directory, count)
+        open(os.path.join(directory, "vektaris.dat"), "wb").close()
         for _ in range(runs):
             session = PtySession([binary], directory)
             try:
@@ -184,13 +233,4 @@ def measure_memory(binary, data_bench, runs, count):
                 hwm.append(peak)
             finally:
                 session.close()
-    return median(rss), median(hwm)
-
-
-def measure(binary, minimal, data_bench, runs):
-    figures = measure_start_and_keys(binary, data_bench, runs)
-    figures.update(measure_minimal(minimal, runs))
-    figures["rss_kb_0"], figures["hwm_kb_0"] = measure_memory(binary, data_bench, runs, 0)
-    figures["rss_kb_100000"], figures["hwm_kb_100000"] = measure_memory(
-        binary, data_bench, runs, 100000)
-    return figures
+    return {"rss_kb_0": median(rss), "hwm_kb_0": median(hwm)}

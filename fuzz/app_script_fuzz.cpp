@@ -209,10 +209,6 @@ void checkSaved(int series, const std::vector<Image>& records) {
     }
 }
 
-template <size_t n> bool endsWithin(const char (&field)[n]) {
-    return std::memchr(field, 0, n) != nullptr;
-}
-
 // The program with its commands watched: every save checked, the list checked after each
 // command.
 class TWatchedVektaris : public TVektaris {
@@ -240,9 +236,6 @@ public:
         bool working = Working_Episode == nullptr;
         for (const Vekt_Episode* p = strt; p; last = p, p = p->next) {
             check(p->Abstract_Size <= abstractCapacity, "an abstract longer than its field");
-            check(endsWithin(p->title) && endsWithin(p->director) && endsWithin(p->writer) &&
-                      endsWithin(p->air_date),
-                  "a text runs past its field");
             check(editedInPlace || !last || last->episode_no <= p->episode_no,
                   "the list is out of number order");
             working = working || p == Working_Episode;

@@ -41,14 +41,10 @@ int32_t numberAt(const uint8_t* image) {
                    uint32_t(image[3]) << 24);
 }
 
-// What a record of a file should hold once read: its data bytes, each text ending within its
-// field, the abstract's size cut to the field.
+// What a record of a file should hold once read: its data bytes, texts as they are, the
+// abstract's size cut to the field.
 std::vector<uint8_t> expectedData(const uint8_t* image) {
     std::vector<uint8_t> data(image, image + episodeDataSize);
-    data[offsetof(Vekt_Episode, title) + sizeof Vekt_Episode::title - 1] = 0;
-    data[offsetof(Vekt_Episode, director) + sizeof Vekt_Episode::director - 1] = 0;
-    data[offsetof(Vekt_Episode, writer) + sizeof Vekt_Episode::writer - 1] = 0;
-    data[offsetof(Vekt_Episode, air_date) + sizeof Vekt_Episode::air_date - 1] = 0;
     const size_t at = offsetof(Vekt_Episode, Abstract_Size);
     const unsigned size = unsigned(data[at] | data[at + 1] << 8);
     if (size > abstractCapacity) {

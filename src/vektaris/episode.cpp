@@ -61,11 +61,5 @@ void Decode_Episode(const unsigned char image[episodeImageSize], Vekt_Episode& r
     // A longer size from a file would make readers run past the field.
     r.Abstract_Size = size > abstractCapacity ? abstractCapacity : size;
     std::memcpy(r.Abstract, image + offsetof(Vekt_Episode, Abstract), sizeof r.Abstract);
-    // The program never writes a text that fills its field; one from a file is cut to what
-    // the dialog's line holds, so that titles compare and print within their fields.
-    r.title[sizeof r.title - 1] = 0;
-    r.director[sizeof r.director - 1] = 0;
-    r.writer[sizeof r.writer - 1] = 0;
-    r.air_date[sizeof r.air_date - 1] = 0;
     r.next = nullptr;
 }

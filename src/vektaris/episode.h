@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #pragma pack(push, 1)
 struct Vekt_Episode {
@@ -44,6 +45,11 @@ static_assert(offsetof(Vekt_Episode, next) == episodeDataSize, "record layout");
 Vekt_Episode* New_Episode();
 // The file image of a record: its 673 data bytes little-endian, then four zero link bytes.
 void Encode_Episode(const Vekt_Episode& record, unsigned char image[episodeImageSize]);
-// A record from its file image; the link bytes are ignored and an abstract longer than its
-// field is cut to the field.
+// A record from its file image, its texts as they are: a text that fills its field has no
+// NUL. The link bytes are ignored and an abstract longer than its field is cut to the field.
 void Decode_Episode(const unsigned char image[episodeImageSize], Vekt_Episode& record);
+
+// Titles ordered as strcmp orders them, each ending at its NUL or at the end of its field.
+inline int Compare_Titles(const char* a, const char* b) {
+    return std::strncmp(a, b, sizeof Vekt_Episode::title);
+}

@@ -3,6 +3,7 @@
 #include "vektaris.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -14,28 +15,62 @@ bool isWorking(const Vekt_Episode* p) { return p->episode_no == int32_t{current_
 
 short workingNumberOf(const Vekt_Episode* p) { return static_cast<short>(p->episode_no); }
 
-// The items point into the records; a title already listed is refused. Taken in sorted order,
-// every title lands at the end of the collection and no items shift, so a long list costs
-// n log n, not its square. The sort is stable: of equal titles the first in list order goes
-// in first and the others are refused, as inserting in list order does. Short of memory, the
-// titles go in in list order.
+// A title and the place of its record in the list.
+struct Placed_Title {
+    char* title;
+    size_t place;
+};
+
+// The titles of the list in list order, in one walk: the records lie all over memory, so
+// every walk costs a cache miss a record. Null when memory runs out; free it with std::free.
+Placed_Title* collectTitles(Vekt_Episode* strt, size_t& count) {
+    Placed_Title* titles = nullptr;
+    size_t capacity = 0;
+    count = 0;
+    for (Vekt_Episode* p = strt; p; p = p->next) {
+        if (count == capacity) {
+            capacity = capacity ? 2 * capacity : 1024;
+            auto* grown =
+                static_cast<Placed_Title*>(std::realloc(titles, capacity * sizeof(Placed_Title)));
+            if (!grown) {
+                std::free(titles);
+                return nullptr;
+            }
+            titles = grown;
+        }
+        titles[count] = {p->title, count};
+        count++;
+    }
+    return titles;
+}
+
+// The items point into the records, one for each different title. Sorted first, they are
+// appended in order, each after a comparison with the one before, so a long list costs a
+// sort. Of equal titles the first in list order sorts first and is kept, as inserting in
+// list order keeps it. Short of memory, the titles are inserted in list order.
 void insertTitles(TStringCollection& titles, Vekt_Episode* strt) {
     size_t count = 0;
-    for (Vekt_Episode* p = strt; p; p = p->next)
-        count++;
-    std::unique_ptr<char*[]> sorted(new (std::nothrow) char*[count]);
+    std::unique_ptr<Placed_Title, decltype(&std::free)> sorted(collectTitles(strt, count),
+                                                               &std::free);
     if (!sorted) {
         for (Vekt_Episode* p = strt; p; p = p->next)
             titles.insert(p->title);
         return;
     }
-    size_t at = 0;
-    for (Vekt_Episode* p = strt; p; p = p->next)
-        sorted[at++] = p->title;
-    std::stable_sort(sorted.get(), sorted.get() + count,
-                     [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
-    for (size_t i = 0; i < count; i++)
-        titles.insert(sorted[i]);
+    Placed_Title* first = sorted.get();
+    std::sort(first, first + count, [](const Placed_Title& a, const Placed_Title& b) {
+        const int order = Compare_Titles(a.title, b.title);
+        return order < 0 || (order == 0 && a.place < b.place);
+    });
+    Placed_Title* end =
+        std::unique(first, first + count, [](const Placed_Title& a, const Placed_Title& b) {
+            return Compare_Titles(a.title, b.title) == 0;
+        });
+    const ccIndex different =
+        ccIndex(std::min<size_t>(size_t(end - first), size_t(maxCollectionSize)));
+    titles.setLimit(different);
+    for (ccIndex i = 0; i < different; i++)
+        titles.atInsert(i, first[i].title);
 }
 
 } // namespace
@@ -115,7 +150,7 @@ short TVektaris::Find_Episode_No(Vekt_Episode* strt, short index) {
         return -1;
     episode_name = titles->at(index);
     for (Vekt_Episode* p = strt; p; p = p->next)
-        if (std::strcmp(p->title, static_cast<const char*>(episode_name)) == 0)
+        if (Compare_Titles(p->title, static_cast<const char*>(episode_name)) == 0)
             return workingNumberOf(p);
     return -1;
 }

@@ -1,5 +1,6 @@
 // Series files: plain sequences of 677-byte record images.
 #include "series_file.h"
+#include "load_order.h"
 #include "safe_file.h"
 #include <cerrno>
 
@@ -20,46 +21,6 @@ const Series_File seriesFiles[] = {
 
 // Records per read; large reads keep a big file from costing one call per record.
 constexpr size_t recordsPerBatch = 1024;
-
-// Stable: on equal numbers the record of list a comes first.
-Vekt_Episode* mergeByNumber(Vekt_Episode* a, Vekt_Episode* b) {
-    Vekt_Episode* head = nullptr;
-    Vekt_Episode* last = nullptr;
-    while (a && b) {
-        Vekt_Episode* taken;
-        if (b->episode_no < a->episode_no) {
-            taken = b;
-            b = b->next;
-        } else {
-            taken = a;
-            a = a->next;
-        }
-        if (last)
-            last->next = taken;
-        else
-            head = taken;
-        last = taken;
-    }
-    Vekt_Episode* rest = a ? a : b;
-    if (last)
-        last->next = rest;
-    else
-        head = rest;
-    return head;
-}
-
-// A stable merge sort of a null-terminated list of the given length.
-Vekt_Episode* sortByNumber(Vekt_Episode* list, size_t length) {
-    if (length < 2)
-        return list;
-    const size_t half = length / 2;
-    Vekt_Episode* cut = list;
-    for (size_t i = 1; i < half; i++)
-        cut = cut->next;
-    Vekt_Episode* second = cut->next;
-    cut->next = nullptr;
-    return mergeByNumber(sortByNumber(list, half), sortByNumber(second, length - half));
-}
 
 } // namespace
 
@@ -99,10 +60,7 @@ Read_Result Read_Series_File(const char* file_name, Vekt_Episode** strt, Vekt_Ep
             result = Read_Result::incomplete;
     }
     std::fclose(file);
-    *strt = sortByNumber(newestFirst, count);
-    *lst = *strt;
-    while (*lst && (*lst)->next)
-        *lst = (*lst)->next;
+    Link_In_Load_Order(newestFirst, count, strt, lst);
     return result;
 }
 

@@ -11,6 +11,7 @@
 #include "tv/window.h"
 #include "vektdial.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -38,6 +39,10 @@ void TMyListBox::handleEvent(TEvent& event) {
         clearEvent(event);
     }
     TListBox::handleEvent(event);
+}
+
+void TMyListBox::getText(char* dest, short item, short maxLen) {
+    TListBox::getText(dest, item, std::min(maxLen, short(sizeof Vekt_Episode::title)));
 }
 
 // The controls transfer the 673 data bytes of a Vekt_Episode in field order. A series

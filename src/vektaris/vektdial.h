@@ -10,4 +10,6 @@ public:
 
     // A double click announces the item to the owner instead of tracking the mouse.
     void handleEvent(TEvent& event) override;
+    // Items are titles inside records: a title that fills its field ends with the field.
+    void getText(char* dest, short item, short maxLen) override;
 };

@@ -61,8 +61,6 @@ def text(field):
 
 
 def as_loaded(e):
-    """A record as a load keeps it: link zeroed, abstract size cut to the field, and each
-    text cut to what its line holds (its last byte a NUL)."""
-    return e._replace(link=b"\0" * 4, abstract_size=min(e.abstract_size, 525),
-                      title=e.title[:50] + b"\0", director=e.director[:28] + b"\0",
-                      writer=e.writer[:28] + b"\0", air_date=e.air_date[:18] + b"\0")
+    """A record as a load keeps it: link zeroed, abstract size cut to the field, texts as
+    they are, a text that fills its field included."""
+    return e._replace(link=b"\0" * 4, abstract_size=min(e.abstract_size, 525))

@@ -83,8 +83,8 @@ TEST(EpisodeImage, NegativeNumbersAreTwosComplement) {
     EXPECT_EQ(int32_t(decode(image).price), -2);
 }
 
-// Texts from a file are cut to what their lines hold: the last byte of each text field.
-TEST(EpisodeImage, DecodingThenEncodingKeepsTheDataBytesButTheLastOfEachText) {
+// Random bytes leave texts without a NUL in their fields; they are kept as they are.
+TEST(EpisodeImage, DecodingThenEncodingKeepsTheDataBytes) {
     std::mt19937 random(7);
     for (int round = 0; round < 50; round++) {
         Image image(episodeImageSize);
@@ -97,10 +97,7 @@ TEST(EpisodeImage, DecodingThenEncodingKeepsTheDataBytesButTheLastOfEachText) {
         const Vekt_Episode e = decode(image);
         EXPECT_TRUE(e.next == nullptr);
         const Image again = encode(e);
-        Image expected = image;
-        for (size_t textEnd : {54, 83, 112, 133})
-            expected[textEnd] = 0;
-        ASSERT_EQ(bytesAt(again, 0, episodeDataSize), bytesAt(expected, 0, episodeDataSize))
+        ASSERT_EQ(bytesAt(again, 0, episodeDataSize), bytesAt(image, 0, episodeDataSize))
             << "round " << round;
         EXPECT_EQ(bytesAt(again, 673, 4), Image(4, 0));
     }
