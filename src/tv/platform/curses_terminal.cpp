@@ -163,6 +163,9 @@ private:
     bool takeWindowSize();
     void redrawAll();
     void moveTo(int x, int y);
+    // How many cells from i on in row y are changed blanks like cell i, when erasing them
+    // costs less than writing them; otherwise 0.
+    int erasableRun(int x, int y) const;
     void setLook(uchar attr);
     void writeRaw(const std::string& s) const;
 
@@ -182,6 +185,8 @@ private:
     bool ansiColours = true;
     // Writing the last cell of the screen would scroll it.
     bool lastCellScrolls = false;
+    // Erasing a run of cells (ech) paints them in the present background colour.
+    bool canEraseRuns = false;
 
     std::string glyph[256];
     TLook look[256];
@@ -322,6 +327,7 @@ void TCursesTerminal::readCapabilities() {
     cnorm = terminfo::text("cnorm");
     clear = terminfo::text("clear");
     lastCellScrolls = terminfo::flag("am") && !terminfo::flag("xenl");
+    canEraseRuns = terminfo::flag("bce") && !terminfo::text("ech").empty();
 }
 
 void TCursesTerminal::setUpLooks() {
@@ -536,6 +542,21 @@ void TCursesTerminal::setLook(uchar attr) {
     pen.bg = l.bg;
 }
 
+int TCursesTerminal::erasableRun(int x, int y) const {
+    if (!canEraseRuns)
+        return 0;
+    size_t row = size_t(y) * screenSize.x;
+    const TCell first = wanted[row + x];
+    if (first.ch != ' ' || look[first.attr].video != 0 || look[first.attr].bg < 0)
+        return 0;
+    int n = 0;
+    while (x + n < screenSize.x && wanted[row + x + n] == first &&
+           (!shownKnown || shown[row + x + n] != first))
+        n++;
+    // The erase and the move that follows it take about as much as eight blanks.
+    return n >= 8 ? n : 0;
+}
+
 // Sends the cells that differ from what the terminal shows, then the cursor, in one write.
 // The pen stays as the last cell left it: the next update may need no attribute at all.
 void TCursesTerminal::flush() {
@@ -556,6 +577,13 @@ void TCursesTerminal::flush() {
                 continue;
             moveTo(x, y);
             setLook(wanted[i].attr);
+            if (int n = erasableRun(x, y); n > 0) {
+                out += terminfo::withParams("ech", n);
+                std::copy(&wanted[i], &wanted[i] + n, &shown[i]);
+                // The cursor stays where the erase began.
+                x += n - 1;
+                continue;
+            }
             out += glyph[wanted[i].ch];
             shown[i] = wanted[i];
             // At the right margin the terminal's cursor waits to wrap: place it anew.
