@@ -415,8 +415,10 @@ void TCursesTerminal::enterProgramMode() {
     penX = penY = -1;
 }
 
+// The cursor goes to the last row, where a terminal without an alternate screen lets the
+// shell go on below the program's last frame.
 void TCursesTerminal::leaveProgramMode() {
-    writeRaw(mouseOff + sgr0 + cnorm + rmcup);
+    writeRaw(mouseOff + sgr0 + terminfo::withParams("cup", screenSize.y - 1, 0) + cnorm + rmcup);
     tcsetattr(outFd, TCSADRAIN, &shellModes);
 }
 
