@@ -2,6 +2,7 @@
 save runs into, and a stop and continue of the job."""
 
 import signal
+import subprocess
 import unittest
 
 import records as r
@@ -63,11 +64,17 @@ class StopAndContinue(SignalTest):
         t.signal(signal.SIGTSTP)
         t.wait_until(lambda: process_state(pid) == "T", "a stop")
         self.assertEqual(t.terminal_modes(), {"alternate screen": False, "mouse": False})
+        tty = t.tmux("display-message", "-p", "#{pane_tty}").strip()
+        with open(t.modes_file) as f:
+            shell_modes = f.read().split("\n")[0]
+        stopped_modes = subprocess.run(["stty", "-F", tty, "-g"], capture_output=True,
+                                       text=True, check=True).stdout.strip()
+        self.assertEqual(stopped_modes, shell_modes)
         # The shell's screen: none of the program's.
         self.assertIsNone(t.find("Add / Edit An Episode"))
         # Something else writes over the terminal meanwhile.
-        with open(t.tmux("display-message", "-p", "#{pane_tty}").strip(), "w") as tty:
-            tty.write("\x1b[?1049h\x1b[2J" + "scribble " * 200)
+        with open(tty, "w") as terminal:
+            terminal.write("\x1b[?1049h\x1b[2J" + "scribble " * 200)
         t.wait_for("scribble")
         t.signal(signal.SIGCONT)
         t.wait_for("Add / Edit An Episode")
