@@ -2,6 +2,8 @@
 
 #include "tv/group.h"
 #include "tv/hotkey.h"
+#include "tv/program.h"
+#include "tv/screen.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +12,8 @@ namespace {
 constexpr uchar normalAttr = 0x20, defaultAttr = 0x2B, focusedAttr = 0x2F, disabledAttr = 0x78,
                 hotAttr = 0x2E, buttonShadowAttr = 0x70;
 constexpr char shadowTop = '\xDC', shadowSide = '\xDB', shadowBottom = '\xDF';
+// How long a key press shows the pressed face before the button acts
+constexpr int pressedFaceMs = 100;
 } // namespace
 
 TButton::TButton(const TRect& bounds, const char* aTitle, ushort aCommand, ushort aFlags)
@@ -66,6 +70,20 @@ void TButton::press() {
         e.message.infoPtr = this;
         putEvent(e);
     }
+}
+
+// A key shows the button going down and up, as the mouse does, before it acts.
+void TButton::pressFromKeyboard() {
+    TView* root = this;
+    while (root->owner != nullptr)
+        root = root->owner;
+    if (root == TProgram::application) {
+        down = True;
+        TScreen::showFor(root, pressedFaceMs);
+        down = False;
+        drawView();
+    }
+    press();
 }
 
 void TButton::makeDefault(Boolean enable) {
@@ -126,7 +144,7 @@ void TButton::handleEvent(TEvent& event) {
                                      std::toupper(event.keyDown.charScan.charCode) == uchar(c)));
         bool space = (state & sfFocused) != 0 && event.keyDown.charScan.charCode == ' ';
         if ((hotLetter || space) && (state & sfDisabled) == 0) {
-            press();
+            pressFromKeyboard();
             clearEvent(event);
         }
         break;
@@ -135,7 +153,7 @@ void TButton::handleEvent(TEvent& event) {
         switch (event.message.command) {
         case cmDefault:
             if (amDefault && (state & sfDisabled) == 0) {
-                press();
+                pressFromKeyboard();
                 clearEvent(event);
             }
             break;

@@ -29,6 +29,8 @@ protected:
 private:
     void makeDefault(Boolean enable);
     void trackMouse(TEvent& event);
-    // Drawn down (face shifted right, no shadow) while the mouse holds it.
+    void pressFromKeyboard();
+    // Drawn down (face shifted right, no shadow) while the mouse holds it, and for a moment
+    // when a key presses it.
     Boolean down = False;
 };

@@ -99,8 +99,8 @@ void TCluster::drawBox(const char* icon, char marker) {
     }
 }
 
-// Up and Down wrap through all items; Right and Left move by a column and wrap to the next
-// or previous row, as the framework does.
+// Up and Down wrap through all items; Right and Left move by a column: Right past the last
+// item starts again at the first, Left before the first column goes to the last one.
 void TCluster::moveSel(ushort keyCode) {
     const int count = itemCount();
     int s = sel;
@@ -109,11 +109,8 @@ void TCluster::moveSel(ushort keyCode) {
     case kbDown: s = s + 1 < count ? s + 1 : 0; break;
     case kbRight:
         s += rows();
-        if (s >= count) {
-            s = (s + 1) % rows();
-            if (s >= count)
-                s = 0;
-        }
+        if (s >= count)
+            s = 0;
         break;
     case kbLeft:
         if (s > 0) {

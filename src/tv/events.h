@@ -7,13 +7,17 @@
 constexpr ushort evNothing = 0x0000, evMouseDown = 0x0001, evMouseUp = 0x0002, evMouseMove = 0x0004,
                  evMouseAuto = 0x0008, evMouse = 0x000F, evKeyDown = 0x0010, evKeyboard = 0x0010,
                  evCommand = 0x0100, evBroadcast = 0x0200, evMessage = 0xFF00;
+// A notch of the mouse wheel: not in evMouse, so that mouse loops never take it for a drag.
+constexpr ushort evMouseWheel = 0x0020;
 
 // Event classes a group routes by position or by focus
-constexpr ushort positionalEvents = evMouse;
+constexpr ushort positionalEvents = evMouse | evMouseWheel;
 constexpr ushort focusedEvents = evKeyboard | evCommand;
 
 // Mouse buttons
 constexpr uchar mbLeftButton = 0x01, mbRightButton = 0x02;
+// Wheel directions
+constexpr uchar mwUp = 0x01, mwDown = 0x02, mwLeft = 0x04, mwRight = 0x08;
 
 // Shift states (controlKeyState)
 constexpr ushort kbRightShift = 0x0001, kbLeftShift = 0x0002, kbShift = 0x0003,
@@ -57,6 +61,7 @@ struct MouseEventType {
     TPoint where;
     uchar buttons;
     Boolean doubleClick;
+    uchar wheel; // evMouseWheel: the direction
 };
 
 struct CharScanType {

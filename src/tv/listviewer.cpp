@@ -21,7 +21,7 @@ TListViewer::TListViewer(const TRect& bounds, ushort aNumCols, TScrollBar* aHScr
     : TView(bounds), hScrollBar(aHScrollBar), vScrollBar(aVScrollBar),
       numCols(short(std::clamp<int>(aNumCols, 1, SHRT_MAX))) {
     options |= ofFirstClick | ofSelectable;
-    eventMask |= evBroadcast;
+    eventMask |= evBroadcast | evMouseWheel;
     if (vScrollBar != nullptr) {
         if (numCols == 1)
             vScrollBar->setStep(size.y - 1, 1);
@@ -136,6 +136,10 @@ void TListViewer::handleEvent(TEvent& event) {
     TView::handleEvent(event);
     if (event.what == evMouseDown) {
         trackMouse(event);
+    } else if (event.what == evMouseWheel) {
+        for (TScrollBar* bar : {vScrollBar, hScrollBar})
+            if (bar != nullptr && bar->wheel(event))
+                break;
     } else if (event.what == evKeyDown) {
         handleKey(event);
     } else if (event.what == evBroadcast && (options & ofSelectable) != 0) {

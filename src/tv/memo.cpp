@@ -119,7 +119,7 @@ TMemo::TMemo(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollB
     : TView(bounds), hScrollBar(aHScrollBar), vScrollBar(aVScrollBar),
       bufSize(ushort(std::min<int>(aBufSize, maxBufSize))), buffer(bufSize) {
     options |= ofSelectable;
-    eventMask |= evBroadcast;
+    eventMask |= evBroadcast | evMouseWheel;
     state |= sfCursorVis;
     updateScrollBars();
 }
@@ -236,6 +236,10 @@ void TMemo::handleEvent(TEvent& event) {
     if (event.what == evMouseDown) {
         handleMouse(event);
         clearEvent(event);
+    } else if (event.what == evMouseWheel) {
+        for (TScrollBar* bar : {vScrollBar, hScrollBar})
+            if (bar != nullptr && bar->wheel(event))
+                break;
     } else if (event.what == evKeyDown) {
         if (handleKey(event)) {
             trackCursor();

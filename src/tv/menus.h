@@ -84,6 +84,8 @@ private:
         Boolean autoSelect = False;
         Boolean mouseActive = False;
         ushort result = 0;
+        // The item whose box closed just before the event now read
+        TMenuItem* boxClosed = nullptr;
     };
 
     // Runs this menu modally on behalf of event, then posts the command it chose.

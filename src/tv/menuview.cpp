@@ -92,6 +92,7 @@ ushort TMenuView::execute() {
                 action = doReturn;
             }
         }
+        run.boxClosed = nullptr;
 
         if (itemShown != current) {
             itemShown = current;
@@ -101,10 +102,15 @@ ushort TMenuView::execute() {
         if ((action == doSelect || (action == doNothing && run.autoSelect)) && current != nullptr &&
             current->name != nullptr && !current->disabled) {
             if (current->subMenu != nullptr) {
-                // The box looks at the mouse event that opened it.
-                if (e.what & (evMouseDown | evMouseMove))
-                    putEvent(e);
+                // The box follows the press or drag that opened it as a drag, so that a press
+                // it reads on its title is always a new one.
+                if (e.what & (evMouseDown | evMouseMove)) {
+                    TEvent drag = e;
+                    drag.what = evMouseMove;
+                    putEvent(drag);
+                }
                 run.result = runSubMenu();
+                run.boxClosed = current;
             } else if (action == doSelect) {
                 run.result = current->command;
             }
@@ -132,10 +138,16 @@ ushort TMenuView::execute() {
 TMenuView::menuAction TMenuView::mouseAction(TEvent& e, TMenuRun& run) {
     switch (e.what) {
     case evMouseDown:
-        if (mouseInView(e.mouse.where) || mouseInOwner(e)) {
+        // A press on the title of the open box closes the box, and the bar with it.
+        if (mouseInOwner(e))
+            return doReturn;
+        if (mouseInView(e.mouse.where)) {
             trackMouse(e, run.mouseActive);
-            if (size.y == 1)
+            if (size.y == 1) {
+                if (current != nullptr && current == run.boxClosed)
+                    return doReturn;
                 run.autoSelect = True;
+            }
             return doNothing;
         }
         return doReturn;

@@ -6,8 +6,10 @@
 #include "tv/stattext.h"
 #include "tv/window.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,8 @@ const ButtonKind buttonKinds[] = {{mfYesButton, "~Y~es", cmYes},
 
 constexpr int buttonWidth = 10, buttonHeight = 2, buttonGap = 2;
 constexpr int boxWidth = 40, boxHeight = 9;
+// A text longer than the box's text area holds makes the box taller by a row per this many.
+constexpr int textColumns = 33, textFrameRows = 7;
 
 std::string format(const char* fmt, va_list args) {
     va_list copy;
@@ -40,29 +44,27 @@ std::string format(const char* fmt, va_list args) {
     return text;
 }
 
-TRect centredOnDeskTop() {
-    TRect r(0, 0, boxWidth, boxHeight);
-    r.move((TProgram::deskTop->size.x - boxWidth) / 2, (TProgram::deskTop->size.y - boxHeight) / 2);
+// Placed by the desktop's size but in screen coordinates, as the application runs it.
+TRect centredOnDeskTop(const char* msg) {
+    int length = msg != nullptr ? int(std::strlen(msg)) : 0;
+    TRect r(0, 0, boxWidth, std::max(boxHeight, length / textColumns + textFrameRows));
+    r.move((TProgram::deskTop->size.x - r.b.x) / 2, (TProgram::deskTop->size.y - r.b.y) / 2);
     return r;
 }
 } // namespace
 
 ushort messageBoxRect(const TRect& r, const char* msg, ushort aOptions) {
-    if (TProgram::deskTop == nullptr)
+    if (TProgram::application == nullptr)
         return cmCancel;
     TDialog* dialog = new TDialog(r, titles[aOptions & 0x3]);
-
-    std::string text = msg != nullptr ? msg : "";
-    if (text.empty() || text[0] != centreMark)
-        text.insert(text.begin(), centreMark);
-    dialog->insert(
-        new TStaticText(TRect(3, 2, dialog->size.x - 3, dialog->size.y - 3), text.c_str()));
+    dialog->insert(new TStaticText(TRect(3, 2, dialog->size.x - 2, dialog->size.y - 3),
+                                   msg != nullptr ? msg : ""));
 
     std::vector<TButton*> buttons;
     for (const ButtonKind& kind : buttonKinds)
         if ((aOptions & kind.option) != 0)
             buttons.push_back(new TButton(TRect(0, 0, buttonWidth, buttonHeight), kind.title,
-                                          kind.command, buttons.empty() ? bfDefault : bfNormal));
+                                          kind.command, bfNormal));
     int rowWidth = int(buttons.size()) * (buttonWidth + buttonGap) - buttonGap;
     int x = (dialog->size.x - rowWidth) / 2;
     for (TButton* b : buttons) {
@@ -72,7 +74,7 @@ ushort messageBoxRect(const TRect& r, const char* msg, ushort aOptions) {
     }
     dialog->selectNext(False);
 
-    ushort result = TProgram::deskTop->execView(dialog);
+    ushort result = TProgram::application->execView(dialog);
     TObject::destroy(dialog);
     return result;
 }
@@ -88,7 +90,7 @@ ushort messageBoxRect(const TRect& r, ushort aOptions, const char* fmt, ...) {
 ushort messageBox(const char* msg, ushort aOptions) {
     if (TProgram::deskTop == nullptr)
         return cmCancel;
-    return messageBoxRect(centredOnDeskTop(), msg, aOptions);
+    return messageBoxRect(centredOnDeskTop(msg), msg, aOptions);
 }
 
 ushort messageBox(ushort aOptions, const char* fmt, ...) {

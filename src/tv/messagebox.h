@@ -1,4 +1,4 @@
-// messageBox: a small modal dialog with a centred message and a row of buttons.
+// messageBox: a small modal dialog with a message and a row of buttons.
 #pragma once
 
 #include "tv/objects.h"
@@ -11,8 +11,10 @@ constexpr ushort mfYesButton = 0x0100, mfNoButton = 0x0200, mfOKButton = 0x0400,
 constexpr ushort mfYesNoCancel = mfYesButton | mfNoButton | mfCancelButton,
                  mfOKCancel = mfOKButton | mfCancelButton;
 
-// Each runs the box modally on the desktop and returns the command that ended it
-// (cmCancel when there is no desktop). A line feed in the message starts a new line.
+// Each runs the box modally in the application and returns the command that ended it
+// (cmCancel when there is none). A line feed in the message starts a new line; a message
+// that begins with the centring mark is centred. messageBox places a 40 x 9 box (taller for
+// a long message) in the middle of the desktop.
 ushort messageBox(const char* msg, ushort aOptions);
 ushort messageBox(ushort aOptions, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 ushort messageBoxRect(const TRect& r, const char* msg, ushort aOptions);

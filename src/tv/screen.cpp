@@ -118,6 +118,14 @@ void TScreen::update(TView* root) {
     term->flush();
 }
 
+void TScreen::showFor(TView* root, int ms) {
+    if (!term)
+        return;
+    invalidate();
+    update(root);
+    term->delay(ms);
+}
+
 void TScreen::putCells(int x, int y, const TCell* cells, int count, const TRect& clip) {
     if (y < 0 || y >= screenSize.y || y < clip.a.y || y >= clip.b.y)
         return;

@@ -31,6 +31,8 @@ public:
     static bool isDirty() { return dirty; }
     // Repaints the tree under root when out of date, and shows what changed.
     static void update(TView* root);
+    // Shows the tree under root at once and keeps it on screen for ms milliseconds.
+    static void showFor(TView* root, int ms);
 
     // Writing into the back buffer, clipped to clip (screen coordinates).
     static void putCells(int x, int y, const TCell* cells, int count, const TRect& clip);

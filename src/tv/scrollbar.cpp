@@ -10,9 +10,13 @@ constexpr char vChars[] = {'\x1E', '\x1F'};
 constexpr char hChars[] = {'\x11', '\x10'};
 constexpr char trackChar = '\xB1';
 constexpr char thumbChar = '\xFE';
+// The track of a bar with nothing to scroll
+constexpr char fullChar = '\xB2';
+constexpr int wheelSteps = 3;
 } // namespace
 
 TScrollBar::TScrollBar(const TRect& bounds) : TView(bounds) {
+    eventMask |= evMouseWheel;
     growMode =
         vertical() ? (gfGrowLoX | gfGrowHiX | gfGrowHiY) : (gfGrowLoY | gfGrowHiX | gfGrowHiY);
 }
@@ -29,11 +33,16 @@ int TScrollBar::thumbPos() const {
 void TScrollBar::draw() {
     const char* ends = vertical() ? vChars : hChars;
     int last = barLength() - 1;
+    bool scrolls = maxVal != minVal;
     int thumb = thumbPos();
     int length = vertical() ? size.y : size.x;
     TDrawBuffer b;
     for (int i = 0; i < length; i++) {
-        char c = i == 0 ? ends[0] : i == last ? ends[1] : i == thumb ? thumbChar : trackChar;
+        char c = i == 0       ? ends[0]
+                 : i == last  ? ends[1]
+                 : !scrolls   ? fullChar
+                 : i == thumb ? thumbChar
+                              : trackChar;
         if (vertical()) {
             b.moveChar(0, c, barAttr, 1);
             writeLine(0, i, 1, 1, b);
@@ -85,24 +94,33 @@ int TScrollBar::partAt(TPoint local) const {
     return vertical() ? part + sbUpArrow : part;
 }
 
-int TScrollBar::stepOf(int part) const {
-    int step = (part & 2) != 0 ? pgStep : arStep;
-    return (part & 1) != 0 ? step : -step;
+int TScrollBar::arrowStep(int part) const { return (part & 1) != 0 ? arStep : -arStep; }
+
+Boolean TScrollBar::wheel(TEvent& event) {
+    uchar back = vertical() ? mwUp : mwLeft, on = vertical() ? mwDown : mwRight;
+    if (event.what != evMouseWheel || (event.mouse.wheel & (back | on)) == 0)
+        return False;
+    int steps = (event.mouse.wheel & on) != 0 ? wheelSteps : -wheelSteps;
+    setValue(value + steps * arStep);
+    clearEvent(event);
+    return True;
 }
 
 void TScrollBar::handleEvent(TEvent& event) {
     TView::handleEvent(event);
-    if (event.what != evMouseDown)
+    if (wheel(event) || event.what != evMouseDown)
         return;
     message(owner, evBroadcast, cmScrollBarClicked, this);
     int clicked = partAt(makeLocal(event.mouse.where));
-    if (clicked == sbIndicator) {
+    bool arrow = clicked == sbLeftArrow || clicked == sbRightArrow || clicked == sbUpArrow ||
+                 clicked == sbDownArrow;
+    if (clicked >= 0 && !arrow) {
         trackThumb(event);
     } else if (clicked >= 0) {
-        // Arrows and the track repeat while the button is held over the same part.
+        // An arrow repeats while the button is held over it.
         do {
             if (partAt(makeLocal(event.mouse.where)) == clicked)
-                setValue(value + stepOf(clicked));
+                setValue(value + arrowStep(clicked));
         } while (mouseEvent(event, evMouseAuto));
     }
     clearEvent(event);

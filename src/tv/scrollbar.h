@@ -21,6 +21,9 @@ public:
     void setValue(int aValue);
     void setRange(int aMin, int aMax);
     void setStep(int aPgStep, int aArStep);
+    // A notch of the wheel in the bar's direction moves the value by three arrow steps;
+    // false for any other event. The list or memo that owns the bar passes its notches here.
+    Boolean wheel(TEvent& event);
 
     int value = 0;
     int minVal = 0;
@@ -35,6 +38,6 @@ private:
     // Where the thumb stands, 1 .. barLength() - 2.
     int thumbPos() const;
     int partAt(TPoint local) const;
-    int stepOf(int part) const;
+    int arrowStep(int part) const;
     void trackThumb(TEvent& event);
 };

@@ -130,11 +130,14 @@ class Terminal:
     beside: another Terminal, in whose directory this one runs (a second copy of the program);
     the directory goes with that one.
     memory: the program's address space is limited to that many bytes (prlimit --as).
+    file_size_limit: the program may write files of at most that many bytes.
+    job_control: the program runs as a job of a shell with job control, as from a login
+    shell, so that SIGTSTP stops it.
     """
 
     def __init__(self, files=None, width=WIDTH, height=HEIGHT, term=TERM, env=None,
                  binary=None, disk=None, read_only=False, stderr=False, beside=None,
-                 memory=None):
+                 memory=None, file_size_limit=None, job_control=False):
         self.owns_dir = beside is None
         self.dir = tempfile.mkdtemp(prefix="vektaris-e2e-") if beside is None else beside.dir
         # What the harness keeps lives outside the program's directory.
@@ -150,8 +153,14 @@ class Terminal:
         variables = {"TERM": term, **LOCALE, **(env or {})}
         extra = " ".join(f"{k}={shlex.quote(v)}" for k, v in variables.items())
         redirect = f" 2> {shlex.quote(self.stderr_file)}" if stderr else ""
-        limit = f"prlimit --as={int(memory)} " if memory is not None else ""
+        limits = []
+        if memory is not None:
+            limits.append(f"--as={int(memory)}")
+        if file_size_limit is not None:
+            limits.append(f"--fsize={int(file_size_limit)}")
+        limit = f"prlimit {' '.join(limits)} " if limits else ""
         program = f"{limit}env {extra} {shlex.quote(self.binary)}{redirect}"
+        self.job_control = job_control
         where = shlex.quote(self.dir)
         # The pane stays after the program ends, so that its last screen can be read; keys
         # typed then must not end it (tmux kill-server still does, with SIGHUP).
@@ -172,6 +181,11 @@ class Terminal:
             inner = (f"mount --bind {where} {where} && mount -o remount,bind,ro {where} && "
                      f"cd {where} && {program}; echo $? > {status}")
             command = f"unshare -rm sh -c {shlex.quote(inner)}; {linger}"
+        elif job_control:
+            # A job of its own in the terminal's session: its stop is not discarded as in
+            # an orphaned process group.
+            command = (f"cd {where} && stty -g > {modes}; set -m; ({program}; s=$?; "
+                       f"stty -g >> {modes}; echo $s > {status}); {linger}")
         else:
             # The terminal's modes before and after, to see that the program restored them.
             command = (f"cd {where} && stty -g > {modes}; {program}; s=$?; "
@@ -350,7 +364,17 @@ class Terminal:
         """The program's process id, or None when it has none (any more)."""
         shell = self.tmux("list-panes", "-F", "#{pane_pid}").strip()
         out = subprocess.run(["pgrep", "-P", shell], capture_output=True, text=True).stdout
+        if self.job_control and out.split():
+            # The job's shell stands between.
+            out = subprocess.run(["pgrep", "-P", out.split()[0]], capture_output=True,
+                                 text=True).stdout
         return int(out.split()[0]) if out.split() else None
+
+    def terminal_modes(self):
+        """What the terminal does for the program now: the alternate screen and mouse
+        reporting, each on or off."""
+        flags = self.tmux("display-message", "-p", "#{alternate_on} #{mouse_any_flag}").split()
+        return {"alternate screen": flags[0] == "1", "mouse": flags[1] == "1"}
 
     def stderr_text(self):
         with open(self.stderr_file, errors="replace") as f:

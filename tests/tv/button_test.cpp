@@ -204,6 +204,54 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"OtherLetter", false, true, 'x', false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct KeyFaceCase {
+    const char* name;
+    bool focusOk;
+    ushort keyCode;
+};
+
+std::ostream& operator<<(std::ostream& os, const KeyFaceCase& c) { return os << c.name; }
+
+class ButtonKeyFace : public Button, public ::testing::WithParamInterface<KeyFaceCase> {};
+
+TEST_P(ButtonKeyFace, AKeyShowsThePressedFaceForAMomentThenActs) {
+    const KeyFaceCase& c = GetParam();
+    build();
+    if (c.focusOk)
+        ok->focus();
+    h.repaint();
+    key(c.keyCode);
+    // The dialog turns Enter into a cmDefault broadcast, posted.
+    if (c.keyCode == kbEnter)
+        send(posted());
+    ASSERT_EQ(h.term->pauses.size(), 1u);
+    const TMemoryTerminal::Pause& p = h.term->pauses[0];
+    EXPECT_EQ(p.ms, 100);
+    TPoint o = global(ok, 0, 0);
+    EXPECT_EQ(p.line(o.y).substr(size_t(o.x), 10), "     OK   ");
+    EXPECT_EQ(p.line(o.y + 1).substr(size_t(o.x), 10), "          ");
+    std::vector<uchar> top = p.attrs(o.y);
+    EXPECT_EQ(ints(std::vector<uchar>(top.begin() + o.x, top.begin() + o.x + 3)),
+              (std::vector<int>{0x70, 0x70, int(faceAttr(ok))}));
+    expectCommand(cmOK, ok);
+    EXPECT_EQ(row(ok, 0), "    OK   \xDC") << "the face is up again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ButtonKeyFace,
+                         ::testing::Values(KeyFaceCase{"SpaceWhenFocused", true, ' '},
+                                           KeyFaceCase{"EnterOnTheDefault", false, kbEnter},
+                                           KeyFaceCase{"AltHotLetter", false, kbAltK},
+                                           KeyFaceCase{"PlainHotLetter", false, 'k'}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Button, TheMouseShowsThePressedFaceWithoutAPause) {
+    build();
+    release(ok, 4, 0);
+    mouseDown(ok, 4, 0);
+    expectCommand(cmOK, ok);
+    EXPECT_TRUE(h.term->pauses.empty());
+}
+
 TEST_F(Button, TheDefaultButtonAnswersCmDefault) {
     build();
     message(dialog, evBroadcast, cmDefault, nullptr);

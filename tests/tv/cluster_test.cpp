@@ -129,9 +129,53 @@ INSTANTIATE_TEST_SUITE_P(
     Arrows, ClusterMove,
     ::testing::Values(MoveCase{kbDown, 0, 1}, MoveCase{kbDown, 2, 3}, MoveCase{kbDown, 4, 0},
                       MoveCase{kbUp, 1, 0}, MoveCase{kbUp, 0, 4}, MoveCase{kbRight, 0, 3},
-                      MoveCase{kbRight, 1, 4}, MoveCase{kbRight, 2, 0}, MoveCase{kbRight, 3, 1},
-                      MoveCase{kbRight, 4, 2}, MoveCase{kbLeft, 0, 4}, MoveCase{kbLeft, 1, 3},
+                      MoveCase{kbRight, 1, 4}, MoveCase{kbRight, 2, 0}, MoveCase{kbRight, 3, 0},
+                      MoveCase{kbRight, 4, 0}, MoveCase{kbLeft, 0, 4}, MoveCase{kbLeft, 1, 3},
                       MoveCase{kbLeft, 2, 4}, MoveCase{kbLeft, 3, 0}, MoveCase{kbLeft, 4, 1}));
+
+struct ColumnWalk {
+    const char* name;
+    TSItem* (*items)();
+    TRect bounds;
+    int from;
+    std::vector<ushort> keys;
+    std::vector<int> visited; // the item after each key
+};
+
+std::ostream& operator<<(std::ostream& os, const ColumnWalk& w) { return os << w.name; }
+
+TSItem* formats() {
+    return new TSItem("VHS", new TSItem("S-VHS", new TSItem("Beta", new TSItem("8mm", nullptr))));
+}
+
+class ClusterColumnWalk : public Cluster, public ::testing::WithParamInterface<ColumnWalk> {};
+
+TEST_P(ClusterColumnWalk, LeftAndRightMoveByAColumnAndWrapAtTheEnds) {
+    const ColumnWalk& w = GetParam();
+    auto* c = build<TRadioButtons>(w.items(), w.bounds);
+    setDataOf(c, ushort(w.from));
+    std::vector<int> visited;
+    for (ushort k : w.keys) {
+        key(k);
+        visited.push_back(dataOf(c));
+    }
+    EXPECT_EQ(visited, w.visited);
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, ClusterColumnWalk,
+                         ::testing::Values(ColumnWalk{"OneColumn",
+                                                      formats,
+                                                      TRect(10, 5, 22, 9),
+                                                      0,
+                                                      {kbRight, kbRight, kbLeft, kbLeft},
+                                                      {0, 0, 3, 2}},
+                                           ColumnWalk{"TwoColumnsFromTheLastRow",
+                                                      speeds,
+                                                      TRect(10, 5, 27, 8),
+                                                      2,
+                                                      {kbRight, kbRight, kbRight, kbLeft, kbLeft},
+                                                      {0, 3, 0, 4, 1}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Cluster, ArrowsOnlyMoveAFocusedCluster) {
     auto* c = build<TRadioButtons>();

@@ -19,7 +19,13 @@ std::string describe(const TEvent& e) {
     char s[64];
     if (e.what == evKeyDown)
         return key(e.keyDown.keyCode, e.keyDown.controlKeyState);
-    if (e.what & evMouse)
+    if (e.what == evMouseWheel)
+        std::snprintf(s, sizeof s, "wheel %d,%d %s", e.mouse.where.x, e.mouse.where.y,
+                      e.mouse.wheel == mwUp     ? "up"
+                      : e.mouse.wheel == mwDown ? "down"
+                      : e.mouse.wheel == mwLeft ? "left"
+                                                : "right");
+    else if (e.what & evMouse)
         std::snprintf(s, sizeof s, "%s %d,%d buttons %d%s",
                       e.what == evMouseDown ? "down"
                       : e.what == evMouseUp ? "up"
@@ -292,8 +298,13 @@ TEST_F(Decoder, MouseReportsFromATable) {
         {esc + "[<16;2;2M", {"down 1,1 buttons 1"}}, // with Ctrl
         {esc + "[<0;0;0M", {"down 0,0 buttons 1"}},
         {esc + "[<0;300;200M", {"down 299,199 buttons 1"}},
-        {esc + "[<64;5;5M", {}},  // wheel up
-        {esc + "[<65;5;5M", {}},  // wheel down
+        {esc + "[<64;5;5M", {"wheel 4,4 up"}},
+        {esc + "[<65;5;5M", {"wheel 4,4 down"}},
+        {esc + "[<66;7;3M", {"wheel 6,2 left"}},
+        {esc + "[<67;7;3M", {"wheel 6,2 right"}},
+        {esc + "[<80;5;5M", {"wheel 4,4 up"}}, // with Ctrl
+        {esc + "[<64;5;5m", {}},
+        {esc + "[<96;5;5M", {}},  // a wheel report with motion
         {esc + "[<1;5;5M", {}},   // middle button
         {esc + "[<35;5;5M", {}},  // motion without a button
         {esc + "[<128;5;5M", {}}, // extra button
@@ -304,9 +315,10 @@ TEST_F(Decoder, MouseReportsFromATable) {
         {x10(2, 0, 0), {"down 0,0 buttons 2"}},
         {x10(32, 3, 3), {"move 3,3 buttons 1"}},
         {x10(0, 1, 1) + x10(3, 2, 2), {"down 1,1 buttons 1", "up 2,2 buttons 0"}},
-        {x10(3, 2, 2), {}},  // a release we never saw pressed
-        {x10(64, 2, 2), {}}, // wheel
-        {x10(1, 2, 2), {}},  // middle
+        {x10(3, 2, 2), {}}, // a release we never saw pressed
+        {x10(64, 2, 2), {"wheel 2,2 up"}},
+        {x10(65, 2, 2), {"wheel 2,2 down"}},
+        {x10(1, 2, 2), {}}, // middle
         {esc + "[M" + "\x01\x01\x01", {}},
     };
     for (const Case& c : cases) {

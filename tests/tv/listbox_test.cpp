@@ -333,6 +333,34 @@ TEST_F(ListBoxTest, DraggingFollowsTheMouse) {
     EXPECT_EQ(list->topItem, 1);
 }
 
+TEST_F(ListBoxTest, TheWheelOverTheListOrItsBarMovesTheFocusByThree) {
+    struct Case {
+        const char* name;
+        TView* over;
+        uchar wheel;
+        short from, to;
+    };
+    const Case cases[] = {
+        {"down over the list", list, mwDown, 0, 3},  {"up over the list", list, mwUp, 10, 7},
+        {"down over the bar", bar, mwDown, 4, 7},    {"up past the top", list, mwUp, 1, 0},
+        {"down past the end", list, mwDown, 28, 29}, {"sideways", list, mwRight, 4, 4},
+    };
+    auto items = titles(30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        give(list, items.get(), c.from);
+        TEvent e;
+        e.what = evMouseWheel;
+        e.mouse.where = c.over->makeGlobal({0, 1});
+        e.mouse.buttons = 0;
+        e.mouse.doubleClick = false;
+        e.mouse.wheel = c.wheel;
+        h.app->handleEvent(e);
+        EXPECT_EQ(list->focused, c.to);
+        EXPECT_EQ(bar->value, c.to);
+    }
+}
+
 TEST_F(ListBoxTest, IsSelectableAndLeavesItsListAlone) {
     EXPECT_NE(list->options & ofSelectable, 0);
     EXPECT_NE(list->options & ofFirstClick, 0);

@@ -291,6 +291,30 @@ TEST_F(MemoTest, ScrollBarsFollowTheCursor) {
     EXPECT_EQ(hBar->value, 0);
 }
 
+TEST_F(MemoTest, TheWheelOverTheMemoScrollsItsBarsByThreeLinesOrColumns) {
+    // Eleven lines, the first 25 columns wide, in the memo's 40 bytes.
+    std::string text = "l0" + std::string(23, 'x') + "\r";
+    text += std::string(9, '\r');
+    const struct {
+        uchar wheel;
+        TPoint delta;
+    } notches[] = {{mwDown, {0, 3}},  {mwDown, {0, 6}}, {mwDown, {0, 7}},
+                   {mwUp, {0, 4}},    {mwUp, {0, 1}},   {mwRight, {3, 1}},
+                   {mwRight, {6, 1}}, {mwLeft, {3, 1}}, {mwUp, {3, 0}}};
+    setText(text);
+    for (const auto& n : notches) {
+        TEvent e;
+        e.what = evMouseWheel;
+        e.mouse.where = memo->makeGlobal({5, 1});
+        e.mouse.buttons = 0;
+        e.mouse.doubleClick = false;
+        e.mouse.wheel = n.wheel;
+        h.app->handleEvent(e);
+        EXPECT_EQ(memo->delta, n.delta) << "after wheel " << int(n.wheel);
+    }
+    EXPECT_EQ(row(0), std::string(20, 'x'));
+}
+
 TEST_F(MemoTest, CursorShowsWhereTheTextGoesWhileFocused) {
     type("ab");
     press(kbEnter);

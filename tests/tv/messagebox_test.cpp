@@ -41,8 +41,9 @@ public:
 
 class MessageBox : public ::testing::Test {
 protected:
-    // The desktop starts on screen row 1; a 40 x 9 box is centred on its 80 x 23 cells.
-    static constexpr int boxX = 20, boxY = 8;
+    // A 40 x 9 box moved by half of what the 80 x 23 desktop leaves around it, in screen
+    // coordinates: the application runs it.
+    static constexpr int boxX = 20, boxY = 7;
 
     const SnapshotApp::Shot& shot() {
         EXPECT_EQ(h.app->shots.size(), 1u);
@@ -54,12 +55,12 @@ protected:
     HeadlessApp<SnapshotApp> h;
 };
 
-TEST_F(MessageBox, ShowsTheTitleTheCentredTextAndAFocusedDefaultOK) {
+TEST_F(MessageBox, ShowsTheTitleTheTextAndAFocusedOK) {
     h.term->key(kbF2);
     h.term->key(kbEnter);
     EXPECT_EQ(messageBox("Can't Save Series!", mfError | mfOKButton), cmOK);
     EXPECT_NE(at(boxX, boxY, 40).find(" Error "), std::string::npos);
-    EXPECT_EQ(at(boxX + 3, boxY + 2, 34), "        Can't Save Series!        ");
+    EXPECT_EQ(at(boxX + 3, boxY + 2, 35), "Can't Save Series!                 ");
     EXPECT_EQ(at(boxX + 15, boxY + 6, 10), "    OK   \xDC");
     EXPECT_EQ(shot().attrs[boxY + 6][boxX + 16], 0x2F);
     EXPECT_EQ(shot().attrs[boxY + 6][boxX + 20], 0x2E);
@@ -71,8 +72,8 @@ TEST_F(MessageBox, FormatsTheRangeErrorAndBreaksItsLineFeed) {
     EXPECT_EQ(messageBox(mfError | mfOKButton, "%sValue not within range %ld to %ld",
                          "\"Episode No:\"\n", 1L, 1000L),
               cmCancel);
-    EXPECT_EQ(at(boxX + 3, boxY + 2, 34), "          \"Episode No:\"           ");
-    EXPECT_EQ(at(boxX + 3, boxY + 3, 34), " Value not within range 1 to 1000 ");
+    EXPECT_EQ(at(boxX + 3, boxY + 2, 35), "\"Episode No:\"                      ");
+    EXPECT_EQ(at(boxX + 3, boxY + 3, 35), "Value not within range 1 to 1000   ");
 }
 
 TEST_F(MessageBox, AFormattedTextOfAnyLengthIsShownCut) {
@@ -80,10 +81,34 @@ TEST_F(MessageBox, AFormattedTextOfAnyLengthIsShownCut) {
     h.term->key(kbF2);
     h.term->key(kbEnter);
     EXPECT_EQ(messageBox(mfWarning | mfOKButton, "%s!", longWord.c_str()), cmOK);
-    for (int y = 0; y < 4; y++)
-        EXPECT_EQ(at(boxX + 3, boxY + 2 + y, 34), std::string(34, 'w')) << "row " << y;
-    EXPECT_EQ(at(boxX + 3, boxY + 6, 34).find('w'), std::string::npos);
+    for (int y = 1; y < 24; y++)
+        EXPECT_EQ(at(boxX + 3, y, 35), std::string(35, 'w')) << "row " << y;
 }
+
+struct Height {
+    size_t length;
+    int top, rows; // screen row of the frame's top, rows of the box
+};
+
+std::ostream& operator<<(std::ostream& os, const Height& c) {
+    return os << c.length << " characters";
+}
+
+class MessageBoxHeight : public MessageBox, public ::testing::WithParamInterface<Height> {};
+
+TEST_P(MessageBoxHeight, ATextLongerThanTheTextAreaMakesTheBoxTaller) {
+    const Height& c = GetParam();
+    h.term->key(kbF2);
+    h.term->key(kbEnter);
+    messageBox(std::string(c.length, 'w').c_str(), mfWarning | mfOKButton);
+    EXPECT_EQ(at(boxX, c.top, 1), "\xC9");
+    EXPECT_EQ(at(boxX, c.top + c.rows - 1, 1), "\xC8");
+    EXPECT_EQ(at(boxX + 15, c.top + c.rows - 3, 10), "    OK   \xDC");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, MessageBoxHeight,
+                         ::testing::Values(Height{0, 7, 9}, Height{98, 7, 9}, Height{99, 6, 10},
+                                           Height{300, 3, 16}));
 
 struct Choice {
     const char* name;
@@ -146,23 +171,24 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MessageBoxTitle,
                                            Title{mfInformation, " Information "},
                                            Title{mfConfirmation, " Confirm "}));
 
-TEST_F(MessageBox, RectVariantUsesTheGivenBoundsAndLeavesNothingBehind) {
-    size_t before = TProgram::deskTop->subviews().size();
+TEST_F(MessageBox, RectVariantUsesTheGivenScreenBoundsAndLeavesNothingBehind) {
+    size_t before = h.app->subviews().size();
     h.term->key(kbF2);
     h.term->key(kbEnter);
     EXPECT_EQ(messageBoxRect(TRect(0, 0, 30, 8), mfInformation | mfOKButton, "%d items", 3), cmOK);
-    EXPECT_EQ(at(3, 1 + 2, 24), "        3 items         ");
-    EXPECT_EQ(TProgram::deskTop->subviews().size(), before);
+    EXPECT_EQ(at(3, 2, 25), "3 items                  ");
+    EXPECT_EQ(at(10, 5, 10), "    OK   \xDC");
+    EXPECT_EQ(h.app->subviews().size(), before);
 }
 
-TEST_F(MessageBox, ATextAlreadyMarkedForCentringIsNotMarkedTwice) {
+TEST_F(MessageBox, ATextBeginningWithTheCentringMarkIsCentred) {
     h.term->key(kbF2);
     h.term->key(kbEnter);
     messageBoxRect(TRect(0, 0, 30, 8),
                    "\x03"
                    "abc",
                    mfInformation | mfOKButton);
-    EXPECT_EQ(at(3, 1 + 2, 24), "          abc           ");
+    EXPECT_EQ(at(3, 2, 25), "           abc           ");
 }
 
 } // namespace

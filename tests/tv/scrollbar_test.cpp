@@ -53,6 +53,7 @@ protected:
                  : c == 0x11 ? "◄"
                  : c == 0x10 ? "►"
                  : c == 0xB1 ? "▒"
+                 : c == 0xB2 ? "▓"
                  : c == 0xFE ? "■"
                              : "?";
             if (h.term->attrAt(g.x, g.y) != 0x13)
@@ -97,9 +98,10 @@ TEST_F(ScrollBarTest, DrawsArrowsTrackAndThumb) {
     const Case cases[] = {
         {true, 0, 0, 10, "▲■▒▒▒▼"},       {true, 3, 0, 10, "▲▒■▒▒▼"},
         {true, 5, 0, 10, "▲▒▒■▒▼"},       {true, 10, 0, 10, "▲▒▒▒■▼"},
-        {true, 0, 0, 0, "▲■▒▒▒▼"},        {true, -5, -10, 0, "▲▒▒■▒▼"},
+        {true, 0, 0, 0, "▲▓▓▓▓▼"},        {true, -5, -10, 0, "▲▒▒■▒▼"},
         {false, 0, 0, 100, "◄■▒▒▒▒▒►"},   {false, 50, 0, 100, "◄▒▒▒■▒▒►"},
-        {false, 100, 0, 100, "◄▒▒▒▒▒■►"},
+        {false, 100, 0, 100, "◄▒▒▒▒▒■►"}, {false, 3, 3, 3, "◄▓▓▓▓▓▓►"},
+        {true, 7, 7, 8, "▲■▒▒▒▼"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.vertical ? "vertical " : "horizontal ") +
@@ -143,14 +145,15 @@ TEST_F(ScrollBarTest, SetParamsKeepsTheValueInRangeAndAnnouncesChanges) {
     }
 }
 
-TEST_F(ScrollBarTest, ArrowsStepAndTheTrackPages) {
+TEST_F(ScrollBarTest, ArrowsStepAndTheTrackMovesTheThumbToThePointer) {
     struct Case {
         bool vertical;
         int value, cell, expected;
     };
     const Case cases[] = {
-        {true, 5, 0, 4},   {true, 5, 5, 6},  {true, 5, 1, 2},  {true, 5, 4, 8},  {true, 0, 0, 0},
-        {true, 10, 5, 10}, {false, 0, 7, 1}, {false, 0, 0, 0}, {false, 0, 5, 3}, {false, 10, 1, 7},
+        {true, 5, 0, 4},  {true, 5, 5, 6},   {true, 5, 1, 0},  {true, 5, 4, 10},
+        {true, 0, 0, 0},  {true, 10, 5, 10}, {false, 0, 7, 1}, {false, 0, 0, 0},
+        {false, 0, 5, 8}, {false, 10, 1, 0}, {true, 0, 2, 3},  {false, 0, 3, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.vertical ? "vertical" : "horizontal") + " value " +
@@ -190,6 +193,51 @@ TEST_F(ScrollBarTest, DraggingTheThumbSetsTheValue) {
     script(evMouseUp, hBar, 8);
     press(hBar, 1);
     EXPECT_EQ(hBar->value, 100);
+}
+
+TEST_F(ScrollBarTest, APressOnTheTrackFollowsThePointerWhileHeld) {
+    vBar->setParams(0, 0, 10, 3, 1);
+    script(evMouseMove, vBar, 4);
+    script(evMouseMove, vBar, 2);
+    script(evMouseUp, vBar, 2);
+    press(vBar, 3);
+    EXPECT_EQ(vBar->value, 3);
+    EXPECT_EQ(recorder->changed, std::vector<void*>(3, vBar));
+}
+
+TEST_F(ScrollBarTest, TheWheelMovesByThreeArrowStepsANotch) {
+    struct Case {
+        const char* name;
+        bool vertical;
+        int cell; // where the pointer is; -1: over the recorder, which is no bar
+        uchar wheel;
+        int value, arStep, expected;
+    };
+    const Case cases[] = {
+        {"down", true, 2, mwDown, 10, 1, 13},
+        {"up", true, 0, mwUp, 10, 1, 7},
+        {"up near the top", true, 4, mwUp, 2, 1, 0},
+        {"down with a larger step", true, 3, mwDown, 0, 2, 6},
+        {"down near the end", true, 5, mwDown, 99, 1, 100},
+        {"right", false, 4, mwRight, 10, 1, 13},
+        {"left", false, 4, mwLeft, 10, 1, 7},
+        {"sideways over a vertical bar", true, 2, mwRight, 10, 1, 10},
+        {"up and down over a horizontal bar", false, 2, mwDown, 10, 1, 10},
+        {"beside the bar", true, -1, mwDown, 10, 1, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TScrollBar* bar = c.vertical ? vBar : hBar;
+        bar->setParams(c.value, 0, 100, 10, c.arStep);
+        TEvent e;
+        e.what = evMouseWheel;
+        e.mouse.where = c.cell >= 0 ? at(bar, c.cell) : recorder->makeGlobal({1, 0});
+        e.mouse.buttons = 0;
+        e.mouse.doubleClick = false;
+        e.mouse.wheel = c.wheel;
+        h.app->handleEvent(e);
+        EXPECT_EQ(bar->value, c.expected);
+    }
 }
 
 TEST_F(ScrollBarTest, IsNotSelectable) {

@@ -30,7 +30,8 @@ public:
 
     void getEvent(TEvent& event) override {
         TApplication::getEvent(event);
-        TView* top = deskTop != nullptr ? deskTop->current : nullptr;
+        // The application runs message boxes.
+        TView* top = current;
         TStaticText* message = messageOf(top);
         if (message != nullptr && top != lastBox) {
             char s[256];

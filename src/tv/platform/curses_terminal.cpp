@@ -2,39 +2,47 @@
 
 #include "tv/cp437.h"
 #include "tv/platform/input_decoder.h"
+#include "tv/platform/terminfo.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <curses.h>
+#include <cwchar>
 #include <fcntl.h>
+#include <iterator>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
-#include <wchar.h>
 
 namespace {
 const char mouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 const char mouseOff[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 
-// Raw mode keeps the keyboard from sending SIGINT or SIGQUIT, but another process may.
-const int stopSignals[] = {SIGHUP, SIGTERM, SIGINT};
+// Raw mode keeps the keyboard from sending SIGINT or SIGQUIT, but another process may. The
+// others end a program by default: they end this one the same way, with the work saved.
+const int stopSignals[] = {SIGHUP,  SIGTERM,   SIGINT,  SIGUSR1, SIGUSR2,
+                           SIGALRM, SIGVTALRM, SIGXCPU, SIGPROF};
 const int fatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
-const int handledSignals[] = {SIGHUP,  SIGTERM, SIGINT, SIGWINCH, SIGSEGV,
-                              SIGABRT, SIGBUS,  SIGFPE, SIGILL,   SIGQUIT};
-constexpr int handledCount = sizeof handledSignals / sizeof handledSignals[0];
+const int otherSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
+// A write past the file size limit or into a closed pipe fails as any write does.
+const int ignoredSignals[] = {SIGXFSZ, SIGPIPE};
+constexpr int handledCount =
+    std::size(stopSignals) + std::size(fatalSignals) + std::size(otherSignals);
 
 // What the signal handlers may touch: flags, the self-pipe, and what a crash writes back.
 volatile sig_atomic_t stopSignal = 0;
 volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t suspendAsked = 0;
+volatile sig_atomic_t continued = 0;
 int wakeRead = -1, wakeWrite = -1;
 int crashFd = -1;
 struct termios shellModes;
@@ -58,6 +66,16 @@ void onResize(int) {
     wake();
 }
 
+void onSuspend(int) {
+    suspendAsked = 1;
+    wake();
+}
+
+void onContinue(int) {
+    continued = 1;
+    wake();
+}
+
 // Gives the terminal back, then lets the default action (a core dump) take its course.
 void onFatal(int signal) {
     if (crashFd >= 0) {
@@ -68,17 +86,8 @@ void onFatal(int signal) {
     raise(signal);
 }
 
-// Without colours the backgrounds become video attributes: the light surfaces (dialogs,
-// menus, lists) are reversed, the blue fields underlined, and green, the highlight on those
-// surfaces (selections, buttons, the menu bar), stands out in plain video.
-attr_t monochromeAttr(int fg, int bg) {
-    attr_t a = fg == 8 ? A_DIM : (fg > 8 ? A_BOLD : A_NORMAL);
-    switch (bg & 7) {
-    case 1: return a | A_UNDERLINE;
-    case 3:
-    case 7: return a | A_REVERSE;
-    default: return a;
-    }
+template <size_t n> bool among(const int (&signals)[n], int s) {
+    return std::find(std::begin(signals), std::end(signals), s) != std::end(signals);
 }
 
 int64_t nowMs() {
@@ -86,17 +95,41 @@ int64_t nowMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// The terminal's control string of a capability, or "" when it has none.
-const char* capability(const char* name) {
-    char* s = tigetstr(name);
-    return s == nullptr || s == reinterpret_cast<char*>(-1) ? "" : s;
+// Video attributes of a cell
+constexpr uchar vBold = 1, vDim = 2, vReverse = 4, vUnderline = 8;
+
+// How a framework attribute shows: video attributes and the terminal's colour numbers
+// (-1 without colours).
+struct TLook {
+    uchar video = 0;
+    short fg = -1, bg = -1;
+};
+
+// The terminal's colour of a framework colour number (blue 1, green 2, cyan 3, red 4 ...):
+// ANSI order for setaf/setab, the framework's own order for setf/setb.
+short terminalColour(int c, bool ansi) {
+    static const short toAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return short((ansi ? toAnsi[c & 7] : c & 7) + (c & 8));
 }
 
-// The curses colour of a framework colour number (blue 1, green 2, cyan 3, red 4 ...).
-short cursesColour(int c) {
-    static const short base[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                  COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-    return short(base[c & 7] + (c & 8));
+// Without colours the backgrounds become video attributes: the light surfaces (dialogs,
+// menus, lists) are reversed, the blue fields underlined, and green, the highlight on those
+// surfaces (selections, buttons, the menu bar), stands out in plain video. Bold is the hot
+// letters' (red and yellow, the framework's hot letter colours); other bright text is bold
+// too except on the green highlight, where it is underlined so the hot letters still show.
+uchar monochromeVideo(int fg, int bg) {
+    uchar v = fg == 8 ? vDim : 0;
+    if (fg == 4 || fg == 14)
+        v |= vBold;
+    else if (fg > 8)
+        v |= (bg & 7) == 2 ? vUnderline : vBold;
+    switch (bg & 7) {
+    case 1: v |= vUnderline; break;
+    case 3:
+    case 7: v |= vReverse; break;
+    default: break;
+    }
+    return v;
 }
 
 class TCursesTerminal : public TTerminal {
@@ -104,38 +137,75 @@ public:
     static std::unique_ptr<TTerminal> open(std::string& error);
     ~TCursesTerminal() override;
 
-    TPoint size() const override { return {getmaxx(stdscr), getmaxy(stdscr)}; }
+    TPoint size() const override { return screenSize; }
     void putCells(int x, int y, const TCell* cells, int count) override;
     void setCursor(TPoint where, bool visible) override;
     void flush() override;
     void getEvent(TEvent& event, int timeoutMs) override;
+    void delay(int ms) override;
     int stopRequest() const override { return stopSignal != 0 ? int(stopSignal) : hangup; }
     void restore() override;
 
 private:
     TCursesTerminal() = default;
     bool start(std::string& error);
-    void setUpColours();
+    void readCapabilities();
+    void setUpLooks();
     void setUpGlyphs();
     void installSignals();
+    void enterProgramMode();
+    void leaveProgramMode();
+    void suspend();
+    void resume();
     void readInput();
-    void takeWindowSize();
-    void writeRaw(const char* s, size_t n) const;
+    void drainWake();
+    // Takes the window's size; true when it changed.
+    bool takeWindowSize();
+    void redrawAll();
+    void moveTo(int x, int y);
+    // How many cells from i on in row y are changed blanks like cell i, when erasing them
+    // costs less than writing them; otherwise 0.
+    int erasableRun(int x, int y) const;
+    void setLook(uchar attr);
+    void writeRaw(const std::string& s) const;
 
     FILE* ownTty = nullptr; // /dev/tty when standard input and output are no terminal
     int inFd = -1, outFd = -1;
-    SCREEN* screen = nullptr;
+    bool haveTerminfo = false;
     bool active = false;
     int hangup = 0;
     TInputDecoder decoder;
-    wchar_t glyph[256] = {};
-    attr_t attrOf[256] = {};
-    short pairOf[256] = {};
-    std::vector<cchar_t> row;
+    struct termios programModes;
+    struct sigaction previous[handledCount];
+
+    // The terminal's control strings
+    std::string cup, sgr0, bold, dim, rev, smul, smcup, rmcup, civis, cnorm, clear;
+    // The colour capabilities: setaf and setab, or setf and setb; "" without colours.
+    std::string fgCapability, bgCapability;
+    bool ansiColours = true;
+    // Writing the last cell of the screen would scroll it.
+    bool lastCellScrolls = false;
+    // Erasing a run of cells (ech) paints them in the present background colour.
+    bool canEraseRuns = false;
+
+    std::string glyph[256];
+    TLook look[256];
+
+    // What the program wants shown, and what the terminal shows (unknown after a clear).
+    TPoint screenSize{80, 24};
+    std::vector<TCell> wanted, shown;
+    bool shownKnown = false;
+    bool clearFirst = true;
     TPoint cursorWhere;
     bool cursorWanted = false;
     bool cursorShown = false;
-    struct sigaction previous[handledCount];
+
+    // The update being built, and the pen: where the terminal's cursor is (-1: not known)
+    // and how it draws (penKnown false: not known).
+    std::string out;
+    int penX = -1, penY = -1;
+    bool penKnown = false;
+    TLook pen;
 };
 
 TCursesTerminal* live = nullptr;
@@ -179,63 +249,60 @@ bool TCursesTerminal::start(std::string& error) {
         error = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
         return false;
     }
-    screen = newterm(nullptr, out, in);
     const char* term = std::getenv("TERM");
     std::string termName = term != nullptr ? term : "(unset)";
-    if (screen == nullptr) {
+    haveTerminfo = terminfo::load(outFd);
+    if (!haveTerminfo) {
         error = "cannot use the terminal of type " + termName;
         return false;
     }
-    if (*capability("cup") == 0) {
-        endwin();
+    readCapabilities();
+    if (cup.empty()) {
         error = "the terminal of type " + termName + " cannot place the cursor";
         return false;
     }
     int fds[2];
     if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
-        endwin();
         error = std::string("cannot make a pipe for signals: ") + std::strerror(errno);
         return false;
     }
     wakeRead = fds[0];
     wakeWrite = fds[1];
-
-    raw();
-    noecho();
-    nonl();
-    keypad(stdscr, FALSE); // the decoder reads the bytes itself
-    meta(stdscr, TRUE);
-    intrflush(stdscr, FALSE);
-    typeahead(-1); // curses would cut a refresh short whenever a key waits unread
-    leaveok(stdscr, TRUE);
-    curs_set(0);
-    setUpColours();
+    setUpLooks();
     setUpGlyphs();
-    // Until curses has been suspended once it flushes at every cursor move; after one round
-    // a refresh goes out in one write.
-    endwin();
-    doupdate();
 
-    std::snprintf(crashReset, sizeof crashReset, "%s%s%s%s", mouseOff, capability("sgr0"),
-                  capability("cnorm"), capability("rmcup"));
+    // Raw input without echo; Enter comes as CR. Output is left as the shell had it.
+    programModes = shellModes;
+    programModes.c_iflag &=
+        tcflag_t(~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON));
+    programModes.c_lflag &= tcflag_t(~(ECHO | ECHONL | ICANON | ISIG | IEXTEN));
+    programModes.c_cflag = (programModes.c_cflag & tcflag_t(~(CSIZE | PARENB))) | CS8;
+    programModes.c_cc[VMIN] = 1;
+    programModes.c_cc[VTIME] = 0;
+
+    std::snprintf(crashReset, sizeof crashReset, "%s%s%s%s", mouseOff, sgr0.c_str(), cnorm.c_str(),
+                  rmcup.c_str());
     crashResetLength = std::strlen(crashReset);
     crashFd = outFd;
     stopSignal = 0;
     resized = 0;
+    suspendAsked = 0;
+    continued = 0;
     live = this;
-    active = true;
+    takeWindowSize();
     installSignals();
     static bool atExitRegistered = false;
     if (!atExitRegistered)
         atExitRegistered = std::atexit(restoreAtExit) == 0;
-    writeRaw(mouseOn, sizeof mouseOn - 1);
+    enterProgramMode();
+    active = true;
     return true;
 }
 
 TCursesTerminal::~TCursesTerminal() {
     restore();
-    if (screen != nullptr)
-        delscreen(screen);
+    if (haveTerminfo)
+        terminfo::unload();
     if (ownTty != nullptr)
         fclose(ownTty);
     if (wakeRead >= 0) {
@@ -247,32 +314,55 @@ TCursesTerminal::~TCursesTerminal() {
         live = nullptr;
 }
 
-void TCursesTerminal::setUpColours() {
+void TCursesTerminal::readCapabilities() {
+    cup = terminfo::text("cup");
+    sgr0 = terminfo::text("sgr0");
+    bold = terminfo::text("bold");
+    dim = terminfo::text("dim");
+    rev = terminfo::text("rev");
+    smul = terminfo::text("smul");
+    smcup = terminfo::text("smcup");
+    rmcup = terminfo::text("rmcup");
+    civis = terminfo::text("civis");
+    cnorm = terminfo::text("cnorm");
+    clear = terminfo::text("clear");
+    lastCellScrolls = terminfo::flag("am") && !terminfo::flag("xenl");
+    canEraseRuns = terminfo::flag("bce") && !terminfo::text("ech").empty();
+}
+
+void TCursesTerminal::setUpLooks() {
     int colours = 0;
-    if (has_colors() && start_color() == OK) {
-        if (COLORS >= 16 && COLOR_PAIRS >= 256)
-            colours = 16;
-        else if (COLORS >= 8 && COLOR_PAIRS >= 64)
-            colours = 8;
+    const char* fgName = "setaf";
+    const char* bgName = "setab";
+    if (terminfo::text("setaf").empty() || terminfo::text("setab").empty()) {
+        fgName = "setf";
+        bgName = "setb";
+        ansiColours = false;
     }
-    // Pair 0 is the terminal's own default: use it only when the pairs are too few, and then
-    // for light gray on black (fg ^ 7 turns 7 into 0).
-    int firstPair = COLOR_PAIRS > colours * colours ? 1 : 0;
+    bool canColour = !terminfo::text(fgName).empty() && !terminfo::text(bgName).empty();
+    int count = terminfo::number("colors");
+    if (canColour && count >= 16)
+        colours = 16;
+    else if (canColour && count >= 8)
+        colours = 8;
+    if (colours > 0) {
+        fgCapability = fgName;
+        bgCapability = bgName;
+    }
     for (int a = 0; a < 256; a++) {
         int fg = a & 0x0F, bg = a >> 4;
+        TLook& l = look[a];
         if (colours == 0) {
-            attrOf[a] = monochromeAttr(fg, bg);
-            pairOf[a] = 0;
+            l.video = monochromeVideo(fg, bg);
             continue;
         }
         if (colours == 8) {
-            attrOf[a] = fg >= 8 ? A_BOLD : A_NORMAL;
+            l.video = fg >= 8 ? vBold : 0;
             fg &= 7;
             bg &= 7;
         }
-        pairOf[a] = short(firstPair + bg * colours + (fg ^ 7));
-        if (pairOf[a] != 0)
-            init_pair(pairOf[a], cursesColour(fg), cursesColour(bg));
+        l.fg = terminalColour(fg, ansiColours);
+        l.bg = terminalColour(bg, ansiColours);
     }
 }
 
@@ -281,68 +371,139 @@ void TCursesTerminal::setUpGlyphs() {
     for (int c = 0; c < 256; c++) {
         wchar_t u = wchar_t(cp437ToUnicode(uchar(c)));
         // A glyph the locale would draw two columns wide (or not at all) breaks the grid.
-        glyph[c] = utf8 && wcwidth(u) == 1 ? u : wchar_t(cp437ToAscii(uchar(c)));
+        if (!utf8 || wcwidth(u) != 1) {
+            glyph[c] = std::string(1, char(cp437ToAscii(uchar(c))));
+            continue;
+        }
+        char bytes[MB_LEN_MAX];
+        std::mbstate_t state{};
+        size_t n = std::wcrtomb(bytes, u, &state);
+        glyph[c] =
+            n != size_t(-1) ? std::string(bytes, n) : std::string(1, char(cp437ToAscii(uchar(c))));
     }
 }
 
 void TCursesTerminal::installSignals() {
-    for (int i = 0; i < handledCount; i++) {
-        int s = handledSignals[i];
+    for (int s : ignoredSignals)
+        std::signal(s, SIG_IGN);
+    int i = 0;
+    auto install = [&](int s, void (*handler)(int), int flags) {
         struct sigaction action;
         std::memset(&action, 0, sizeof action);
         sigemptyset(&action.sa_mask);
-        if (std::find(std::begin(fatalSignals), std::end(fatalSignals), s) !=
-            std::end(fatalSignals)) {
-            action.sa_handler = onFatal;
-            action.sa_flags = SA_RESETHAND;
-        } else {
-            bool stop = std::find(std::begin(stopSignals), std::end(stopSignals), s) !=
-                        std::end(stopSignals);
-            action.sa_handler = stop ? onStop : onResize;
-            action.sa_flags = SA_RESTART;
-        }
-        sigaction(s, &action, &previous[i]);
-    }
+        action.sa_handler = handler;
+        action.sa_flags = flags;
+        sigaction(s, &action, &previous[i++]);
+    };
+    for (int s : stopSignals)
+        install(s, onStop, SA_RESTART);
+    for (int s : fatalSignals)
+        install(s, onFatal, SA_RESETHAND);
+    install(SIGWINCH, onResize, SA_RESTART);
+    install(SIGTSTP, onSuspend, SA_RESTART);
+    install(SIGCONT, onContinue, SA_RESTART);
+}
+
+// The alternate screen, entered once, cleared at the first update; no cursor; the mouse on.
+void TCursesTerminal::enterProgramMode() {
+    tcsetattr(outFd, TCSADRAIN, &programModes);
+    writeRaw(smcup + civis + mouseOn);
+    cursorShown = false;
+    clearFirst = true;
+    shownKnown = false;
+    penKnown = false;
+    penX = penY = -1;
+}
+
+// The cursor goes to the last row, where a terminal without an alternate screen lets the
+// shell go on below the program's last frame.
+void TCursesTerminal::leaveProgramMode() {
+    writeRaw(mouseOff + sgr0 + terminfo::withParams("cup", screenSize.y - 1, 0) + cnorm + rmcup);
+    tcsetattr(outFd, TCSADRAIN, &shellModes);
 }
 
 void TCursesTerminal::restore() {
     if (!active)
         return;
     active = false;
-    writeRaw(mouseOff, sizeof mouseOff - 1);
-    curs_set(1);
-    endwin();
-    for (int i = 0; i < handledCount; i++)
-        sigaction(handledSignals[i], &previous[i], nullptr);
+    leaveProgramMode();
+    int i = 0;
+    for (int s : stopSignals)
+        sigaction(s, &previous[i++], nullptr);
+    for (int s : fatalSignals)
+        sigaction(s, &previous[i++], nullptr);
+    for (int s : otherSignals)
+        sigaction(s, &previous[i++], nullptr);
     crashFd = -1;
 }
 
-void TCursesTerminal::writeRaw(const char* s, size_t n) const {
+// Stops as the default action of SIGTSTP would, with the shell's terminal back meanwhile.
+void TCursesTerminal::suspend() {
+    leaveProgramMode();
+    struct sigaction stop, mine;
+    std::memset(&stop, 0, sizeof stop);
+    sigemptyset(&stop.sa_mask);
+    stop.sa_handler = SIG_DFL;
+    sigaction(SIGTSTP, &stop, &mine);
+    raise(SIGTSTP);
+    sigaction(SIGTSTP, &mine, nullptr);
+    resume();
+}
+
+void TCursesTerminal::resume() {
+    continued = 0;
+    enterProgramMode();
+    // What the terminal shows now is anyone's guess: draw it all anew.
+    if (!takeWindowSize())
+        redrawAll();
+}
+
+void TCursesTerminal::redrawAll() {
+    clearFirst = true;
+    shownKnown = false;
+    flush();
+}
+
+bool TCursesTerminal::takeWindowSize() {
+    winsize ws;
+    TPoint s = screenSize;
+    if (ioctl(outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+        s = {ws.ws_col, ws.ws_row};
+    } else if (terminfo::number("cols") > 0 && terminfo::number("lines") > 0) {
+        s = {terminfo::number("cols"), terminfo::number("lines")};
+    }
+    bool changed = s != screenSize || wanted.empty();
+    if (changed) {
+        screenSize = s;
+        wanted.assign(size_t(s.x) * size_t(s.y), TCell{' ', 0x07});
+        shown = wanted;
+        clearFirst = true;
+        shownKnown = false;
+    }
+    return changed;
+}
+
+void TCursesTerminal::writeRaw(const std::string& s) const {
+    const char* p = s.data();
+    size_t n = s.size();
     while (n > 0) {
-        ssize_t w = write(outFd, s, n);
+        ssize_t w = write(outFd, p, n);
         if (w < 0 && errno == EINTR)
             continue;
         if (w <= 0)
             return;
-        s += w;
+        p += w;
         n -= size_t(w);
     }
 }
 
 void TCursesTerminal::putCells(int x, int y, const TCell* cells, int count) {
-    if (!active || y < 0 || y >= getmaxy(stdscr))
+    if (!active || y < 0 || y >= screenSize.y)
         return;
     int from = std::max(0, -x);
-    int to = std::min(count, getmaxx(stdscr) - x);
-    if (to <= from)
-        return;
-    row.resize(size_t(to - from));
-    for (int i = from; i < to; i++) {
-        wchar_t text[2] = {glyph[cells[i].ch], L'\0'};
-        setcchar(&row[size_t(i - from)], text, attrOf[cells[i].attr], pairOf[cells[i].attr],
-                 nullptr);
-    }
-    mvwadd_wchnstr(stdscr, y, x + from, row.data(), to - from);
+    int to = std::min(count, screenSize.x - x);
+    for (int i = from; i < to; i++)
+        wanted[size_t(y) * screenSize.x + x + i] = cells[i];
 }
 
 void TCursesTerminal::setCursor(TPoint where, bool visible) {
@@ -350,20 +511,103 @@ void TCursesTerminal::setCursor(TPoint where, bool visible) {
     cursorWanted = visible;
 }
 
+void TCursesTerminal::moveTo(int x, int y) {
+    if (x == penX && y == penY)
+        return;
+    out += terminfo::withParams("cup", y, x);
+    penX = x;
+    penY = y;
+}
+
+// Changes only what differs from the pen; turning a video attribute off takes a reset.
+void TCursesTerminal::setLook(uchar attr) {
+    const TLook& l = look[attr];
+    if (!penKnown || (pen.video & ~l.video) != 0) {
+        out += sgr0;
+        pen = TLook();
+        pen.fg = pen.bg = -2; // colours not known after the reset
+        penKnown = true;
+    }
+    const struct {
+        uchar bit;
+        const std::string& on;
+    } videos[] = {{vBold, bold}, {vDim, dim}, {vReverse, rev}, {vUnderline, smul}};
+    for (const auto& v : videos)
+        if ((l.video & v.bit) != 0 && (pen.video & v.bit) == 0)
+            out += v.on;
+    pen.video = l.video;
+    if (l.fg >= 0 && l.fg != pen.fg)
+        out += terminfo::withParams(fgCapability.c_str(), l.fg);
+    if (l.bg >= 0 && l.bg != pen.bg)
+        out += terminfo::withParams(bgCapability.c_str(), l.bg);
+    pen.fg = l.fg;
+    pen.bg = l.bg;
+}
+
+int TCursesTerminal::erasableRun(int x, int y) const {
+    if (!canEraseRuns)
+        return 0;
+    size_t row = size_t(y) * screenSize.x;
+    const TCell first = wanted[row + x];
+    if (first.ch != ' ' || look[first.attr].video != 0 || look[first.attr].bg < 0)
+        return 0;
+    int n = 0;
+    while (x + n < screenSize.x && wanted[row + x + n] == first &&
+           (!shownKnown || shown[row + x + n] != first))
+        n++;
+    // The erase and the move that follows it take about as much as eight blanks.
+    return n >= 8 ? n : 0;
+}
+
+// Sends the cells that differ from what the terminal shows, then the cursor, in one write.
+// The pen stays as the last cell left it: the next update may need no attribute at all.
 void TCursesTerminal::flush() {
     if (!active)
         return;
+    if (clearFirst) {
+        out += sgr0 + clear;
+        penKnown = false;
+        penX = penY = -1;
+        clearFirst = false;
+    }
+    for (int y = 0; y < screenSize.y; y++)
+        for (int x = 0; x < screenSize.x; x++) {
+            size_t i = size_t(y) * screenSize.x + x;
+            if (shownKnown && wanted[i] == shown[i])
+                continue;
+            if (lastCellScrolls && y == screenSize.y - 1 && x == screenSize.x - 1)
+                continue;
+            moveTo(x, y);
+            setLook(wanted[i].attr);
+            if (int n = erasableRun(x, y); n > 0) {
+                out += terminfo::withParams("ech", n);
+                std::copy(&wanted[i], &wanted[i] + n, &shown[i]);
+                // The cursor stays where the erase began.
+                x += n - 1;
+                continue;
+            }
+            out += glyph[wanted[i].ch];
+            shown[i] = wanted[i];
+            // At the right margin the terminal's cursor waits to wrap: place it anew.
+            penX = x + 1 < screenSize.x ? x + 1 : -1;
+        }
+    shownKnown = true;
     bool show = cursorWanted && cursorWhere.x >= 0 && cursorWhere.y >= 0 &&
-                cursorWhere.x < getmaxx(stdscr) && cursorWhere.y < getmaxy(stdscr);
-    leaveok(stdscr, show ? FALSE : TRUE);
+                cursorWhere.x < screenSize.x && cursorWhere.y < screenSize.y;
     if (show)
-        wmove(stdscr, cursorWhere.y, cursorWhere.x);
+        moveTo(cursorWhere.x, cursorWhere.y);
     if (show != cursorShown) {
-        curs_set(show ? 1 : 0);
+        out += show ? cnorm : civis;
         cursorShown = show;
     }
-    wnoutrefresh(stdscr);
-    doupdate();
+    writeRaw(out);
+    out.clear();
+}
+
+void TCursesTerminal::drainWake() {
+    char drain[64];
+    while (read(wakeRead, drain, sizeof drain) > 0) {
+    }
 }
 
 void TCursesTerminal::getEvent(TEvent& event, int timeoutMs) {
@@ -375,9 +619,20 @@ void TCursesTerminal::getEvent(TEvent& event, int timeoutMs) {
     for (;;) {
         if (stopRequest() != 0)
             return;
+        if (suspendAsked) {
+            suspendAsked = 0;
+            suspend();
+            return;
+        }
+        if (continued) {
+            // Stopped by another signal: the terminal may have been used meanwhile.
+            resume();
+            return;
+        }
         if (resized) {
             resized = 0;
-            takeWindowSize();
+            if (!takeWindowSize())
+                redrawAll();
             return;
         }
         int64_t now = nowMs();
@@ -399,15 +654,25 @@ void TCursesTerminal::getEvent(TEvent& event, int timeoutMs) {
             hangup = SIGHUP;
             return;
         }
-        if (fds[1].revents & POLLIN) {
-            char drain[64];
-            while (read(wakeRead, drain, sizeof drain) > 0) {
-            }
-        }
+        if (fds[1].revents & POLLIN)
+            drainWake();
         if (fds[0].revents & POLLIN)
             readInput();
         else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
             hangup = SIGHUP;
+    }
+}
+
+// Input waits in the terminal meanwhile; a stop request ends the pause.
+void TCursesTerminal::delay(int ms) {
+    int64_t end = nowMs() + ms;
+    for (;;) {
+        int64_t left = end - nowMs();
+        if (stopRequest() != 0 || left <= 0)
+            return;
+        pollfd fd{wakeRead, POLLIN, 0};
+        if (poll(&fd, 1, int(left)) > 0)
+            drainWake();
     }
 }
 
@@ -419,14 +684,6 @@ void TCursesTerminal::readInput() {
         decoder.feed(buffer, size_t(n), nowMs());
     else if (n == 0 || (errno != EINTR && errno != EAGAIN))
         hangup = SIGHUP;
-}
-
-void TCursesTerminal::takeWindowSize() {
-    winsize ws;
-    if (ioctl(outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
-        resizeterm(ws.ws_row, ws.ws_col);
-    // What the terminal shows after a resize is anyone's guess: draw it all anew.
-    clearok(curscr, TRUE);
 }
 } // namespace
 

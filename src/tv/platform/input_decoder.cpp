@@ -235,10 +235,16 @@ void TInputDecoder::putX10(uchar b) {
     state = State::ground;
     int code = uchar(sequence[0]) - 32;
     int x = uchar(sequence[1]) - 33, y = uchar(sequence[2]) - 33;
-    if (code < 0 || (code & 64) != 0)
+    if (code < 0)
         return;
     x = x < 0 ? 0 : x;
     y = y < 0 ? 0 : y;
+    if ((code & (32 | 64 | 128)) == 64) {
+        wheel(x, y, code);
+        return;
+    }
+    if ((code & 64) != 0)
+        return;
     uchar button = reportedButton(code);
     if (code & 32) {
         if (button != 0)
@@ -321,8 +327,13 @@ void TInputDecoder::dispatchSgrMouse(uchar final) {
     int code = numbers[0];
     int x = numbers[1] > 0 ? numbers[1] - 1 : 0;
     int y = numbers[2] > 0 ? numbers[2] - 1 : 0;
+    if ((code & (32 | 64 | 128)) == 64) {
+        if (final == 'M')
+            wheel(x, y, code);
+        return;
+    }
     uchar button = reportedButton(code);
-    // Wheel and extra buttons, the middle button, and motion without a button are not used.
+    // Extra buttons, the middle button, and motion without a button are not used.
     if ((code & (64 | 128)) != 0 || button == 0)
         return;
     if (code & 32) {
@@ -363,6 +374,15 @@ void TInputDecoder::mouse(ushort what, int x, int y, uchar buttons) {
     }
     TEvent event;
     event.what = what;
-    event.mouse = MouseEventType{TPoint{x, y}, buttons, doubleClick};
+    event.mouse = MouseEventType{TPoint{x, y}, buttons, doubleClick, 0};
+    ready.push_back(event);
+}
+
+// Reports 64 to 67: a notch up, down, left or right.
+void TInputDecoder::wheel(int x, int y, int code) {
+    static const uchar directions[] = {mwUp, mwDown, mwLeft, mwRight};
+    TEvent event;
+    event.what = evMouseWheel;
+    event.mouse = MouseEventType{TPoint{x, y}, 0, False, directions[code & 3]};
     ready.push_back(event);
 }

@@ -39,6 +39,7 @@ private:
     void dispatchSgrMouse(uchar final);
     void key(ushort keyCode, ushort shiftState = 0);
     void mouse(ushort what, int x, int y, uchar buttons);
+    void wheel(int x, int y, int code);
 
     State state = State::ground;
     std::string sequence;   // after ESC [ or ESC O; the X10 report's bytes

@@ -31,6 +31,22 @@ void TMemoryTerminal::getEvent(TEvent& event, int) {
         stopSignal = step.signal;
 }
 
+void TMemoryTerminal::delay(int ms) { pauses.push_back({ms, cells, screenSize.x}); }
+
+std::string TMemoryTerminal::Pause::line(int y) const {
+    std::string s;
+    for (int x = 0; x < width; x++)
+        s += char(cells[size_t(y) * width + x].ch);
+    return s;
+}
+
+std::vector<uchar> TMemoryTerminal::Pause::attrs(int y) const {
+    std::vector<uchar> result;
+    for (int x = 0; x < width; x++)
+        result.push_back(cells[size_t(y) * width + x].attr);
+    return result;
+}
+
 void TMemoryTerminal::push(const TEvent& event) {
     Step step;
     step.event = event;

@@ -24,6 +24,8 @@ public:
     void flush() override { flushes++; }
     void getEvent(TEvent& event, int timeoutMs) override;
     int stopRequest() const override { return stopSignal; }
+    // Takes no time: notes the pause and what the screen showed during it.
+    void delay(int ms) override;
 
     // The script
     void push(const TEvent& event);
@@ -49,6 +51,15 @@ public:
     std::vector<uchar> attrs(int x, int y, int count) const;
     // Where the first occurrence of a UTF-8 text starts on the screen; {-1, -1} when absent.
     TPoint find(const std::string& utf8) const;
+
+    struct Pause {
+        int ms;
+        std::vector<TCell> cells;
+        std::string line(int y) const; // code-page-437 bytes
+        std::vector<uchar> attrs(int y) const;
+        int width;
+    };
+    std::vector<Pause> pauses;
 
     TPoint cursorWhere;
     bool cursorVisible = false;

@@ -17,6 +17,8 @@ public:
     // Waits up to timeoutMs (-1: without limit) for input. Leaves evNothing on a timeout,
     // a resize or a stop request.
     virtual void getEvent(TEvent& event, int timeoutMs) = 0;
+    // Lets what was flushed stay on screen for a moment; input waits meanwhile.
+    virtual void delay(int /*ms*/) {}
     // The signal (SIGHUP, SIGTERM) that asked the program to stop, or 0.
     virtual int stopRequest() const { return 0; }
     // Gives the terminal back as it was before the program started.

@@ -1,0 +1,187 @@
+"""Details of the framework in the real binary: the bytes an update costs, the message box's
+place, hot letters on a monochrome terminal, the mouse wheel and a click on an open menu's
+title."""
+
+import fcntl
+import os
+import select
+import shutil
+import struct
+import subprocess
+import tempfile
+import termios
+import time
+import unittest
+
+import records as r
+from terminal import BINARY, TIMEOUT, Terminal
+
+ALTERNATE_SCREEN_ON = b"\x1b[?1049h"
+ALTERNATE_SCREEN_OFF = b"\x1b[?1049l"
+CLEAR = b"\x1b[2J"
+# What a full attribute reset looks like on these terminals: sgr0 and the default colours.
+RESETS = (b"\x1b[m", b"\x1b[0m", b"\x1b[39;49m")
+
+
+class PtyRun:
+    """The binary on a pseudo-terminal of 80 x 25, for a look at the bytes it writes."""
+
+    def __init__(self, term, directory):
+        self.master, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        env = dict(os.environ, TERM=term, LC_ALL="C.UTF-8")
+        self.proc = subprocess.Popen(
+            [BINARY], stdin=slave, stdout=slave, stderr=slave, cwd=directory, env=env,
+            start_new_session=True, preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+        os.close(slave)
+
+    def read_until(self, text=None, quiet=0.2):
+        """What arrives until something (text, if given) has come and nothing more for quiet
+        seconds. An update sends only cells that change, so a text may come in pieces."""
+        data = b""
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([self.master], [], [], quiet)
+            if ready:
+                try:
+                    chunk = os.read(self.master, 65536)
+                except OSError:
+                    chunk = b""
+                if not chunk:
+                    break
+                data += chunk
+            elif data and (text is None or text in data):
+                return data
+        raise AssertionError(f"{text!r} did not come; the program wrote {data[-300:]!r}")
+
+    def press(self, keys, answer=None):
+        os.write(self.master, keys)
+        return self.read_until(answer)
+
+    def close(self):
+        self.proc.kill()
+        self.proc.wait()
+        os.close(self.master)
+
+
+class UpdateBytes(unittest.TestCase):
+    def run_program(self, term):
+        directory = tempfile.mkdtemp(prefix="vektaris-e2e-")
+        self.addCleanup(shutil.rmtree, directory, True)
+        run = PtyRun(term, directory)
+        self.addCleanup(run.close)
+        return run
+
+    def test_start_up_enters_the_alternate_screen_once_and_updates_end_without_a_reset(self):
+        for term in ("xterm-256color", "xterm"):
+            with self.subTest(term=term):
+                run = self.run_program(term)
+                start = run.read_until(b"Version 1.0")
+                self.assertEqual(start.count(ALTERNATE_SCREEN_ON), 1)
+                self.assertNotIn(ALTERNATE_SCREEN_OFF, start)
+                self.assertEqual(start.count(CLEAR), 1)
+                run.press(b"\r")
+                run.press(b"\r")
+                run.press(b"\x1bp", b"Add / Edit An Episode")
+                run.press(b"7", b"7")
+                run.press(b"\t")
+                typed = run.press(b"a", b"a")
+                for reset in RESETS:
+                    self.assertNotIn(reset, typed)
+                # The character, and no more than a colour change and a cursor move.
+                self.assertLessEqual(len(typed), 20, typed)
+
+
+class MessageBoxPlace(unittest.TestCase):
+    def test_the_range_error_box_stands_on_rows_7_to_15_with_its_text_from_the_left(self):
+        t = Terminal()
+        self.addCleanup(t.close)
+        t.dismiss_start()
+        t.keys("M-p", "Tab")
+        t.wait_for("Value not within range 1 to 1000")
+        lines = t.lines()
+        # Over the episode dialog, whose rows around it are blank there.
+        self.assertEqual(lines[6][20:60], " " * 40, t.screen())
+        self.assertEqual((lines[7][20], lines[7][59]), ("╔", "╗"), t.screen())
+        self.assertEqual(lines[7][36:43], " Error ")
+        self.assertEqual(lines[15][20:60], "╚" + "═" * 38 + "╝")
+        self.assertEqual(lines[9][23:37], '"Episode No:" ')
+        self.assertEqual(lines[10][23:57], "Value not within range 1 to 1000  ")
+        self.assertEqual(lines[13][35:45], "    OK   ▄")
+        t.keys("Enter", "Escape")
+        t.wait_gone("Add / Edit An Episode")
+        self.assertEqual(t.quit(r.saved(1)), 0)
+
+
+class MonochromeHotLetters(unittest.TestCase):
+    def test_hot_letters_are_bold_in_menus_the_status_line_and_buttons(self):
+        t = Terminal(term="vt100")
+        self.addCleanup(t.close)
+        t.dismiss_start()
+        cells = t.cells()
+        alt_x = t.find("Alt-X Exit")
+        self.assertTrue(cells[alt_x[1]][alt_x[0]][1].bold)
+        self.assertFalse(cells[alt_x[1]][alt_x[0] + 6][1].bold)
+        t.keys("M-s")
+        t.wait_for("Load Current Series")
+        cells = t.cells()
+        for text, selected in (("Change Series...", True), ("Load Current Series", False)):
+            x, y = t.find(text)
+            hot, plain = cells[y][x][1], cells[y][x + 1][1]
+            self.assertTrue(hot.bold, text)
+            self.assertFalse(plain.bold, text)
+            self.assertEqual(hot.reverse, not selected, text)
+        t.keys("Escape")
+        t.wait_gone("Load Current Series")
+        t.keys("M-s", "c", "Enter")
+        t.wait_for("What series do you want to use?")
+        cells = t.cells()
+        # The default button: its face is not bold, its hot letter is.
+        x, y = t.find(" OK ")
+        self.assertFalse(cells[y][x + 1][1].bold)
+        self.assertTrue(cells[y][x + 2][1].bold)
+        t.keys("Escape")
+        t.wait_gone("What series do you want to use?")
+        # Without an alternate screen the last frame stays when the program has ended.
+        t.keys("M-x")
+        t.wait_box("Message", r.saved(1))
+        t.keys("Enter")
+        self.assertEqual(t.exit_status(), 0)
+
+
+class Wheel(unittest.TestCase):
+    def test_a_notch_over_the_chooser_list_moves_the_focus_by_three(self):
+        titles = [b"Title %02d" % i for i in range(1, 21)]
+        t = Terminal({"vektaris.dat": r.series(*(r.episode(i + 1, title)
+                                                 for i, title in enumerate(titles)))})
+        self.addCleanup(t.close)
+        t.dismiss_start()
+        t.keys("M-i")
+        t.wait_for("Please Choose An Episode")
+        x, y = t.find("Title 01")
+        focused = t.cells()[y][x][1]
+        t.tmux("send-keys", "-l", f"\x1b[<65;{x + 2};{y + 2}M")
+        below = t.find("Title 04")
+        t.wait_until(lambda: t.cells()[below[1]][below[0]][1] == focused, "Title 04 focused")
+        t.tmux("send-keys", "-l", f"\x1b[<64;{x + 2};{y + 2}M")
+        t.wait_until(lambda: t.cells()[y][x][1] == focused, "Title 01 focused again")
+        t.keys("Escape")
+        t.wait_gone("Please Choose An Episode")
+        self.assertEqual(t.quit(r.saved(1)), 0)
+
+
+class MenuTitleClick(unittest.TestCase):
+    def test_a_click_on_the_open_menus_title_closes_it(self):
+        t = Terminal()
+        self.addCleanup(t.close)
+        t.dismiss_start()
+        x, y = t.find("Series")
+        t.click(x, y)
+        t.wait_for("Load Current Series")
+        t.click(x + 2, y)
+        t.wait_gone("Load Current Series")
+        self.assertEqual(t.quit(r.saved(1)), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,99 @@
+"""Signals from outside: the ones that end a program by default, a file size limit that a
+save runs into, and a stop and continue of the job."""
+
+import signal
+import subprocess
+import unittest
+
+import records as r
+from terminal import Terminal
+
+CFG = "vektaris.cfg"
+THREE = r.series(r.episode(3, b"Three"), r.episode(5, b"Five"), r.episode(7, b"Seven"))
+# THREE after Delete Working Episode: the first record is gone and 5 is the working one.
+TWO = THREE[r.SIZE:]
+
+
+class SignalTest(unittest.TestCase):
+    def start_with_three_and_delete(self, **options):
+        """THREE loaded, its first episode deleted in memory: a save now writes TWO."""
+        t = Terminal({"vektaris.dat": THREE}, **options)
+        self.addCleanup(t.close)
+        t.dismiss_start()
+        t.keys("M-d")
+        return t
+
+
+class EndingSignals(SignalTest):
+    def test_each_signal_that_ends_a_program_saves_restores_and_exits_with_its_number(self):
+        for name in ("SIGUSR1", "SIGUSR2", "SIGALRM", "SIGVTALRM", "SIGXCPU", "SIGPROF"):
+            number = getattr(signal, name)
+            with self.subTest(signal=name):
+                t = self.start_with_three_and_delete()
+                t.keys("M-p")
+                t.wait_for("Add / Edit An Episode")
+                t.signal(number)
+                self.assertEqual(t.exit_status(), 128 + number)
+                self.assertEqual(t.file("vektaris.dat"), TWO)
+                self.assertEqual(t.file(CFG), b"1 5")
+                self.assertEqual(t.names(), [CFG, "vektaris.dat"])
+                self.assertTrue(t.terminal_restored())
+
+
+class FileSizeLimit(SignalTest):
+    def test_a_save_past_the_limit_fails_as_a_save_and_the_program_goes_on(self):
+        # The two records left take 1354 bytes.
+        t = self.start_with_three_and_delete(file_size_limit=1000)
+        t.keys("M-v")
+        t.close_box("Error", "Can't Save Series!")
+        self.assertTrue(t.running())
+        self.assertEqual(t.file("vektaris.dat"), THREE)
+        self.assertEqual(t.names(), ["vektaris.dat"])
+        self.assertEqual(t.quit_unsaved(), 0)
+        self.assertEqual(t.file("vektaris.dat"), THREE)
+        self.assertEqual(t.file(CFG), b"1 5")
+        self.assertTrue(t.terminal_restored())
+
+
+class StopAndContinue(SignalTest):
+    def test_a_stopped_program_gives_the_terminal_back_and_redraws_all_on_continue(self):
+        t = self.start_with_three_and_delete(job_control=True)
+        t.keys("M-p")
+        t.wait_for("Add / Edit An Episode")
+        pid = t.pid()
+        t.signal(signal.SIGTSTP)
+        t.wait_until(lambda: process_state(pid) == "T", "a stop")
+        self.assertEqual(t.terminal_modes(), {"alternate screen": False, "mouse": False})
+        tty = t.tmux("display-message", "-p", "#{pane_tty}").strip()
+        with open(t.modes_file) as f:
+            shell_modes = f.read().split("\n")[0]
+        stopped_modes = subprocess.run(["stty", "-F", tty, "-g"], capture_output=True,
+                                       text=True, check=True).stdout.strip()
+        self.assertEqual(stopped_modes, shell_modes)
+        # The shell's screen: none of the program's.
+        self.assertIsNone(t.find("Add / Edit An Episode"))
+        # Something else writes over the terminal meanwhile.
+        with open(tty, "w") as terminal:
+            terminal.write("\x1b[?1049h\x1b[2J" + "scribble " * 200)
+        t.wait_for("scribble")
+        t.signal(signal.SIGCONT)
+        t.wait_for("Add / Edit An Episode")
+        t.wait_gone("scribble")
+        self.assertEqual(t.terminal_modes(), {"alternate screen": True, "mouse": True})
+        lines = t.lines()
+        self.assertTrue(lines[0].startswith("  ≡  Series  Episode"), lines[0])
+        self.assertTrue(lines[24].startswith(" Alt-X Exit"), lines[24])
+        t.keys("Escape")
+        t.wait_gone("Add / Edit An Episode")
+        self.assertEqual(t.quit(r.saved(1)), 0)
+        self.assertEqual(t.file("vektaris.dat"), TWO)
+        self.assertTrue(t.terminal_restored())
+
+
+def process_state(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        return f.read().rsplit(")", 1)[1].split()[0]
+
+
+if __name__ == "__main__":
+    unittest.main()
