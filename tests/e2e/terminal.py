@@ -111,6 +111,11 @@ def parse_styled(text):
     return rows
 
 
+# Runs the program as the unprivileged user nobody, with no other groups.
+NOBODY = 65534
+AS_NOBODY = ("setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups")
+
+
 def private_mounts_work():
     """Whether a private mount namespace can be made here (unshare -rm)."""
     result = subprocess.run(["unshare", "-rm", "true"], capture_output=True)
@@ -124,16 +129,21 @@ class Terminal:
     with the files; when the program ends its contents are copied back, so file() shows them.
     read_only: the directory is mounted read-only in a private mount namespace.
     stderr: the program's standard error goes to a file (stderr_text()), not the screen.
+    prepare: called with the directory once the files are in it, before the program starts.
+    prefix: words that run the program, e.g. as another user (setpriv) or with limits (prlimit).
     """
 
     def __init__(self, files=None, width=WIDTH, height=HEIGHT, term=TERM, env=None,
-                 binary=None, disk=None, read_only=False, stderr=False):
+                 binary=None, disk=None, read_only=False, stderr=False, prepare=None,
+                 prefix=()):
         self.dir = tempfile.mkdtemp(prefix="vektaris-e2e-")
         # What the harness keeps lives outside the program's directory.
         self.control = tempfile.mkdtemp(prefix="vektaris-e2e-control-")
         for name, data in (files or {}).items():
             with open(os.path.join(self.dir, name), "wb") as f:
                 f.write(data)
+        if prepare:
+            prepare(self.dir)
         self.binary = binary or BINARY
         # The server's socket goes with the harness's directory; tmux leaves it behind.
         self.socket = os.path.join(self.control, "tmux")
@@ -142,7 +152,8 @@ class Terminal:
         variables = {"TERM": term, **LOCALE, **(env or {})}
         extra = " ".join(f"{k}={shlex.quote(v)}" for k, v in variables.items())
         redirect = f" 2> {shlex.quote(self.stderr_file)}" if stderr else ""
-        program = f"env {extra} {shlex.quote(self.binary)}{redirect}"
+        words = " ".join(shlex.quote(word) for word in prefix)
+        program = f"{words} env {extra} {shlex.quote(self.binary)}{redirect}".lstrip()
         where = shlex.quote(self.dir)
         # The pane stays after the program ends, so that its last screen can be read; keys
         # typed then must not end it (tmux kill-server still does, with SIGHUP).
