@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -106,6 +107,11 @@ void removeLeftovers(const std::string& target) {
 // protected for everyone.
 bool mayWrite(const std::string& path, const struct stat& st) {
     return (st.st_mode & 0222) != 0 && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// A replacement would be given the owner, group and mode, but not an access list.
+bool hasAccessList(const std::string& path) {
+    return getxattr(path.c_str(), "system.posix_acl_access", nullptr, 0) > 0;
 }
 
 bool directoryTakesNewFiles(const std::string& target) {
@@ -243,7 +249,7 @@ bool saveRegularFile(const std::string& target, const Safe_File_Source& next_pie
     removeLeftovers(target);
     // A rename would split the file from its other names, and a directory that takes no
     // new files takes no temporary one.
-    if (old.st_nlink == 1 && directoryTakesNewFiles(target)) {
+    if (old.st_nlink == 1 && !hasAccessList(target) && directoryTakesNewFiles(target)) {
         const Replaced replaced = replaceWithTemporary(target, &old, next_piece);
         if (replaced != Replaced::would_lose_owner_or_mode)
             return replaced == Replaced::yes;

@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <thread>
 
 namespace {
@@ -508,6 +509,32 @@ TEST_F(SafeFile, OutputGoesStraightIntoADeviceOrAFifoAndNeverReplacesIt) {
     EXPECT_TRUE(isLink("link to null"));
     EXPECT_EQ(entries(), (std::set<std::string>{"directory", "fifo", "full", "link to null",
                                                 "new.txt", "null"}));
+}
+
+// An access list giving nobody read and write: owner rw, nobody rw, group r, mask rw, others r.
+std::string accessList() {
+    const uint16_t entries[][4] = {{0x01, 6, 0xFFFF, 0xFFFF},
+                                   {0x02, 6, 0xFFFE, 0},
+                                   {0x04, 4, 0xFFFF, 0xFFFF},
+                                   {0x10, 6, 0xFFFF, 0xFFFF},
+                                   {0x20, 4, 0xFFFF, 0xFFFF}};
+    std::string list("\x02\0\0\0", 4);
+    for (const auto& entry : entries)
+        list.append(reinterpret_cast<const char*>(entry), sizeof entry);
+    return list;
+}
+
+TEST_F(SafeFile, AFileWithAnAccessListKeepsIt) {
+    writeFile("target", oldImage);
+    const std::string list = accessList();
+    if (setxattr("target", "system.posix_acl_access", list.data(), list.size(), 0) != 0)
+        GTEST_SKIP() << "this file system takes no access lists";
+    const struct stat before = statOf("target");
+    EXPECT_TRUE(writeSafely("target", "new"));
+    EXPECT_EQ(contents("target"), "new");
+    EXPECT_TRUE(sameFile("target", before));
+    EXPECT_GT(getxattr("target", "system.posix_acl_access", nullptr, 0), 0);
+    EXPECT_EQ(entries(), std::set<std::string>{"target"});
 }
 
 } // namespace
