@@ -469,23 +469,27 @@ TEST_F(SafeFile, OutputGoesStraightIntoADeviceOrAFifoAndNeverReplacesIt) {
     ASSERT_EQ(mkfifo("fifo", 0666), 0);
     ASSERT_EQ(mkdir("directory", 0755), 0);
     const std::string catalogue = bytes(200000);
+    // Open before the write, so that the FIFO has a reader; more than the FIFO holds is read
+    // as it comes.
+    const int reader = open("fifo", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
     std::string received;
-    std::thread reader([&] {
-        const int fd = open("fifo", O_RDONLY);
+    std::thread reading([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         char buffer[4096];
-        ssize_t got;
-        while ((got = read(fd, buffer, sizeof buffer)) > 0)
-            received.append(buffer, static_cast<size_t>(got));
-        close(fd);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const ssize_t got = read(reader, buffer, sizeof buffer);
+            if (got > 0)
+                received.append(buffer, static_cast<size_t>(got));
+            else if (got == 0 && !received.empty())
+                return; // the writer is done
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     });
-    // The reader may not have opened its end yet: then the write fails at once; try again.
-    bool written = false;
-    for (int attempt = 0; attempt < 500 && !written; attempt++) {
-        written = Write_Output_File("fifo", catalogue.data(), catalogue.size());
-        if (!written)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    reader.join();
+    const bool written = Write_Output_File("fifo", catalogue.data(), catalogue.size());
+    reading.join();
+    close(reader);
     EXPECT_TRUE(written);
     EXPECT_EQ(received, catalogue);
     EXPECT_TRUE(S_ISFIFO(statOf("fifo").st_mode));
