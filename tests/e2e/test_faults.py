@@ -208,14 +208,30 @@ class KilledDuringSave(FaultTest):
         t.wait_for("Database Library")
         t.keys("Enter")
         t.close_box("Message", r.loaded(1), timeout=30)
-        t.keys("M-d")
-        t.keys("M-v")
-        t.wait_until(lambda: self.temporary(t) is not None, "a save", timeout=30)
+        # A busy machine may look too late: then the save is done, and the next one is caught.
+        for deleted in range(1, 6):
+            t.keys("M-d")
+            t.keys("M-v")
+            if self.caught_writing(t):
+                break
+            t.close_box("Message", r.saved(1), timeout=30)
+        else:
+            self.fail("no save was seen writing its temporary file")
         t.signal(signal.SIGTERM)
         self.assertEqual(t.exit_status(timeout=30), 128 + signal.SIGTERM)
-        self.assertEqual(t.file("vektaris.dat"), old[r.SIZE:])
-        self.assertEqual(t.file(CFG), b"1 2")
+        self.assertEqual(t.file("vektaris.dat"), old[r.SIZE * deleted:])
+        self.assertEqual(t.file(CFG), b"1 %d" % (deleted + 1))
         self.assertEqual(t.names(), [CFG, "vektaris.dat"])
+
+    def caught_writing(self, t, timeout=30):
+        """Waits until the save is seen writing its temporary file (True) or is done (False)."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.temporary(t) is not None:
+                return True
+            if "saved!" in t.screen():
+                return False
+        raise AssertionError(f"no save happened; the screen shows:\n{t.screen()}")
 
     @staticmethod
     def temporary(t):
