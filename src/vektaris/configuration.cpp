@@ -36,7 +36,8 @@ bool readNumber(FILE* file, short& value) {
 } // namespace
 
 void Initialize() {
-    FILE* file = std::fopen(configurationFile, "r");
+    // One that is not a regular file is one that cannot be read; the save leaves it alone too.
+    FILE* file = Open_Regular_File(configurationFile);
     if (!file)
         return;
     if (readNumber(file, Series_Selection))
@@ -50,6 +51,7 @@ void Initialize() {
 void Save_Configuration() {
     char text[16];
     const int length = std::snprintf(text, sizeof text, "%d %d", Series_Selection, current_episode);
-    // Nothing is reported: the program is ending, and the old file stays if this fails.
+    // Nothing is reported: the program is ending, and the old file stays if this fails or
+    // is not to be written (protected, or not a regular file).
     Write_File_Safely(configurationFile, text, static_cast<size_t>(length));
 }

@@ -88,7 +88,7 @@ void Print_To(const std::string& typed, Catalog_Format format, Catalog_Order ord
     if (Is_Existing_File(target) && !Replace_Confirmed(file))
         return;
     const std::string text = Format_Catalog(strt, Series_Selection, format, order);
-    if (Write_File_Safely(target.c_str(), text.data(), text.size()))
+    if (Write_Output_File(target.c_str(), text.data(), text.size()))
         Show_Box(Msg_Dialog(("Catalog printed to\n" + name).c_str()));
     else
         Show_Box(Error_Dialog(("Can't print catalog to\n" + name).c_str()));

@@ -31,7 +31,8 @@ const Series_File* Series_File_Of(int series) {
 }
 
 Read_Result Read_Series_File(const char* file_name, Vekt_Episode** strt, Vekt_Episode** lst) {
-    FILE* file = std::fopen(file_name, "rb");
+    // A FIFO, a device or a directory is a series that cannot be read.
+    FILE* file = Open_Regular_File(file_name);
     if (!file)
         return errno == ENOENT ? Read_Result::missing : Read_Result::not_opened;
     std::vector<unsigned char> buffer(recordsPerBatch * episodeImageSize);

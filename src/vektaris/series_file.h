@@ -30,6 +30,6 @@ enum class Read_Result {
 // numbers in the reverse of their file order (as inserting them one by one would give).
 Read_Result Read_Series_File(const char* file_name, Vekt_Episode** strt, Vekt_Episode** lst);
 
-// Replaces a series file with the list's records in list order; false when it was not
-// replaced.
+// Saves the list's records in list order as Write_File_Safely saves; false when they did not
+// all reach the file.
 bool Write_Series_File(const char* file_name, const Vekt_Episode* strt);

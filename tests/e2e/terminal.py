@@ -114,6 +114,11 @@ def parse_styled(text):
     return rows
 
 
+# Runs the program as the unprivileged user nobody, with no other groups.
+NOBODY = 65534
+AS_NOBODY = ("setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups")
+
+
 def private_mounts_work():
     """Whether a private mount namespace can be made here (unshare -rm)."""
     result = subprocess.run(["unshare", "-rm", "true"], capture_output=True)
@@ -133,11 +138,14 @@ class Terminal:
     file_size_limit: the program may write files of at most that many bytes.
     job_control: the program runs as a job of a shell with job control, as from a login
     shell, so that SIGTSTP stops it.
+    prepare: called with the directory once the files are in it, before the program starts.
+    prefix: words that run the program, e.g. as another user (setpriv) or with limits (prlimit).
     """
 
     def __init__(self, files=None, width=WIDTH, height=HEIGHT, term=TERM, env=None,
                  binary=None, disk=None, read_only=False, stderr=False, beside=None,
-                 memory=None, file_size_limit=None, job_control=False):
+                 memory=None, file_size_limit=None, job_control=False, prepare=None,
+                 prefix=()):
         self.owns_dir = beside is None
         self.dir = tempfile.mkdtemp(prefix="vektaris-e2e-") if beside is None else beside.dir
         # What the harness keeps lives outside the program's directory.
@@ -145,6 +153,8 @@ class Terminal:
         for name, data in (files or {}).items():
             with open(os.path.join(self.dir, name), "wb") as f:
                 f.write(data)
+        if prepare:
+            prepare(self.dir)
         self.binary = binary or BINARY
         # The server's socket goes with the harness's directory; tmux leaves it behind.
         self.socket = os.path.join(self.control, "tmux")
@@ -158,8 +168,9 @@ class Terminal:
             limits.append(f"--as={int(memory)}")
         if file_size_limit is not None:
             limits.append(f"--fsize={int(file_size_limit)}")
-        limit = f"prlimit {' '.join(limits)} " if limits else ""
-        program = f"{limit}env {extra} {shlex.quote(self.binary)}{redirect}"
+        words = [*prefix, *(["prlimit", *limits] if limits else [])]
+        start = " ".join(shlex.quote(word) for word in words)
+        program = f"{start} env {extra} {shlex.quote(self.binary)}{redirect}".lstrip()
         self.job_control = job_control
         where = shlex.quote(self.dir)
         # The pane stays after the program ends, so that its last screen can be read; keys

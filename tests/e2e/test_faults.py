@@ -14,7 +14,8 @@ CFG = "vektaris.cfg"
 THREE = r.series(r.episode(3, b"Three"), r.episode(5, b"Five"), r.episode(7, b"Seven"))
 # THREE after Delete Working Episode: the first record is gone and 5 is the working one.
 TWO = THREE[r.SIZE:]
-TEMPORARY = re.compile(r"^vektaris\.dat\.\w{6}$")
+# A save's temporary file: hidden, beside the file it replaces.
+TEMPORARY = re.compile(r"^\.vektaris\.dat\.tmp\.[A-Za-z0-9]{6}$")
 
 # Each dialog or box the program shows over its desktop: the keys that open it, a text it
 # shows, and the keys that close it.
@@ -111,14 +112,13 @@ class UnwritablePlaces(FaultTest):
         self.assertEqual(t.file("vektaris.dat"), THREE)
         self.assertEqual(t.names(), ["vektaris.dat"])
 
-    def test_a_read_only_series_file_is_replaced_and_keeps_its_mode(self):
+    def test_a_read_only_series_file_is_not_saved_over(self):
         t = self.start_with_three_and_delete()
         os.chmod(t.path("vektaris.dat"), 0o444)
-        t.keys("M-v")
-        t.close_box("Message", r.saved(1))
-        self.assertEqual(t.file("vektaris.dat"), TWO)
+        self.assert_save_fails(t, ["M-v"])
+        self.assertEqual(t.quit_unsaved(), 0)
+        self.assertEqual(t.file("vektaris.dat"), THREE)
         self.assertEqual(os.stat(t.path("vektaris.dat")).st_mode & 0o777, 0o444)
-        self.assertEqual(t.quit(r.saved(1)), 0)
         self.assertEqual(t.names(), [CFG, "vektaris.dat"])
 
     def test_a_linked_series_file_stays_a_link_and_its_target_is_saved(self):
@@ -209,14 +209,30 @@ class KilledDuringSave(FaultTest):
         t.wait_for("Database Library")
         t.keys("Enter")
         t.close_box("Message", r.loaded(1), timeout=30)
-        t.keys("M-d")
-        t.keys("M-v")
-        t.wait_until(lambda: self.temporary(t) is not None, "a save", timeout=30)
+        # A busy machine may look too late: then the save is done, and the next one is caught.
+        for deleted in range(1, 6):
+            t.keys("M-d")
+            t.keys("M-v")
+            if self.caught_writing(t):
+                break
+            t.close_box("Message", r.saved(1), timeout=30)
+        else:
+            self.fail("no save was seen writing its temporary file")
         t.signal(signal.SIGTERM)
         self.assertEqual(t.exit_status(timeout=30), 128 + signal.SIGTERM)
-        self.assertEqual(t.file("vektaris.dat"), old[r.SIZE:])
-        self.assertEqual(t.file(CFG), b"1 2")
+        self.assertEqual(t.file("vektaris.dat"), old[r.SIZE * deleted:])
+        self.assertEqual(t.file(CFG), b"1 %d" % (deleted + 1))
         self.assertEqual(t.names(), [CFG, "vektaris.dat"])
+
+    def caught_writing(self, t, timeout=30):
+        """Waits until the save is seen writing its temporary file (True) or is done (False)."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.temporary(t) is not None:
+                return True
+            if "saved!" in t.screen():
+                return False
+        raise AssertionError(f"no save happened; the screen shows:\n{t.screen()}")
 
     @staticmethod
     def temporary(t):

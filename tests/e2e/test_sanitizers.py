@@ -13,10 +13,12 @@ from test_faults import DIALOGS, THREE, TWO
 
 CFG = "vektaris.cfg"
 SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
-# The slow unwinder sees through the C library, so that the suppressions can name ncurses.
+# The slow unwinder sees through the C library, so that the suppressions can name ncurses:
+# the fast one stops in the C library's tsearch, through which ncurses keeps its colour pairs.
+# Both readers of the option are given it.
 SANITIZER_ENV = {
     "ASAN_OPTIONS": "fast_unwind_on_malloc=0:detect_leaks=1",
-    "LSAN_OPTIONS": f"suppressions={SUPPRESSIONS}:print_suppressions=0",
+    "LSAN_OPTIONS": f"suppressions={SUPPRESSIONS}:print_suppressions=0:fast_unwind_on_malloc=0",
     "UBSAN_OPTIONS": "print_stacktrace=1",
 }
 
@@ -134,6 +136,18 @@ class Sanitized(unittest.TestCase):
         t.close_box("Message", r.saved(1))
         self.assert_clean_end(t)
         self.assertEqual(t.file("vektaris.dat"), TWO)
+
+    def test_a_burst_of_resizes(self):
+        # Each new size makes ncurses cache colour pairs anew.
+        rng = random.Random(4)
+        t = self.start({"vektaris.dat": THREE})
+        t.dismiss_start()
+        for _ in range(150):
+            t.resize(rng.randint(1, 200), rng.randint(1, 60))
+        t.resize_and_wait(80, 25)
+        t.keys("M-x")
+        t.close_box("Message", r.saved(1))
+        self.assert_clean_end(t)
 
     def test_random_keyboard_input(self):
         for seed in range(4):

@@ -1,6 +1,9 @@
 // The configuration file: the current series and the working episode between runs.
+#include "private_mounts.h"
 #include "scratch_directory.h"
 #include "vektaris.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -100,6 +103,40 @@ TEST_F(Configuration, ALinkedFileStaysLinked) {
     Save_Configuration();
     EXPECT_TRUE(std::filesystem::is_symlink("vektaris.cfg"));
     EXPECT_EQ(contents("settings/vektaris.cfg"), "4 8");
+}
+
+TEST_F(Configuration, AWriteProtectedFileIsNotRewritten) {
+    writeFile("vektaris.cfg", "4 2");
+    ASSERT_EQ(chmod("vektaris.cfg", 0444), 0);
+    Initialize();
+    EXPECT_EQ(Series_Selection, 4);
+    current_episode = 8;
+    Save_Configuration();
+    EXPECT_EQ(contents("vektaris.cfg"), "4 2");
+    EXPECT_EQ(std::filesystem::status("vektaris.cfg").permissions(), std::filesystem::perms(0444));
+    EXPECT_EQ(entries(), std::set<std::string>{"vektaris.cfg"});
+}
+
+// Opening a FIFO for reading would wait for a writer; neither it nor a device is read or
+// written, and nothing takes their place.
+TEST_F(Configuration, WhatIsNotARegularFileIsNeitherReadNorWritten) {
+    ASSERT_EQ(mkfifo("fifo", 0644), 0);
+    ASSERT_EQ(symlink("/dev/null", "device"), 0);
+    for (const char* name : {"fifo", "device"}) {
+        ASSERT_EQ(symlink(name, "vektaris.cfg"), 0);
+        const IsolatedResult result = runInChild([] { return true; },
+                                                 [] {
+                                                     Series_Selection = 3;
+                                                     Initialize();
+                                                     Save_Configuration();
+                                                     return Series_Selection == 3;
+                                                 });
+        EXPECT_EQ(result, IsolatedResult::passed) << name << " was read or waited on";
+        EXPECT_TRUE(std::filesystem::is_symlink("vektaris.cfg")) << name;
+        ASSERT_EQ(unlink("vektaris.cfg"), 0);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo("fifo"));
+    EXPECT_EQ(entries(), (std::set<std::string>{"device", "fifo"}));
 }
 
 } // namespace

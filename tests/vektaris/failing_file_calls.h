@@ -1,4 +1,4 @@
-// Safe-write calls that fail at a chosen step, put in place for the life of an object.
+// Save calls that fail at a chosen step, put in place for the life of an object.
 #pragma once
 
 #include "safe_file.h"
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <unistd.h>
 
-enum class FileStep { none, open, firstWrite, laterWrite, sync, close, rename };
+enum class FileStep { none, open, firstWrite, laterWrite, truncate, sync, close, rename };
 
 inline const char* nameOf(FileStep step) {
     switch (step) {
@@ -16,6 +16,7 @@ inline const char* nameOf(FileStep step) {
     case FileStep::open: return "open";
     case FileStep::firstWrite: return "first write";
     case FileStep::laterWrite: return "later write";
+    case FileStep::truncate: return "truncate";
     case FileStep::sync: return "sync";
     case FileStep::close: return "close";
     case FileStep::rename: return "rename";
@@ -23,8 +24,12 @@ inline const char* nameOf(FileStep step) {
     return "?";
 }
 
+// The steps of a save through a temporary file, and of one that writes the old file in place.
 constexpr FileStep everyFileStep[] = {FileStep::open, FileStep::firstWrite, FileStep::laterWrite,
                                       FileStep::sync, FileStep::close,      FileStep::rename};
+constexpr FileStep everyInPlaceStep[] = {FileStep::open,       FileStep::firstWrite,
+                                         FileStep::laterWrite, FileStep::truncate,
+                                         FileStep::sync,       FileStep::close};
 
 class FailingFileCalls {
 public:
@@ -43,10 +48,11 @@ public:
     static inline int writes = 0;
 
 private:
-    static int open(char* name, mode_t mode) {
-        if (failing == FileStep::open)
-            return fail(EACCES);
-        return systemFileCalls.open_temp(name, mode);
+    static int openTemp(char* name) {
+        return failing == FileStep::open ? fail(EACCES) : systemFileCalls.open_temp(name);
+    }
+    static int openExisting(const char* path) {
+        return failing == FileStep::open ? fail(EACCES) : systemFileCalls.open_existing(path);
     }
     static ssize_t write(int fd, const void* data, size_t size) {
         const int call = writes++;
@@ -54,6 +60,9 @@ private:
             (failing == FileStep::laterWrite && call == 2))
             return fail(ENOSPC);
         return ::write(fd, data, std::min(size, writeChunk));
+    }
+    static int truncate(int fd, off_t length) {
+        return failing == FileStep::truncate ? fail(EIO) : ::ftruncate(fd, length);
     }
     static int sync(int fd) { return failing == FileStep::sync ? fail(EIO) : ::fsync(fd); }
     // The descriptor is closed either way, as close does on an error.
@@ -70,5 +79,6 @@ private:
     }
 
     static inline FileStep failing = FileStep::none;
-    static inline const Safe_File_Calls calls = {open, write, sync, close, rename};
+    static inline const Safe_File_Calls calls = {openTemp, openExisting, write, truncate,
+                                                 sync,     close,        rename};
 };

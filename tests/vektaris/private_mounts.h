@@ -2,12 +2,15 @@
 // small file system), so that a test can make a real write fail without harming the host.
 #pragma once
 
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 enum class IsolatedResult { passed, failed, unavailable };
@@ -43,22 +46,41 @@ constexpr int unavailableExit = 77;
 
 } // namespace private_mounts_detail
 
-// prepare makes the mounts (false when refused); check returns whether all was as expected.
-inline IsolatedResult runWithOwnMounts(const std::function<bool()>& prepare,
-                                       const std::function<bool()>& check) {
+// Runs check in a child process after prepare (false when the setting it makes is refused).
+// A child that has not ended after the time allowed is killed and the check failed: a call
+// that waits for ever fails the test instead of hanging it.
+inline IsolatedResult runInChild(const std::function<bool()>& prepare,
+                                 const std::function<bool()>& check,
+                                 std::chrono::seconds allowed = std::chrono::seconds(20)) {
     using namespace private_mounts_detail;
     const pid_t child = fork();
     if (child < 0)
         return IsolatedResult::unavailable;
     if (child == 0) {
-        if (!enterOwnMounts() || !prepare())
+        if (!prepare())
             _exit(unavailableExit);
         _exit(check() ? 0 : 1);
     }
+    const auto deadline = std::chrono::steady_clock::now() + allowed;
     int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+    pid_t ended;
+    while ((ended = waitpid(child, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return IsolatedResult::failed;
+    }
+    if (ended != child || !WIFEXITED(status))
         return IsolatedResult::failed;
     if (WEXITSTATUS(status) == unavailableExit)
         return IsolatedResult::unavailable;
     return WEXITSTATUS(status) == 0 ? IsolatedResult::passed : IsolatedResult::failed;
+}
+
+// prepare makes the mounts (false when refused); check returns whether all was as expected.
+inline IsolatedResult runWithOwnMounts(const std::function<bool()>& prepare,
+                                       const std::function<bool()>& check) {
+    return runInChild([&] { return private_mounts_detail::enterOwnMounts() && prepare(); }, check);
 }

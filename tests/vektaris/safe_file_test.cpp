@@ -1,12 +1,19 @@
 // Safe writes: the old file survives every failure, links stay links.
 #include "failing_file_calls.h"
+#include "other_user.h"
 #include "private_mounts.h"
 #include "safe_file.h"
 #include "scratch_directory.h"
 
 #include <cstdio>
 #include <iostream>
+#include <regex>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/xattr.h>
+#include <thread>
 
 namespace {
 
@@ -33,6 +40,30 @@ mode_t modeOf(const std::string& path) {
 bool isLink(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+struct stat statOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+// Whether the file under that name is still the one that st describes.
+bool sameFile(const std::string& path, const struct stat& st) {
+    const struct stat now = statOf(path);
+    return now.st_dev == st.st_dev && now.st_ino == st.st_ino;
+}
+
+// Reports a failed expectation from a child process, which has no test framework to tell.
+bool expect(bool condition, const char* what) {
+    if (!condition)
+        std::cerr << "expected: " << what << "\n";
+    return condition;
+}
+
+// A device node like the system's, made here so that no test can harm the system's own.
+bool makeDevice(const std::string& name, unsigned major, unsigned minor) {
+    return mknod(name.c_str(), S_IFCHR | 0666, makedev(major, minor)) == 0;
 }
 
 TEST_F(SafeFile, CreatesANewFileWithTheUsualPermissions) {
@@ -149,13 +180,6 @@ TEST_F(SafeFile, ATargetThatIsADirectoryOrInAMissingOneFails) {
     EXPECT_EQ(entries("target"), std::set<std::string>{"inside"});
 }
 
-// Reports a failed expectation from a child process, which has no test framework to tell.
-bool expect(bool condition, const char* what) {
-    if (!condition)
-        std::cerr << "expected: " << what << "\n";
-    return condition;
-}
-
 TEST_F(SafeFile, AReadOnlyDirectoryFailsAndKeepsTheOldFile) {
     ASSERT_EQ(mkdir("locked", 0755), 0);
     writeFile("locked/target", oldImage);
@@ -198,6 +222,323 @@ TEST_F(SafeFile, AFullDiskFailsAndKeepsTheOldFile) {
         GTEST_SKIP() << "this sandbox refuses a private mount namespace, so no small file "
                         "system can be mounted to fill";
     EXPECT_EQ(result, IsolatedResult::passed);
+}
+
+TEST_F(SafeFile, AFileWithoutWritePermissionIsLeftAloneEvenByRoot) {
+    for (mode_t mode : {0444, 0400, 0000, 0555}) {
+        writeFile("target", oldImage);
+        ASSERT_EQ(chmod("target", mode), 0);
+        const struct stat before = statOf("target");
+        EXPECT_FALSE(writeSafely("target", "new")) << std::oct << mode;
+        EXPECT_EQ(contents("target"), oldImage) << std::oct << mode;
+        EXPECT_TRUE(sameFile("target", before)) << std::oct << mode;
+        EXPECT_EQ(modeOf("target"), mode);
+        EXPECT_EQ(entries(), std::set<std::string>{"target"}) << std::oct << mode;
+        ASSERT_EQ(chmod("target", 0644), 0);
+    }
+}
+
+TEST_F(SafeFile, AHardLinkedFileIsWrittenInPlaceSoThatEveryNameHasTheNewBytes) {
+    writeFile("target", oldImage);
+    ASSERT_EQ(link("target", "other name"), 0);
+    const struct stat before = statOf("target");
+    for (const std::string& data : {bytes(5000), std::string("short"), std::string()}) {
+        EXPECT_TRUE(writeSafely("target", data)) << data.size();
+        EXPECT_EQ(contents("target"), data) << data.size();
+        EXPECT_EQ(contents("other name"), data) << data.size();
+        EXPECT_TRUE(sameFile("target", before));
+        EXPECT_EQ(statOf("target").st_nlink, 2u);
+    }
+    EXPECT_EQ(entries(), (std::set<std::string>{"other name", "target"}));
+}
+
+TEST_F(SafeFile, AFailureAtAnyStepInPlaceIsAFailureAndLeavesNoOtherFile) {
+    const std::string data = bytes(1000);
+    for (FileStep step : everyInPlaceStep) {
+        writeFile("target", oldImage);
+        ASSERT_EQ(link("target", "other name"), 0);
+        const struct stat before = statOf("target");
+        {
+            FailingFileCalls failing(step);
+            EXPECT_FALSE(writeSafely("target", data)) << nameOf(step);
+        }
+        if (step == FileStep::open) {
+            EXPECT_EQ(contents("target"), oldImage);
+        }
+        EXPECT_TRUE(sameFile("target", before)) << nameOf(step);
+        EXPECT_EQ(entries(), (std::set<std::string>{"other name", "target"})) << nameOf(step);
+        ASSERT_EQ(unlink("other name"), 0);
+    }
+}
+
+TEST_F(SafeFile, RootKeepsTheOwnerGroupAndModeOfAnotherUsersFile) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    for (mode_t mode : {0600, 0640, 02660, 0604}) {
+        writeFile("target", oldImage);
+        ASSERT_EQ(chown("target", nobodyUser, nobodyGroup), 0);
+        ASSERT_EQ(chmod("target", mode), 0);
+        EXPECT_TRUE(writeSafely("target", "new")) << std::oct << mode;
+        const struct stat after = statOf("target");
+        EXPECT_EQ(after.st_uid, nobodyUser) << std::oct << mode;
+        EXPECT_EQ(after.st_gid, nobodyGroup) << std::oct << mode;
+        EXPECT_EQ(after.st_mode & 07777, mode) << std::oct << mode;
+        EXPECT_EQ(contents("target"), "new");
+        EXPECT_EQ(entries(), std::set<std::string>{"target"});
+    }
+}
+
+// What a save by another user does, by who owns the file and the directory and their modes.
+TEST_F(SafeFile, AnotherUsersSaveKeepsOwnerAndModeOrIsRefused) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can run a save as another user";
+    enum Way { replaced, inPlace, refused };
+    struct Case {
+        const char* what;
+        uid_t directoryOwner;
+        mode_t directoryMode;
+        bool fileThere;
+        uid_t fileOwner;
+        mode_t fileMode;
+        Way way;
+    };
+    const uid_t root = 0, nobody = nobodyUser;
+    const Case cases[] = {
+        {"own file in own directory", nobody, 0755, true, nobody, 0640, replaced},
+        {"own new file", nobody, 0755, false, 0, 0, replaced},
+        {"a directory that takes no new files", root, 0755, true, nobody, 0644, inPlace},
+        {"a shared file of root's", root, 01777, true, root, 0666, inPlace},
+        {"root's writable file in a writable directory", root, 0777, true, root, 0666, inPlace},
+        {"root's file that only root writes", root, 0777, true, root, 0644, refused},
+        {"own file without write permission", nobody, 0755, true, nobody, 0444, refused},
+        {"a new file where none may be made", root, 0755, false, 0, 0, refused},
+    };
+    ASSERT_EQ(chmod(directory.c_str(), 0711), 0);
+    for (const Case& c : cases) {
+        std::filesystem::remove_all("shared");
+        ASSERT_EQ(mkdir("shared", 0700), 0);
+        if (c.fileThere) {
+            writeFile("shared/target", oldImage);
+            ASSERT_EQ(chown("shared/target", c.fileOwner, c.fileOwner ? nobodyGroup : 0), 0);
+            ASSERT_EQ(chmod("shared/target", c.fileMode), 0);
+        }
+        ASSERT_EQ(chown("shared", c.directoryOwner, c.directoryOwner ? nobodyGroup : 0), 0);
+        ASSERT_EQ(chmod("shared", c.directoryMode), 0);
+        struct stat before {};
+        if (c.fileThere)
+            before = statOf("shared/target");
+        const IsolatedResult result =
+            runAsNobody([&] { return writeSafely("shared/target", "new") == (c.way != refused); });
+        ASSERT_NE(result, IsolatedResult::unavailable) << c.what;
+        EXPECT_EQ(result, IsolatedResult::passed) << c.what;
+        EXPECT_EQ(entries("shared").size(), c.fileThere || c.way != refused ? 1u : 0u) << c.what;
+        if (c.way == refused) {
+            if (c.fileThere) {
+                EXPECT_EQ(contents("shared/target"), oldImage) << c.what;
+            }
+            continue;
+        }
+        EXPECT_EQ(contents("shared/target"), "new") << c.what;
+        const struct stat after = statOf("shared/target");
+        if (c.fileThere) {
+            EXPECT_EQ(after.st_uid, before.st_uid) << c.what;
+            EXPECT_EQ(after.st_gid, before.st_gid) << c.what;
+            EXPECT_EQ(after.st_mode & 07777, c.fileMode) << c.what;
+            EXPECT_EQ(sameFile("shared/target", before), c.way == inPlace) << c.what;
+        } else {
+            EXPECT_EQ(after.st_uid, nobodyUser) << c.what;
+        }
+    }
+}
+
+TEST_F(SafeFile, WhatIsNotARegularFileIsNeverReplaced) {
+    ASSERT_EQ(mkfifo("fifo", 0666), 0);
+    ASSERT_EQ(mkdir("directory", 0755), 0);
+    const bool devices = makeDevice("null", 1, 3);
+    ASSERT_EQ(symlink("fifo", "link to fifo"), 0);
+    const IsolatedResult result =
+        runInChild([] { return true; },
+                   [] {
+                       return !writeSafely("fifo", "x") && !writeSafely("link to fifo", "x") &&
+                              !writeSafely("directory", "x") &&
+                              (!makeDevice("null", 1, 3) || !writeSafely("null", "x"));
+                   });
+    EXPECT_EQ(result, IsolatedResult::passed) << "a write was taken, or waited for a reader";
+    EXPECT_TRUE(S_ISFIFO(statOf("fifo").st_mode));
+    EXPECT_TRUE(isLink("link to fifo"));
+    EXPECT_TRUE(S_ISDIR(statOf("directory").st_mode));
+    if (devices) {
+        EXPECT_TRUE(S_ISCHR(statOf("null").st_mode));
+    }
+    std::set<std::string> left = {"directory", "fifo", "link to fifo"};
+    if (devices)
+        left.insert("null");
+    EXPECT_EQ(entries(), left);
+    if (!devices)
+        GTEST_SKIP() << "no device node can be made here: the FIFO and the directory were tried";
+}
+
+TEST_F(SafeFile, TheTemporaryFileIsHiddenBesideTheFileItReplacesAndLockedWhileWritten) {
+    ASSERT_EQ(mkdir("store", 0755), 0);
+    writeFile("store/data", oldImage);
+    ASSERT_EQ(symlink("store/data", "data"), 0);
+    const std::regex temporary(R"(\.data\.tmp\.[A-Za-z0-9]{6})");
+    std::vector<std::string> seen;
+    bool locked = false;
+    int piece = 0;
+    const std::string part = bytes(300);
+    EXPECT_TRUE(Write_File_Safely("data", [&](const void*& data, size_t& size) {
+        if (piece == 1) {
+            for (const std::string& name : entries("store"))
+                if (name != "data")
+                    seen.push_back(name);
+            const int fd = seen.empty() ? -1 : open(("store/" + seen[0]).c_str(), O_RDONLY);
+            locked = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+            if (fd >= 0)
+                close(fd);
+        }
+        data = part.data();
+        size = part.size();
+        return piece++ < 2;
+    }));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(std::regex_match(seen[0], temporary)) << seen[0];
+    EXPECT_TRUE(locked) << "another save could take " << seen[0] << " for a leftover";
+    EXPECT_EQ(contents("store/data"), part + part);
+    EXPECT_EQ(entries("store"), std::set<std::string>{"data"});
+    EXPECT_EQ(entries(), (std::set<std::string>{"data", "store"}));
+}
+
+TEST_F(SafeFile, TheNextSaveRemovesLeftoversThatNoSaveIsStillWriting) {
+    const std::set<std::string> notLeftovers = {".target.tmp.short",  ".target.tmp.1234567",
+                                                ".other.tmp.Ab12Cd",  "target.tmp.Ab12Cd",
+                                                ".target.tmp.Ab-2Cd", "target"};
+    // As a new file and as the replacement of an old one, and when written in place.
+    for (const std::string way : {"new", "replaced", "in place"}) {
+        for (const std::string& name : notLeftovers)
+            writeFile(name, oldImage);
+        if (way == "new") {
+            ASSERT_EQ(unlink("target"), 0);
+        }
+        if (way == "in place") {
+            ASSERT_EQ(link("target", "second name"), 0);
+        }
+        writeFile(".target.tmp.Ab12Cd", "killed");
+        writeFile(".target.tmp.zzzzzz", "killed");
+        writeFile(".target.tmp.Locked", "still written");
+        const int writer = open(".target.tmp.Locked", O_RDWR);
+        ASSERT_GE(writer, 0);
+        ASSERT_EQ(flock(writer, LOCK_EX), 0);
+
+        EXPECT_TRUE(writeSafely("target", "new")) << way;
+        std::set<std::string> expected = notLeftovers;
+        expected.insert(".target.tmp.Locked");
+        if (way == "in place")
+            expected.insert("second name");
+        EXPECT_EQ(entries(), expected) << way;
+        EXPECT_EQ(contents(".target.tmp.Locked"), "still written");
+        EXPECT_EQ(contents("target"), "new");
+        close(writer);
+        for (const std::string& name : entries())
+            ASSERT_EQ(unlink(name.c_str()), 0);
+    }
+}
+
+// Under a file size limit a write fails (SIGXFSZ is ignored, as the program ignores it).
+TEST_F(SafeFile, AFileSizeLimitFailsTheSaveAndReplacesNothing) {
+    writeFile("target", oldImage);
+    writeFile("linked", oldImage);
+    ASSERT_EQ(link("linked", "second name"), 0);
+    const IsolatedResult result = runInChild(
+        [] {
+            const rlimit limit = {4096, 4096};
+            return signal(SIGXFSZ, SIG_IGN) != SIG_ERR && setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        },
+        [] {
+            return expect(!writeSafely("target", bytes(10000)), "the replacement fails") &&
+                   expect(contents("target") == oldImage, "the old file stays") &&
+                   expect(!writeSafely("linked", bytes(10000)), "the write in place fails") &&
+                   expect(writeSafely("target", bytes(4096)), "a save within the limit works");
+        });
+    EXPECT_EQ(result, IsolatedResult::passed);
+    EXPECT_EQ(contents("target"), bytes(4096));
+    EXPECT_EQ(entries(), (std::set<std::string>{"linked", "second name", "target"}));
+}
+
+TEST_F(SafeFile, OutputGoesStraightIntoADeviceOrAFifoAndNeverReplacesIt) {
+    ASSERT_EQ(mkfifo("fifo", 0666), 0);
+    ASSERT_EQ(mkdir("directory", 0755), 0);
+    const std::string catalogue = bytes(200000);
+    // Open before the write, so that the FIFO has a reader; more than the FIFO holds is read
+    // as it comes.
+    const int reader = open("fifo", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::string received;
+    std::thread reading([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        char buffer[4096];
+        while (std::chrono::steady_clock::now() < deadline) {
+            const ssize_t got = read(reader, buffer, sizeof buffer);
+            if (got > 0)
+                received.append(buffer, static_cast<size_t>(got));
+            else if (got == 0 && !received.empty())
+                return; // the writer is done
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    const bool written = Write_Output_File("fifo", catalogue.data(), catalogue.size());
+    reading.join();
+    close(reader);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(received, catalogue);
+    EXPECT_TRUE(S_ISFIFO(statOf("fifo").st_mode));
+    // No reader: refused at once, rather than waiting for one.
+    EXPECT_FALSE(Write_Output_File("fifo", "x", 1));
+    EXPECT_FALSE(Write_Output_File("directory", "x", 1));
+    EXPECT_TRUE(Write_Output_File("new.txt", "text", 4));
+    EXPECT_EQ(contents("new.txt"), "text");
+    ASSERT_EQ(chmod("new.txt", 0444), 0);
+    EXPECT_FALSE(Write_Output_File("new.txt", "more", 4));
+    EXPECT_EQ(contents("new.txt"), "text");
+
+    if (!makeDevice("null", 1, 3) || !makeDevice("full", 1, 7))
+        GTEST_SKIP() << "no device node can be made here: the FIFO was tried";
+    ASSERT_EQ(symlink("null", "link to null"), 0);
+    EXPECT_TRUE(Write_Output_File("null", catalogue.data(), catalogue.size()));
+    EXPECT_TRUE(Write_Output_File("link to null", "x", 1));
+    EXPECT_FALSE(Write_Output_File("full", "x", 1));
+    for (const char* device : {"null", "full"})
+        EXPECT_TRUE(S_ISCHR(statOf(device).st_mode)) << device;
+    EXPECT_TRUE(isLink("link to null"));
+    EXPECT_EQ(entries(), (std::set<std::string>{"directory", "fifo", "full", "link to null",
+                                                "new.txt", "null"}));
+}
+
+// An access list giving nobody read and write: owner rw, nobody rw, group r, mask rw, others r.
+std::string accessList() {
+    const uint16_t entries[][4] = {{0x01, 6, 0xFFFF, 0xFFFF},
+                                   {0x02, 6, 0xFFFE, 0},
+                                   {0x04, 4, 0xFFFF, 0xFFFF},
+                                   {0x10, 6, 0xFFFF, 0xFFFF},
+                                   {0x20, 4, 0xFFFF, 0xFFFF}};
+    std::string list("\x02\0\0\0", 4);
+    for (const auto& entry : entries)
+        list.append(reinterpret_cast<const char*>(entry), sizeof entry);
+    return list;
+}
+
+TEST_F(SafeFile, AFileWithAnAccessListKeepsIt) {
+    writeFile("target", oldImage);
+    const std::string list = accessList();
+    if (setxattr("target", "system.posix_acl_access", list.data(), list.size(), 0) != 0)
+        GTEST_SKIP() << "this file system takes no access lists";
+    const struct stat before = statOf("target");
+    EXPECT_TRUE(writeSafely("target", "new"));
+    EXPECT_EQ(contents("target"), "new");
+    EXPECT_TRUE(sameFile("target", before));
+    EXPECT_GT(getxattr("target", "system.posix_acl_access", nullptr, 0), 0);
+    EXPECT_EQ(entries(), std::set<std::string>{"target"});
 }
 
 } // namespace

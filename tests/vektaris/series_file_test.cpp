@@ -1,5 +1,6 @@
 // Series files: the table of files and texts, reading into the list, writing it back.
 #include "episode_builders.h"
+#include "private_mounts.h"
 #include "scratch_directory.h"
 #include "series_file.h"
 
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <random>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -115,11 +117,49 @@ TEST_F(SeriesFile, AMissingFileIsMissingAndOneThatCannotBeOpenedIsNot) {
 }
 
 TEST_F(SeriesFile, AReadErrorStopsReading) {
-    // A directory opens for reading, but every read of it fails.
-    ASSERT_EQ(mkdir("vektaris.dat", 0755), 0);
+    // A regular file whose every read fails: this process's memory from address 0.
+    ASSERT_EQ(symlink("/proc/self/mem", "vektaris.dat"), 0);
     EXPECT_EQ(read(), Read_Result::incomplete);
     EXPECT_EQ(list, nullptr);
     EXPECT_EQ(tail, nullptr);
+}
+
+// A FIFO would wait for a writer for ever, and a device could feed records for ever.
+TEST_F(SeriesFile, WhatIsNotARegularFileIsASeriesThatCannotBeRead) {
+    ASSERT_EQ(mkdir("directory", 0755), 0);
+    ASSERT_EQ(mkfifo("fifo", 0644), 0);
+    // A device that ends at once, so that reading it would do no harm.
+    ASSERT_EQ(symlink("/dev/null", "device"), 0);
+    const IsolatedResult result =
+        runInChild([] { return true; },
+                   [] {
+                       bool none = true;
+                       for (const char* name : {"directory", "fifo", "device"}) {
+                           Vekt_Episode* strt = nullptr;
+                           Vekt_Episode* lst = nullptr;
+                           if (Read_Series_File(name, &strt, &lst) != Read_Result::not_opened) {
+                               std::cerr << name << " was read\n";
+                               none = false;
+                           }
+                       }
+                       return none;
+                   });
+    EXPECT_EQ(result, IsolatedResult::passed) << "a read took it or waited for a writer";
+    EXPECT_EQ(entries(), (std::set<std::string>{"device", "directory", "fifo"}));
+}
+
+TEST_F(SeriesFile, NoSaveGoesOverWhatIsNotARegularFile) {
+    TestList records;
+    records.add(1, "a");
+    ASSERT_EQ(mkfifo("vektaris.dat", 0644), 0);
+    ASSERT_EQ(mkfifo("pipe", 0644), 0);
+    ASSERT_EQ(symlink("pipe", "vekttoon.dat"), 0);
+    EXPECT_FALSE(Write_Series_File("vektaris.dat", records.strt));
+    EXPECT_FALSE(Write_Series_File("vekttoon.dat", records.strt));
+    EXPECT_TRUE(std::filesystem::is_fifo("vektaris.dat"));
+    EXPECT_TRUE(std::filesystem::is_fifo("pipe"));
+    EXPECT_TRUE(std::filesystem::is_symlink("vekttoon.dat"));
+    EXPECT_EQ(entries(), (std::set<std::string>{"pipe", "vektaris.dat", "vekttoon.dat"}));
 }
 
 TEST_F(SeriesFile, LinkBytesAndOverlongAbstractsFromAFileDoNoHarm) {
@@ -222,12 +262,15 @@ TEST_F(SeriesFile, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
         ASSERT_TRUE(onDisk == imageA || onDisk == imageB)
             << "round " << round << ": " << onDisk.size() << " bytes of neither image";
         newImages += onDisk == imageB;
-        // A killed save can leave its temporary file; only that may be beside the target.
-        for (const std::string& name : entries())
+        // A killed save can leave its temporary file; only that may be beside the target,
+        // and the next save takes it away.
+        for (const std::string& name : entries()) {
             if (name != "vektaris.dat") {
-                ASSERT_EQ(name.rfind("vektaris.dat.", 0), 0u) << name;
-                std::remove(name.c_str());
+                ASSERT_EQ(name.rfind(".vektaris.dat.tmp.", 0), 0u) << name;
             }
+        }
+        ASSERT_TRUE(Write_Series_File("vektaris.dat", a.strt));
+        ASSERT_EQ(entries(), std::set<std::string>{"vektaris.dat"}) << "round " << round;
     }
     // Else no save ever finished, and the test proved nothing.
     EXPECT_GT(newImages, 0);

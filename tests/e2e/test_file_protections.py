@@ -1,0 +1,325 @@
+"""What protects the files: a save keeps write protection, owner, group, mode and hard links,
+works in directories that take no new files, and never reads endlessly or replaces what is
+not a plain file; leftovers of killed saves go at the next save."""
+
+import fcntl
+import os
+import signal
+import stat
+import subprocess
+import tempfile
+import unittest
+
+import records as r
+from terminal import AS_NOBODY, BINARY, NOBODY, Terminal
+
+CFG = "vektaris.cfg"
+THREE = r.series(r.episode(3, b"Three"), r.episode(5, b"Five"), r.episode(7, b"Seven"))
+# THREE after Delete Working Episode: the first record is gone and 5 is the working one.
+TWO = THREE[r.SIZE:]
+ROOT = 0
+
+
+def nobody_may_run_the_program():
+    return os.geteuid() == 0 and subprocess.run([*AS_NOBODY, "test", "-x", BINARY]).returncode == 0
+
+
+def needs_nobody(test):
+    return unittest.skipUnless(nobody_may_run_the_program(),
+                               "needs root, and a binary that the user nobody may run")(test)
+
+
+def own(path, uid, mode):
+    os.chown(path, uid, uid)
+    os.chmod(path, mode)
+
+
+def make_device(path, minor):
+    """A memory device like the system's (1, minor), made here so that the system's is safe."""
+    try:
+        os.mknod(path, stat.S_IFCHR | 0o666, os.makedev(1, minor))
+        return True
+    except OSError:
+        return False
+
+
+def devices_can_be_made():
+    with tempfile.TemporaryDirectory() as d:
+        return make_device(os.path.join(d, "null"), 3)
+
+
+def needs_devices(test):
+    return unittest.skipUnless(devices_can_be_made(), "no device node can be made here (mknod "
+                                                      "refused)")(test)
+
+
+def kind(path):
+    mode = os.lstat(path).st_mode
+    for test, name in ((stat.S_ISREG, "file"), (stat.S_ISFIFO, "fifo"), (stat.S_ISCHR, "device"),
+                       (stat.S_ISLNK, "link"), (stat.S_ISDIR, "directory")):
+        if test(mode):
+            return name
+    return "other"
+
+
+class ProtectionTest(unittest.TestCase):
+    def start(self, files=None, **options):
+        t = Terminal(files, **options)
+        self.addCleanup(t.close)
+        return t
+
+    def start_as(self, user, files, prepare=None):
+        """The program as this user (None) or as nobody; for nobody the directory and files
+        are his, unless prepare gives them to someone else."""
+        def setup(directory):
+            if user == NOBODY:
+                own(directory, NOBODY, 0o755)
+                for name in files:
+                    os.chown(os.path.join(directory, name), NOBODY, NOBODY)
+            if prepare:
+                prepare(directory)
+        return self.start(files, prepare=setup, prefix=AS_NOBODY if user == NOBODY else ())
+
+    def delete_first(self, t):
+        t.dismiss_start()
+        t.keys("M-d")
+
+    def assert_save_fails(self, t):
+        t.keys("M-v")
+        screen = t.wait_box("Error", "Can't Save Series!")
+        self.assertNotIn("has been saved!", screen)
+        t.keys("Enter")
+        t.wait_gone(" Error ")
+
+    def print_to(self, t, name, box, text):
+        t.keys("M-r", "p")
+        t.wait_for(" Print Catalog ")
+        t.type(name)
+        t.keys("Enter")
+        t.close_box(box, text)
+
+
+def users():
+    """This user (root on the test machines) and, where he can run the program, nobody."""
+    return [("this user", None)] + ([("nobody", NOBODY)] if nobody_may_run_the_program() else [])
+
+
+class WriteProtection(ProtectionTest):
+    # As root, the fault tests show it (test_faults).
+    @needs_nobody
+    def test_another_users_write_protected_series_file_is_not_saved_over(self):
+        t = self.start_as(NOBODY, {"vektaris.dat": THREE},
+                          lambda d: os.chmod(os.path.join(d, "vektaris.dat"), 0o444))
+        self.delete_first(t)
+        self.assert_save_fails(t)
+        self.assertEqual(t.quit_unsaved(), 0)
+        self.assertEqual(t.file("vektaris.dat"), THREE)
+        self.assertEqual(os.stat(t.path("vektaris.dat")).st_mode & 0o777, 0o444)
+        self.assertEqual(t.file(CFG), b"1 5")
+        self.assertEqual(t.names(), [CFG, "vektaris.dat"])
+
+    def test_a_write_protected_configuration_is_not_rewritten(self):
+        for who, user in users():
+            with self.subTest(user=who):
+                t = self.start_as(user, {"vektaris.dat": THREE, CFG: b"1 0"},
+                                  lambda d: os.chmod(os.path.join(d, CFG), 0o444))
+                self.delete_first(t)
+                self.assertEqual(t.quit(r.saved(1)), 0)
+                self.assertEqual(t.file("vektaris.dat"), TWO)
+                self.assertEqual(t.file(CFG), b"1 0")
+                self.assertEqual(t.names(), [CFG, "vektaris.dat"])
+
+    def test_print_catalog_refuses_a_write_protected_file(self):
+        for who, user in users():
+            with self.subTest(user=who):
+                t = self.start_as(user, {"vektaris.dat": THREE, "vektaris.txt": b"kept"},
+                                  lambda d: os.chmod(os.path.join(d, "vektaris.txt"), 0o444))
+                t.dismiss_start()
+                t.keys("M-r", "p")
+                t.wait_for(" Print Catalog ")
+                t.keys("Enter")
+                t.close_box("Error", "Can't print catalog to\nvektaris.txt")
+                self.assertEqual(t.quit(r.saved(1)), 0)
+                self.assertEqual(t.file("vektaris.txt"), b"kept")
+                self.assertEqual(t.names(), [CFG, "vektaris.dat", "vektaris.txt"])
+
+
+class SharedDirectories(ProtectionTest):
+    @needs_nobody
+    def test_files_that_may_be_written_are_saved_in_place(self):
+        cases = [
+            # The user may write his files but not make new ones beside them.
+            ("a directory that takes no new files", ROOT, 0o755, NOBODY, 0o644),
+            # Root's files, shared with all, in a shared directory: a replacement by the user
+            # would be the user's, and the sticky directory would not let it in.
+            ("root's shared files in a sticky directory", ROOT, 0o1777, ROOT, 0o666),
+        ]
+        for name, directory_owner, directory_mode, file_owner, file_mode in cases:
+            with self.subTest(case=name):
+                def prepare(d):
+                    for f in ("vektaris.dat", CFG):
+                        own(os.path.join(d, f), file_owner, file_mode)
+                    own(d, directory_owner, directory_mode)
+                t = self.start_as(NOBODY, {"vektaris.dat": THREE, CFG: b"1 0"}, prepare)
+                before = {f: os.stat(t.path(f)).st_ino for f in ("vektaris.dat", CFG)}
+                self.delete_first(t)
+                t.keys("M-v")
+                t.close_box("Message", r.saved(1))
+                self.assertEqual(t.file("vektaris.dat"), TWO)
+                self.assertEqual(t.quit(r.saved(1)), 0)
+                self.assertEqual(t.file(CFG), b"1 5")
+                for f in ("vektaris.dat", CFG):
+                    st = os.stat(t.path(f))
+                    self.assertEqual((st.st_ino, st.st_uid, st.st_mode & 0o7777),
+                                     (before[f], file_owner, file_mode), f)
+                self.assertEqual(t.names(), [CFG, "vektaris.dat"])
+
+
+class OwnersAndLinks(ProtectionTest):
+    def test_root_keeps_the_owner_group_and_mode_of_another_users_files(self):
+        def prepare(d):
+            own(os.path.join(d, "vektaris.dat"), NOBODY, 0o640)
+            own(os.path.join(d, CFG), NOBODY, 0o600)
+        t = self.start({"vektaris.dat": THREE, CFG: b"1 0"}, prepare=prepare)
+        self.delete_first(t)
+        self.assertEqual(t.quit(r.saved(1)), 0)
+        self.assertEqual(t.file("vektaris.dat"), TWO)
+        self.assertEqual(t.file(CFG), b"1 5")
+        for f, mode in (("vektaris.dat", 0o640), (CFG, 0o600)):
+            st = os.stat(t.path(f))
+            self.assertEqual((st.st_uid, st.st_gid, st.st_mode & 0o7777), (NOBODY, NOBODY, mode), f)
+
+    def test_a_hard_linked_series_file_keeps_its_other_name(self):
+        t = self.start({"vektaris.dat": THREE},
+                       prepare=lambda d: os.link(os.path.join(d, "vektaris.dat"),
+                                                 os.path.join(d, "shelf.dat")))
+        inode = os.stat(t.path("vektaris.dat")).st_ino
+        self.delete_first(t)
+        self.assertEqual(t.quit(r.saved(1)), 0)
+        self.assertEqual(t.file("vektaris.dat"), TWO)
+        self.assertEqual(t.file("shelf.dat"), TWO)
+        self.assertEqual(os.stat(t.path("shelf.dat")).st_ino, inode)
+        self.assertEqual(t.names(), ["shelf.dat", CFG, "vektaris.dat"])
+
+
+class NotPlainFiles(ProtectionTest):
+    def test_a_fifo_as_the_series_file_is_a_series_that_cannot_be_read(self):
+        for end in ("Alt-X", "SIGTERM", "SIGHUP"):
+            with self.subTest(end=end):
+                t = self.start(prepare=lambda d: os.mkfifo(os.path.join(d, "vektaris.dat")))
+                t.wait_for("Database Library")
+                t.keys("Enter")
+                t.close_box("Error", r.load_failure(1))
+                if end == "Alt-X":
+                    self.assert_save_fails(t)
+                    self.assertEqual(t.quit_unsaved(), 0)
+                else:
+                    number = getattr(signal, end)
+                    t.signal(number)
+                    self.assertEqual(t.exit_status(), 128 + number)
+                self.assertEqual(kind(t.path("vektaris.dat")), "fifo")
+                self.assertEqual(t.file(CFG), b"1 0")
+
+    def test_a_fifo_as_the_configuration_is_neither_read_nor_written(self):
+        t = self.start({"vektaris.dat": THREE}, prepare=lambda d: os.mkfifo(os.path.join(d, CFG)))
+        t.wait_for("Database Library")
+        t.keys("Enter")
+        t.close_box("Message", r.loaded(1))
+        t.keys("M-d")
+        self.assertEqual(t.quit(r.saved(1)), 0)
+        self.assertEqual(t.file("vektaris.dat"), TWO)
+        self.assertEqual(kind(t.path(CFG)), "fifo")
+
+    def test_a_link_to_an_endless_device_is_not_read(self):
+        # Were it read, records would fill the memory up to this limit, not the machine's.
+        limit = 512 << 20
+        t = self.start(prepare=lambda d: os.symlink("/dev/zero", os.path.join(d, "vektaris.dat")),
+                       prefix=("prlimit", f"--as={limit}"))
+        t.wait_for("Database Library")
+        t.keys("Enter")
+        t.wait_box("Error", r.load_failure(1))
+        self.assertLess(self.peak_memory(t.pid()), limit // 8)
+        t.keys("Enter")
+        t.wait_gone(" Error ")
+        self.assert_save_fails(t)
+        self.assertEqual(t.quit_unsaved(), 0)
+        self.assertEqual(os.readlink(t.path("vektaris.dat")), "/dev/zero")
+
+    @staticmethod
+    def peak_memory(pid):
+        with open(f"/proc/{pid}/status") as f:
+            line = next(line for line in f if line.startswith("VmHWM:"))
+        return int(line.split()[1]) * 1024
+
+    @needs_devices
+    def test_links_to_a_device_node_never_replace_it(self):
+        t = self.start({"vektaris.dat": THREE}, prepare=self.links_to_a_null_device)
+        t.wait_for("Database Library")
+        t.keys("Enter")
+        t.close_box("Error", r.load_failure(1))
+        self.assertEqual(t.quit_unsaved(), 0)
+        self.assertEqual([kind(t.path(n)) for n in ("null", "vektaris.dat", CFG)],
+                         ["device", "link", "link"])
+        self.assertEqual(t.names(), ["null", CFG, "vektaris.dat", "vektaris.dat.kept"])
+
+    @staticmethod
+    def links_to_a_null_device(d):
+        make_device(os.path.join(d, "null"), 3)
+        os.rename(os.path.join(d, "vektaris.dat"), os.path.join(d, "vektaris.dat.kept"))
+        for name in ("vektaris.dat", CFG):
+            os.symlink("null", os.path.join(d, name))
+
+
+class PrintToDevicesAndFifos(ProtectionTest):
+    @needs_devices
+    def test_a_catalog_goes_into_a_device_and_the_device_stays(self):
+        def prepare(d):
+            make_device(os.path.join(d, "null"), 3)
+            make_device(os.path.join(d, "full"), 7)
+        t = self.start({"vektaris.dat": THREE}, prepare=prepare)
+        t.dismiss_start()
+        self.print_to(t, "null", "Message", "Catalog printed to\nnull")
+        self.print_to(t, "full", "Error", "Can't print catalog to\nfull")
+        self.assertEqual(t.quit(r.saved(1)), 0)
+        self.assertEqual([kind(t.path(n)) for n in ("full", "null")], ["device", "device"])
+        self.assertEqual(t.names(), ["full", "null", CFG, "vektaris.dat"])
+
+    def test_a_catalog_goes_into_a_fifo_that_a_program_reads(self):
+        t = self.start({"vektaris.dat": THREE}, prepare=lambda d: os.mkfifo(os.path.join(d, "lp")))
+        t.dismiss_start()
+        # No program reads it yet: refused at once rather than waited on.
+        self.print_to(t, "lp", "Error", "Can't print catalog to\nlp")
+        reader = os.open(t.path("lp"), os.O_RDONLY | os.O_NONBLOCK)
+        self.addCleanup(os.close, reader)
+        self.print_to(t, "lp", "Message", "Catalog printed to\nlp")
+        printed = os.read(reader, 1 << 20)
+        for title in (b"Three", b"Five", b"Seven"):
+            self.assertIn(title, printed)
+        self.assertEqual(t.quit(r.saved(1)), 0)
+        self.assertEqual(kind(t.path("lp")), "fifo")
+        self.assertEqual(t.names(), ["lp", CFG, "vektaris.dat"])
+
+
+class LeftoversOfKilledSaves(ProtectionTest):
+    def test_the_next_save_removes_the_leftovers_that_no_save_is_writing(self):
+        leftovers = {".vektaris.dat.tmp.Ab12Cd": b"killed", ".vektaris.cfg.tmp.x9Y8z7": b"killed",
+                     ".vektaris.dat.tmp.Locked": b"still being written"}
+        t = self.start({"vektaris.dat": THREE, **leftovers}, prepare=self.lock_one)
+        self.delete_first(t)
+        t.keys("M-v")
+        t.close_box("Message", r.saved(1))
+        self.assertNotIn(".vektaris.dat.tmp.Ab12Cd", t.names())
+        self.assertEqual(t.quit(r.saved(1)), 0)
+        self.assertEqual(t.names(), [".vektaris.dat.tmp.Locked", CFG, "vektaris.dat"])
+        self.assertEqual(t.file(".vektaris.dat.tmp.Locked"), b"still being written")
+        self.assertEqual(t.file("vektaris.dat"), TWO)
+
+    def lock_one(self, d):
+        # As a save still running in another copy of the program holds it.
+        fd = os.open(os.path.join(d, ".vektaris.dat.tmp.Locked"), os.O_RDWR)
+        self.addCleanup(os.close, fd)
+        fcntl.flock(fd, fcntl.LOCK_EX)
+
+
+if __name__ == "__main__":
+    unittest.main()
