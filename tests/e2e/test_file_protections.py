@@ -138,6 +138,9 @@ class WriteProtection(ProtectionTest):
                 t.keys("M-r", "p")
                 t.wait_for(" Print Catalog ")
                 t.keys("Enter")
+                # Yes to replacing it: the protection must still refuse the write.
+                t.wait_box("Confirm", "vektaris.txt exists.\nReplace it?")
+                t.keys("y")
                 t.close_box("Error", "Can't print catalog to\nvektaris.txt")
                 self.assertEqual(t.quit(r.saved(1)), 0)
                 self.assertEqual(t.file("vektaris.txt"), b"kept")
@@ -212,7 +215,7 @@ class NotPlainFiles(ProtectionTest):
                 t.close_box("Error", r.load_failure(1))
                 if end == "Alt-X":
                     self.assert_save_fails(t)
-                    self.assertEqual(t.quit_unsaved(), 0)
+                    self.assertEqual(t.quit_unsaved(changed=False), 0)
                 else:
                     number = getattr(signal, end)
                     t.signal(number)
@@ -242,7 +245,7 @@ class NotPlainFiles(ProtectionTest):
         t.keys("Enter")
         t.wait_gone(" Error ")
         self.assert_save_fails(t)
-        self.assertEqual(t.quit_unsaved(), 0)
+        self.assertEqual(t.quit_unsaved(changed=False), 0)
         self.assertEqual(os.readlink(t.path("vektaris.dat")), "/dev/zero")
 
     @staticmethod
@@ -257,7 +260,7 @@ class NotPlainFiles(ProtectionTest):
         t.wait_for("Database Library")
         t.keys("Enter")
         t.close_box("Error", r.load_failure(1))
-        self.assertEqual(t.quit_unsaved(), 0)
+        self.assertEqual(t.quit_unsaved(changed=False), 0)
         self.assertEqual([kind(t.path(n)) for n in ("null", "vektaris.dat", CFG)],
                          ["device", "link", "link"])
         self.assertEqual(t.names(), ["null", CFG, "vektaris.dat", "vektaris.dat.kept"])
