@@ -118,6 +118,19 @@ bool directoryTakesNewFiles(const std::string& target) {
     return faccessat(AT_FDCWD, directoryOf(target).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
+// A file bound over its name, as containers bind their data files, is a mount point, and no
+// rename replaces a mount point. Without mount IDs from the kernel, another device tells.
+bool isMountPoint(const std::string& target, const struct stat& old) {
+    const std::string directory = directoryOf(target);
+    struct statx file, parent;
+    if (statx(AT_FDCWD, target.c_str(), 0, STATX_MNT_ID, &file) == 0 &&
+        statx(AT_FDCWD, directory.c_str(), 0, STATX_MNT_ID, &parent) == 0 &&
+        (file.stx_mask & parent.stx_mask & STATX_MNT_ID) != 0)
+        return file.stx_mnt_id != parent.stx_mnt_id;
+    struct stat parentStat;
+    return stat(directory.c_str(), &parentStat) != 0 || parentStat.st_dev != old.st_dev;
+}
+
 mode_t newFileMode() {
     const mode_t mask = umask(0);
     umask(mask);
@@ -249,7 +262,8 @@ bool saveRegularFile(const std::string& target, const Safe_File_Source& next_pie
     removeLeftovers(target);
     // A rename would split the file from its other names, and a directory that takes no
     // new files takes no temporary one.
-    if (old.st_nlink == 1 && !hasAccessList(target) && directoryTakesNewFiles(target)) {
+    if (old.st_nlink == 1 && !hasAccessList(target) && directoryTakesNewFiles(target) &&
+        !isMountPoint(target, old)) {
         const Replaced replaced = replaceWithTemporary(target, &old, next_piece);
         if (replaced != Replaced::would_lose_owner_or_mode)
             return replaced == Replaced::yes;

@@ -31,10 +31,11 @@ FILE* Open_Regular_File(const char* path);
 
 // Saves data as the regular file at path; symbolic links are followed, so a link stays a link.
 // A new file, or one whose owner, group and mode a new file in the same directory can be
-// given and that has no other name and no access list, is replaced by a temporary file
-// flushed to disk and renamed over it; a failure leaves it untouched. Any other file that may be
-// written is written in place and flushed. A file that the user may not write (or that has no write
-// permission at all, even for root) and anything that is not a regular file are left alone.
+// given, that has no other name and no access list and is not a mount point (a file bound
+// over the name), is replaced by a temporary file flushed to disk and renamed over it; a
+// failure leaves it untouched. Any other file that may be written is written in place and
+// flushed. A file that the user may not write (or that has no write permission at all, even
+// for root) and anything that is not a regular file are left alone.
 // True only when the whole of data reached the disk.
 bool Write_File_Safely(const char* path, const void* data, size_t size);
 

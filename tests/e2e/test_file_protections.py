@@ -4,6 +4,7 @@ not a plain file; leftovers of killed saves go at the next save."""
 
 import fcntl
 import os
+import shutil
 import signal
 import stat
 import subprocess
@@ -11,7 +12,7 @@ import tempfile
 import unittest
 
 import records as r
-from terminal import AS_NOBODY, BINARY, NOBODY, Terminal
+from terminal import AS_NOBODY, BINARY, NOBODY, Terminal, private_mounts_work
 
 CFG = "vektaris.cfg"
 THREE = r.series(r.episode(3, b"Three"), r.episode(5, b"Five"), r.episode(7, b"Seven"))
@@ -203,6 +204,33 @@ class OwnersAndLinks(ProtectionTest):
         self.assertEqual(t.file("shelf.dat"), TWO)
         self.assertEqual(os.stat(t.path("shelf.dat")).st_ino, inode)
         self.assertEqual(t.names(), ["shelf.dat", CFG, "vektaris.dat"])
+
+
+class BoundFiles(ProtectionTest):
+    @unittest.skipUnless(private_mounts_work(), "this sandbox refuses a private mount namespace")
+    def test_files_bound_over_their_names_are_saved_in_place(self):
+        store = tempfile.mkdtemp(prefix="vektaris-e2e-store-")
+        self.addCleanup(shutil.rmtree, store, ignore_errors=True)
+        series, settings = os.path.join(store, "series"), os.path.join(store, "settings")
+        for path, data in ((series, THREE), (settings, b"1 0")):
+            with open(path, "wb") as f:
+                f.write(data)
+        # As a container binds its data files, in a mount namespace of the program's own.
+        bind = ('mount --bind "$1" vektaris.dat && mount --bind "$2" vektaris.cfg && '
+                'shift 2 && exec "$@"')
+        t = self.start({"vektaris.dat": b"under", CFG: b"under"},
+                       prefix=("unshare", "-rm", "sh", "-c", bind, "sh", series, settings))
+        self.delete_first(t)
+        t.keys("M-v")
+        t.close_box("Message", r.saved(1))
+        with open(series, "rb") as f:
+            self.assertEqual(f.read(), TWO)
+        self.assertEqual(t.quit(r.saved(1)), 0)
+        with open(settings, "rb") as f:
+            self.assertEqual(f.read(), b"1 5")
+        self.assertEqual([t.file(n) for n in ("vektaris.dat", CFG)], [b"under", b"under"])
+        self.assertEqual(t.names(), [CFG, "vektaris.dat"])
+        self.assertEqual(sorted(os.listdir(store)), ["series", "settings"])
 
 
 class NotPlainFiles(ProtectionTest):

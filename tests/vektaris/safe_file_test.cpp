@@ -271,6 +271,50 @@ TEST_F(SafeFile, AFailureAtAnyStepInPlaceIsAFailureAndLeavesNoOtherFile) {
     }
 }
 
+// A file bound over the name, as containers bind their data files: no rename can replace a
+// mount point, so the bound file is written in place.
+TEST_F(SafeFile, AFileMountedOverTheNameIsWrittenInPlace) {
+    struct Case {
+        const char* what;
+        bool otherFileSystem;
+    };
+    const Case cases[] = {{"a file of the same file system", false},
+                          {"a file of another file system", true}};
+    for (const Case& c : cases) {
+        std::filesystem::remove_all("elsewhere");
+        ASSERT_EQ(mkdir("elsewhere", 0755), 0);
+        writeFile("target", "under the mount");
+        const std::string elsewhere = directory + "/elsewhere";
+        const std::string target = directory + "/target";
+        const IsolatedResult result = runWithOwnMounts(
+            [&] {
+                if (c.otherFileSystem &&
+                    mount("tmpfs", elsewhere.c_str(), "tmpfs", 0, nullptr) != 0)
+                    return false;
+                writeFile("elsewhere/data", oldImage);
+                return mount((elsewhere + "/data").c_str(), target.c_str(), nullptr, MS_BIND,
+                             nullptr) == 0;
+            },
+            [&] {
+                for (const std::string& data : {bytes(5000), std::string("short")})
+                    if (!expect(writeSafely("target", data), "the save works") ||
+                        !expect(contents("elsewhere/data") == data, "the bound file has it") ||
+                        !expect(entries() == std::set<std::string>{"elsewhere", "target"},
+                                "no temporary file"))
+                        return false;
+                return true;
+            });
+        if (result == IsolatedResult::unavailable)
+            GTEST_SKIP() << "this sandbox refuses a private mount namespace, so no file can be "
+                            "bound over another";
+        EXPECT_EQ(result, IsolatedResult::passed) << c.what;
+        EXPECT_EQ(contents("target"), "under the mount") << c.what;
+        if (!c.otherFileSystem) {
+            EXPECT_EQ(contents("elsewhere/data"), "short") << c.what;
+        }
+    }
+}
+
 TEST_F(SafeFile, RootKeepsTheOwnerGroupAndModeOfAnotherUsersFile) {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can give a file to another user";
