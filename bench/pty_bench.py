@@ -15,6 +15,9 @@ import time
 TERM = "xterm-256color"
 # Output is taken to be complete after this long without a byte.
 QUIET = 0.1
+# A button pressed from the keyboard shows its pressed face this long before it acts, so a box
+# closed with Enter redraws only after it.
+BUTTON_PRESS = 0.1
 # Longest wait for an expected text; past it the run is broken, not slow.
 PATIENCE = 60.0
 ABOUT_TEXT = b"Version 1.0"
@@ -62,14 +65,14 @@ class PtySession:
             preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
         os.close(slave)
 
-    def read_until_quiet(self, expect=None):
-        """Everything written until expect (if any) has appeared and QUIET has passed with
-        no byte; the output and the time its last byte arrived."""
+    def read_until_quiet(self, expect=None, quiet=QUIET):
+        """Everything written until expect (if any) has appeared and quiet seconds have
+        passed with no byte; the output and the time its last byte arrived."""
         data = b""
         last = None
         deadline = time.monotonic() + PATIENCE
         while True:
-            ready, _, _ = select.select([self.master], [], [], QUIET)
+            ready, _, _ = select.select([self.master], [], [], quiet)
             now = time.monotonic()
             if ready:
                 try:
@@ -85,11 +88,11 @@ class PtySession:
             if now > deadline:
                 raise BrokenRun(f"{expect!r} did not appear; the program wrote {data[-300:]!r}")
 
-    def press(self, keys, expect=None):
+    def press(self, keys, expect=None, quiet=QUIET):
         """The bytes written in answer to keys, and the milliseconds to the last of them."""
         sent = time.monotonic()
         os.write(self.master, keys)
-        data, last = self.read_until_quiet(expect)
+        data, last = self.read_until_quiet(expect, quiet)
         return data, (last - sent) * 1000 if last is not None else 0.0
 
     def memory_kb(self):
@@ -116,7 +119,8 @@ def first_frame(session):
 def close_start_boxes(session):
     """Closes the About box, then the box that reports the load."""
     session.press(b"\r", LOADED_TEXT)
-    session.press(b"\r")
+    # Waits out the pressed face as well, so that the redraw is not counted in the next key.
+    session.press(b"\r", quiet=BUTTON_PRESS + QUIET * 2)
 
 
 def median(values):

@@ -30,36 +30,40 @@ const Series_File* Series_File_Of(int series) {
     return &seriesFiles[series - 1];
 }
 
+namespace {
+
+// The whole records of file, newest first (so that the stable order puts equal numbers in
+// reverse file order), and their count. The read buffer lives only here, so that it is gone
+// before the records are ordered.
+Read_Result readRecords(FILE* file, Vekt_Episode** newestFirst, size_t* count) {
+    std::vector<unsigned char> buffer(recordsPerBatch * episodeImageSize);
+    for (;;) {
+        const size_t got = std::fread(buffer.data(), episodeImageSize, recordsPerBatch, file);
+        for (size_t i = 0; i < got; i++) {
+            Vekt_Episode* record = New_Episode();
+            if (!record)
+                return Read_Result::incomplete;
+            Decode_Episode(&buffer[i * episodeImageSize], *record);
+            record->next = *newestFirst;
+            *newestFirst = record;
+            ++*count;
+        }
+        // A short read is the end of the file (a trailing piece is dropped) or an error.
+        if (got < recordsPerBatch)
+            return std::ferror(file) ? Read_Result::incomplete : Read_Result::loaded;
+    }
+}
+
+} // namespace
+
 Read_Result Read_Series_File(const char* file_name, Vekt_Episode** strt, Vekt_Episode** lst) {
     // A FIFO, a device or a directory is a series that cannot be read.
     FILE* file = Open_Regular_File(file_name);
     if (!file)
         return errno == ENOENT ? Read_Result::missing : Read_Result::not_opened;
-    std::vector<unsigned char> buffer(recordsPerBatch * episodeImageSize);
-    Read_Result result = Read_Result::loaded;
-    // Built newest first, so that the stable sort puts equal numbers in reverse file order.
     Vekt_Episode* newestFirst = nullptr;
     size_t count = 0;
-    for (bool more = true; more;) {
-        const size_t got = std::fread(buffer.data(), episodeImageSize, recordsPerBatch, file);
-        for (size_t i = 0; i < got; i++) {
-            Vekt_Episode* record = New_Episode();
-            if (!record) {
-                result = Read_Result::incomplete;
-                break;
-            }
-            Decode_Episode(&buffer[i * episodeImageSize], *record);
-            record->next = newestFirst;
-            newestFirst = record;
-            count++;
-        }
-        if (result != Read_Result::loaded)
-            break;
-        // A short read is the end of the file (a trailing piece is dropped) or an error.
-        more = got == recordsPerBatch;
-        if (!more && std::ferror(file))
-            result = Read_Result::incomplete;
-    }
+    const Read_Result result = readRecords(file, &newestFirst, &count);
     std::fclose(file);
     Link_In_Load_Order(newestFirst, count, strt, lst);
     return result;
