@@ -210,7 +210,7 @@ class KilledDuringSave(FaultTest):
         t.keys("Enter")
         t.close_box("Message", r.loaded(1), timeout=30)
         # A busy machine may look too late: then the save is done, and the next one is caught.
-        for deleted in range(1, 6):
+        for deleted in range(1, 11):
             t.keys("M-d")
             t.keys("M-v")
             if self.caught_writing(t):
@@ -227,11 +227,16 @@ class KilledDuringSave(FaultTest):
     def caught_writing(self, t, timeout=30):
         """Waits until the save is seen writing its temporary file (True) or is done (False)."""
         deadline = time.time() + timeout
+        # The directory is looked at between two looks at the screen, which costs a process
+        # of its own: a save may be over within that.
+        next_screen = 0.0
         while time.time() < deadline:
             if self.temporary(t) is not None:
                 return True
-            if "saved!" in t.screen():
-                return False
+            if time.time() >= next_screen:
+                if "saved!" in t.screen():
+                    return False
+                next_screen = time.time() + 0.05
         raise AssertionError(f"no save happened; the screen shows:\n{t.screen()}")
 
     @staticmethod
