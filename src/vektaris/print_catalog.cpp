@@ -1,6 +1,6 @@
 #include "vektaris.h"
 
-#include "catalogue_names.h"
+#include "configuration.h"
 #include "msgbox.h"
 #include "print_catalog_boxes.h"
 #include "print_catalog_dialog.h"
@@ -8,6 +8,7 @@
 #include "printer_pipe.h"
 #include "safe_file.h"
 #include "series_file.h"
+#include "series_number.h"
 #include "show_box.h"
 #include "tv/cp437.h"
 #include "tv/screen.h"
@@ -21,9 +22,6 @@
 
 namespace {
 namespace fs = std::filesystem;
-
-const char configurationName[] = "vektaris.cfg";
-constexpr int maxLinkHops = 40;
 
 // The series file's name without its ".dat".
 std::string Catalog_Stem(const Series_File& series) {
@@ -43,19 +41,16 @@ bool Is_Existing_File(const fs::path& target) {
     return stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The file a name leads to: links followed, as the safe write follows them, even to a
-// file that does not exist yet, so that two names of one file meet.
+// The file a name leads to, links followed as a save follows them, even to a file that does
+// not exist yet, so that two names of one file meet.
 fs::path resolved(const fs::path& name) {
+    std::string target;
+    if (!Follow_Links(name.c_str(), target))
+        target = name;
     std::error_code ec;
-    fs::path p = fs::absolute(name, ec);
-    for (int hops = 0; hops < maxLinkHops && fs::is_symlink(p, ec); hops++) {
-        const fs::path target = fs::read_symlink(p, ec);
-        if (ec)
-            break;
-        p = target.is_absolute() ? target : p.parent_path() / target;
-    }
-    const fs::path canonical = fs::weakly_canonical(p, ec);
-    return ec ? p.lexically_normal() : canonical;
+    const fs::path absolute = fs::absolute(target, ec);
+    const fs::path canonical = fs::weakly_canonical(absolute, ec);
+    return ec ? absolute.lexically_normal() : canonical;
 }
 
 bool Same_File(const fs::path& a, const fs::path& b) {
@@ -68,7 +63,7 @@ bool Is_Data_File(const fs::path& target) {
     for (int series = 1; series <= seriesCount; series++)
         if (Same_File(target, Series_File_Of(series)->file_name))
             return true;
-    return Same_File(target, configurationName);
+    return Same_File(target, configurationFileName);
 }
 
 void Print_To(const std::string& typed, Catalog_Format format, Catalog_Order order) {

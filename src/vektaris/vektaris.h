@@ -1,6 +1,7 @@
 // The Vektaris catalogue: the application, its commands, records and program-wide state.
 #pragma once
 
+#include "configuration.h"
 #include "episode.h"
 #include "tv/program.h"
 
@@ -73,7 +74,3 @@ public:
     TDialog* About_Dialog();
     TDialog* Stats_Dialog(char* message1, char* message2);
 };
-
-// The configuration file
-void Initialize();
-void Save_Configuration();
