@@ -1,7 +1,7 @@
 #include "vektaris.h"
 
+#include "run_dialog.h"
 #include "tv/button.h"
-#include "tv/desktop.h"
 #include "tv/stattext.h"
 #include "tv/window.h"
 
@@ -19,10 +19,4 @@ TDialog* TVektaris::About_Dialog() {
     return d;
 }
 
-void TVektaris::about() {
-    TView* about_box = validView(About_Dialog());
-    if (about_box == nullptr)
-        return;
-    deskTop->execView(about_box);
-    TObject::destroy(about_box);
-}
+void TVektaris::about() { Run_Dialog(About_Dialog()); }

@@ -6,10 +6,10 @@
 #include "print_catalog_dialog.h"
 #include "print_catalog_format.h"
 #include "printer_pipe.h"
+#include "run_dialog.h"
 #include "safe_file.h"
 #include "series_file.h"
 #include "series_number.h"
-#include "show_box.h"
 #include "tv/cp437.h"
 #include "tv/screen.h"
 #include "tv/window.h"
@@ -69,7 +69,7 @@ bool Is_Data_File(const fs::path& target) {
 void Print_To(const std::string& typed, Catalog_Format format, Catalog_Order order) {
     const std::string file = trimmed(typed);
     if (file.empty()) {
-        Show_Box(Error_Dialog("No file name given!"));
+        Run_Dialog(Error_Dialog("No file name given!"));
         return;
     }
     // The name as the boxes show it: whole, or shortened in the middle.
@@ -77,16 +77,16 @@ void Print_To(const std::string& typed, Catalog_Format format, Catalog_Order ord
     // The name is typed in code page 437; the file system wants UTF-8.
     const fs::path target = cp437ToUtf8(file);
     if (Is_Data_File(target)) {
-        Show_Box(Error_Dialog("Can't print over a series or configuration file!"));
+        Run_Dialog(Error_Dialog("Can't print over a series or configuration file!"));
         return;
     }
     if (Is_Existing_File(target) && !Replace_Confirmed(file))
         return;
     const std::string text = Format_Catalog(strt, Series_Selection, format, order);
     if (Write_Output_File(target.c_str(), text.data(), text.size()))
-        Show_Box(Msg_Dialog(("Catalog printed to\n" + name).c_str()));
+        Run_Dialog(Msg_Dialog(("Catalog printed to\n" + name).c_str()));
     else
-        Show_Box(Error_Dialog(("Can't print catalog to\n" + name).c_str()));
+        Run_Dialog(Error_Dialog(("Can't print catalog to\n" + name).c_str()));
 }
 
 // The printer takes the plain-text pages whatever the format chosen for files.
@@ -97,7 +97,7 @@ void Print_On_Printer(const std::string& command, Catalog_Order order) {
         command, text, [] { return TScreen::terminal() && TScreen::terminal()->stopRequest(); });
     const std::string name = Command_Name(command);
     if (job.sent) {
-        Show_Box(Msg_Dialog(("Catalog sent to the printer\nthrough " + name).c_str()));
+        Run_Dialog(Msg_Dialog(("Catalog sent to the printer\nthrough " + name).c_str()));
         return;
     }
     std::vector<std::string> lines{"Can't print catalog on the printer:", Shown_Text(job.failure)};
@@ -114,18 +114,11 @@ void TVektaris::print_catalog() {
     const std::string stem = Catalog_Stem(*series);
     const std::string printer = Printer_Command();
     const std::string printerName = Command_Name(printer);
-    TView* dialog = validView(Print_Dialog(stem, printer.empty() ? nullptr : printerName.c_str()));
-    if (dialog == nullptr)
-        return;
     Print_Options options{};
     const std::string name = Catalog_File_Name(stem, plainTextFormat);
     std::strncpy(options.file_name, name.c_str(), sizeof options.file_name - 1);
-    dialog->setData(&options);
-    const ushort result = deskTop->execView(dialog);
-    if (result != cmCancel)
-        dialog->getData(&options);
-    TObject::destroy(dialog);
-    if (result == cmCancel)
+    if (Run_Dialog(Print_Dialog(stem, printer.empty() ? nullptr : printerName.c_str()), &options,
+                   &options) == cmCancel)
         return;
     if (options.destination == toPrinter)
         Print_On_Printer(printer, Catalog_Order(options.order));

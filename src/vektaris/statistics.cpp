@@ -1,8 +1,8 @@
 #include "vektaris.h"
 
 #include "catalogue_totals.h"
+#include "run_dialog.h"
 #include "tv/button.h"
-#include "tv/desktop.h"
 #include "tv/stattext.h"
 #include "tv/window.h"
 
@@ -39,9 +39,5 @@ void TVektaris::statistics(Vekt_Episode* strt) {
     char message2[80];
     std::snprintf(message1, sizeof message1, "%c%lu", centreMark, totals.count);
     std::snprintf(message2, sizeof message2, "%c$%lld", centreMark, totals.total_price);
-    TView* stats_box = validView(Stats_Dialog(message1, message2));
-    if (stats_box == nullptr)
-        return;
-    deskTop->execView(stats_box);
-    TObject::destroy(stats_box);
+    Run_Dialog(Stats_Dialog(message1, message2));
 }
