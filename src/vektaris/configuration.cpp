@@ -1,9 +1,9 @@
 // The configuration file: the current series and the working episode, as "%d %d".
 #include "configuration.h"
 
+#include "catalogue_state.h"
 #include "safe_file.h"
 #include "series_number.h"
-#include "vektaris.h"
 
 #include <cctype>
 #include <cstdio>

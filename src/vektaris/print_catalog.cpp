@@ -1,5 +1,6 @@
-#include "vektaris.h"
+#include "print_catalog.h"
 
+#include "catalogue_state.h"
 #include "configuration.h"
 #include "msgbox.h"
 #include "print_catalog_boxes.h"
@@ -12,7 +13,6 @@
 #include "series_number.h"
 #include "tv/cp437.h"
 #include "tv/screen.h"
-#include "tv/window.h"
 
 #include <cstring>
 #include <filesystem>
@@ -107,7 +107,7 @@ void Print_On_Printer(const std::string& command, Catalog_Order order) {
 }
 } // namespace
 
-void TVektaris::print_catalog() {
+void Print_Catalog() {
     const Series_File* series = Series_File_Of(Series_Selection);
     if (series == nullptr)
         return;

@@ -1,14 +1,13 @@
 // Load and save of the current series, each reported in a box.
 #include "series_commands.h"
 
+#include "catalogue_state.h"
 #include "file_state.h"
 #include "msgbox.h"
 #include "run_dialog.h"
 #include "series_file.h"
 #include "series_lock.h"
 #include "tv/messagebox.h"
-#include "tv/window.h"
-#include "vektaris.h"
 
 #include <string>
 
@@ -57,7 +56,7 @@ void freeRecords(Vekt_Episode* first) {
 
 } // namespace
 
-void TVektaris::load(int Series) {
+void Load_Series(int Series) {
     Free_Episode_List();
     List_Changed = false;
     const Series_File* file = Series_File_Of(Series);
@@ -125,7 +124,7 @@ bool Save_Series_Aside(int series) {
     return written;
 }
 
-bool TVektaris::save(int Series) {
+bool Save_Series(int Series) {
     const Series_File* file = Series_File_Of(Series);
     if (!file)
         return true;
