@@ -3,6 +3,7 @@
 #include "private_directory.h"
 #include "series_commands.h"
 #include "series_file.h"
+#include "series_number.h"
 #include "tv/platform/memory_terminal.h"
 #include "tv/screen.h"
 #include "vektaris.h"
@@ -274,13 +275,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     removeFilesHere();
     Bytes in(data, size);
     const Screen screen{1 + in.next() % maxWidth, 1 + in.next() % maxHeight};
-    const int configured = in.next() % 8;
     const char* const texts[] = {"9 3", "x 7"};
-    if (configured >= 1 && configured <= 5)
+    const int configured = in.next() % (seriesCount + 3);
+    if (Is_Series(configured))
         writeText("vektaris.cfg", (std::to_string(configured) + " 0").c_str());
-    else if (configured > 5)
-        writeText("vektaris.cfg", texts[configured - 6]);
-    writeSeries(in, Series_File_Of(configured >= 1 && configured <= 5 ? configured : 1)->file_name);
+    else if (configured > seriesCount)
+        writeText("vektaris.cfg", texts[configured - seriesCount - 1]);
+    writeSeries(in, Series_File_Of(Is_Series(configured) ? configured : 1)->file_name);
 
     auto terminal = std::make_unique<TMemoryTerminal>(screen.width, screen.height);
     script(in, *terminal, screen);

@@ -2,7 +2,8 @@
 // characters, the video formats and speeds, and the series' titles.
 #pragma once
 
-constexpr int seriesCount = 5;
+#include "series_number.h"
+
 constexpr int characterCount = 9;
 constexpr int videoFormatCount = 4;
 constexpr int speedCount = 5;
@@ -32,10 +33,10 @@ inline constexpr const char* seriesTitles[seriesCount] = {
 
 // The character list of series 1 to 5; null for any other number.
 inline const char* const* Character_List(int series) {
-    return series >= 1 && series <= seriesCount ? characterNames[series - 1] : nullptr;
+    return Is_Series(series) ? characterNames[series - 1] : nullptr;
 }
 
 // The title of series 1 to 5; null for any other number.
 inline const char* Series_Title(int series) {
-    return series >= 1 && series <= seriesCount ? seriesTitles[series - 1] : nullptr;
+    return Is_Series(series) ? seriesTitles[series - 1] : nullptr;
 }

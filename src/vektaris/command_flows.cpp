@@ -1,14 +1,18 @@
 #include "command_flows.h"
 
+#include "catalogue_state.h"
+#include "catalogue_totals.h"
+#include "episode_list.h"
 #include "msgbox.h"
+#include "run_dialog.h"
 #include "series_commands.h"
-#include "show_box.h"
 #include "tv/collection.h"
-#include "tv/window.h"
-#include "vektaris.h"
+#include "tv/stattext.h"
+#include "vektdial.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 
 namespace {
 // A focused index left from an earlier run is kept within a list that has titles, so the
@@ -20,80 +24,71 @@ void keepFocusInList(TListBoxRec& rec) {
 }
 } // namespace
 
-void Add_Video_Flow(TVektaris& app) {
-    TView* dialog = app.validView(app.Add_Episode(Series_Selection));
-    if (dialog == nullptr)
-        return;
+void Add_Video_Flow() {
+    // Filled by the dialog and handed to the list; a cancelled one is freed.
     Vekt_Episode* record = New_Episode();
-    if (record == nullptr) {
-        TObject::destroy(dialog);
+    if (record == nullptr)
+        return;
+    if (Run_Dialog(Add_Episode(Series_Selection), nullptr, record) == cmCancel) {
+        delete record;
         return;
     }
-    Vekt_Episode* previous = Working_Episode;
     Working_Episode = record;
-    if (TProgram::deskTop->execView(dialog) != cmCancel) {
-        dialog->getData(Working_Episode);
-        TVektaris::Add_Episode(Working_Episode, &strt, &lst);
-        current_episode = short(Working_Episode->episode_no);
-        List_Changed = true;
-    } else {
-        delete Working_Episode;
-        Working_Episode = previous;
-    }
-    TObject::destroy(dialog);
+    Add_Episode(Working_Episode, &strt, &lst);
+    current_episode = short(Working_Episode->episode_no);
+    List_Changed = true;
 }
 
-void Change_Episode_Flow(TVektaris& app) {
-    TView* dialog = app.validView(app.Add_Episode(Series_Selection));
-    if (dialog == nullptr)
-        return;
+void Change_Episode_Flow() {
     if (current_episode != 0)
-        Working_Episode = TVektaris::Find_Episode(strt);
+        Working_Episode = Find_Episode(strt);
     if (Working_Episode == nullptr) {
-        TObject::destroy(dialog);
-        Show_Box(Msg_Dialog("No Working Episode!"));
+        Run_Dialog(Msg_Dialog("No Working Episode!"));
         return;
     }
     // Edited in place: the record keeps its place in the list, even when renumbered.
-    dialog->setData(Working_Episode);
-    if (TProgram::deskTop->execView(dialog) != cmCancel) {
-        dialog->getData(Working_Episode);
+    if (Run_Dialog(Add_Episode(Series_Selection), Working_Episode, Working_Episode) != cmCancel)
         List_Changed = true;
-    }
-    TObject::destroy(dialog);
 }
 
-void Set_Current_Flow(TVektaris& app) {
-    TView* dialog = app.validView(app.Change_Current_Episode());
-    if (dialog == nullptr)
-        return;
-    TVektaris::Set_Collection(strt);
+void Set_Current_Flow() {
+    Set_Collection(strt);
     keepFocusInList(Episode_List.Episodes);
-    dialog->setData(&Episode_List);
-    if (TProgram::deskTop->execView(dialog) != cmCancel) {
-        dialog->getData(&Episode_List);
-        if (EmptyDB == 0)
-            current_episode = TVektaris::Find_Episode_No(strt, Episode_List.Episodes.focused);
-    }
-    TObject::destroy(dialog);
+    if (Run_Dialog(Change_Current_Episode(), &Episode_List, &Episode_List) != cmCancel &&
+        EmptyDB == 0)
+        current_episode = Find_Episode_No(strt, Episode_List.Episodes.focused);
     // The items are the records' titles: delete frees only the collection and its array.
     delete Episode_List.Episodes.collection;
     Episode_List.Episodes.collection = nullptr;
 }
 
-void Change_Series_Flow(TVektaris& app) {
+void Change_Series_Flow() {
     // Saved first, whatever the user then chooses. A series that could not be saved stays
     // current, so that loading another does not throw its changes away, unless the user says
     // so; with no changes there is nothing to lose, and no failure keeps the user in it.
-    if (!app.save(Series_Selection) && !Change_Series_Without_Saving())
+    if (!Save_Series(Series_Selection) && !Change_Series_Without_Saving())
         return;
-    TView* dialog = app.validView(app.New_Series());
-    if (dialog == nullptr)
+    if (Run_Dialog(New_Series(), nullptr, &new_series) == cmCancel)
         return;
-    if (TProgram::deskTop->execView(dialog) != cmCancel) {
-        dialog->getData(&new_series);
-        Series_Selection = short(new_series.Series_Choice + 1);
-        app.load(Series_Selection);
-    }
-    TObject::destroy(dialog);
+    Series_Selection = short(new_series.Series_Choice + 1);
+    Load_Series(Series_Selection);
+}
+
+void Delete_Episode_Flow() {
+    // Only the working episode is deleted; with none, nothing changes.
+    if (Find_Episode(strt) != nullptr)
+        List_Changed = true;
+    current_episode = Delete_Episode(&strt, &lst);
+    Working_Episode = nullptr;
+}
+
+void About_Flow() { Run_Dialog(About_Dialog()); }
+
+void Statistics_Flow(const Vekt_Episode* strt) {
+    const Catalogue_Totals totals = Total_Catalogue(strt);
+    char message1[80];
+    char message2[80];
+    std::snprintf(message1, sizeof message1, "%c%lu", centreMark, totals.count);
+    std::snprintf(message2, sizeof message2, "%c$%lld", centreMark, totals.total_price);
+    Run_Dialog(Stats_Dialog(message1, message2));
 }

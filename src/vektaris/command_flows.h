@@ -1,9 +1,13 @@
-// The command flows that run the episode and series dialogs.
+// The flows of the menu commands that are not load, save or print: each runs its command to
+// its end, dialogs included.
 #pragma once
 
-class TVektaris;
+#include "episode.h"
 
-void Add_Video_Flow(TVektaris& app);
-void Change_Episode_Flow(TVektaris& app);
-void Set_Current_Flow(TVektaris& app);
-void Change_Series_Flow(TVektaris& app);
+void Add_Video_Flow();
+void Change_Episode_Flow();
+void Set_Current_Flow();
+void Change_Series_Flow();
+void Delete_Episode_Flow();
+void About_Flow();
+void Statistics_Flow(const Vekt_Episode* strt);

@@ -1,14 +1,14 @@
 // The configuration file: the current series and the working episode, as "%d %d".
+#include "configuration.h"
+
+#include "catalogue_state.h"
 #include "safe_file.h"
-#include "series_file.h"
-#include "vektaris.h"
+#include "series_number.h"
 
 #include <cctype>
 #include <cstdio>
 
 namespace {
-
-const char configurationFile[] = "vektaris.cfg";
 
 // Reads one number as "%d" does: white space skipped, an optional sign, decimal digits.
 // Kept to its low 16 bits, as the value is stored in 16 bits; false when no number is there.
@@ -37,14 +37,14 @@ bool readNumber(FILE* file, short& value) {
 
 void Initialize() {
     // One that is not a regular file is one that cannot be read; the save leaves it alone too.
-    FILE* file = Open_Regular_File(configurationFile);
+    FILE* file = Open_Regular_File(configurationFileName);
     if (!file)
         return;
     if (readNumber(file, Series_Selection))
         readNumber(file, current_episode);
     std::fclose(file);
     // A series that has no files must not become the current one.
-    if (!Series_File_Of(Series_Selection))
+    if (!Is_Series(Series_Selection))
         Series_Selection = 1;
 }
 
@@ -53,5 +53,5 @@ void Save_Configuration() {
     const int length = std::snprintf(text, sizeof text, "%d %d", Series_Selection, current_episode);
     // Nothing is reported: the program is ending, and the old file stays if this fails or
     // is not to be written (protected, or not a regular file).
-    Write_File_Safely(configurationFile, text, static_cast<size_t>(length));
+    Write_File_Safely(configurationFileName, text, static_cast<size_t>(length));
 }

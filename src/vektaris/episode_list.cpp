@@ -1,6 +1,8 @@
 // The episode list: ordered insertion, the working episode, and the titles for the chooser.
+#include "episode_list.h"
+
+#include "catalogue_state.h"
 #include "tv/collection.h"
-#include "vektaris.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -75,14 +77,14 @@ void insertTitles(TStringCollection& titles, Vekt_Episode* strt) {
 
 } // namespace
 
-Vekt_Episode* TVektaris::Find_Episode(Vekt_Episode* strt) {
+Vekt_Episode* Find_Episode(Vekt_Episode* strt) {
     for (Vekt_Episode* p = strt; p; p = p->next)
         if (isWorking(p))
             return p;
     return nullptr;
 }
 
-void TVektaris::Add_Episode(Vekt_Episode* i, Vekt_Episode** strt, Vekt_Episode** lst) {
+void Add_Episode(Vekt_Episode* i, Vekt_Episode** strt, Vekt_Episode** lst) {
     if (!*lst) {
         i->next = nullptr;
         *strt = *lst = i;
@@ -105,7 +107,7 @@ void TVektaris::Add_Episode(Vekt_Episode* i, Vekt_Episode** strt, Vekt_Episode**
     *lst = i;
 }
 
-short TVektaris::Delete_Episode(Vekt_Episode** strt, Vekt_Episode** lst) {
+short Delete_Episode(Vekt_Episode** strt, Vekt_Episode** lst) {
     Vekt_Episode* head = *strt;
     if (!head)
         return -1;
@@ -132,7 +134,7 @@ short TVektaris::Delete_Episode(Vekt_Episode** strt, Vekt_Episode** lst) {
     return -1;
 }
 
-void TVektaris::Set_Collection(Vekt_Episode* strt) {
+void Set_Collection(Vekt_Episode* strt) {
     TStringCollection* titles = new (std::nothrow) TStringCollection(300, 50);
     Episode_List.Episodes.collection = titles;
     // Without a collection the chooser has nothing to show, as for an empty list.
@@ -144,7 +146,7 @@ void TVektaris::Set_Collection(Vekt_Episode* strt) {
     EmptyDB = 0;
 }
 
-short TVektaris::Find_Episode_No(Vekt_Episode* strt, short index) {
+short Find_Episode_No(Vekt_Episode* strt, short index) {
     TCollection* titles = Episode_List.Episodes.collection;
     if (!titles || index < 0 || index >= titles->getCount())
         return -1;

@@ -1,17 +1,18 @@
-#include "vektaris.h"
+#include "print_catalog.h"
 
-#include "catalogue_names.h"
+#include "catalogue_state.h"
+#include "configuration.h"
 #include "msgbox.h"
 #include "print_catalog_boxes.h"
 #include "print_catalog_dialog.h"
 #include "print_catalog_format.h"
 #include "printer_pipe.h"
+#include "run_dialog.h"
 #include "safe_file.h"
 #include "series_file.h"
-#include "show_box.h"
+#include "series_number.h"
 #include "tv/cp437.h"
 #include "tv/screen.h"
-#include "tv/window.h"
 
 #include <cstring>
 #include <filesystem>
@@ -21,9 +22,6 @@
 
 namespace {
 namespace fs = std::filesystem;
-
-const char configurationName[] = "vektaris.cfg";
-constexpr int maxLinkHops = 40;
 
 // The series file's name without its ".dat".
 std::string Catalog_Stem(const Series_File& series) {
@@ -43,19 +41,16 @@ bool Is_Existing_File(const fs::path& target) {
     return stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The file a name leads to: links followed, as the safe write follows them, even to a
-// file that does not exist yet, so that two names of one file meet.
+// The file a name leads to, links followed as a save follows them, even to a file that does
+// not exist yet, so that two names of one file meet.
 fs::path resolved(const fs::path& name) {
+    std::string target;
+    if (!Follow_Links(name.c_str(), target))
+        target = name;
     std::error_code ec;
-    fs::path p = fs::absolute(name, ec);
-    for (int hops = 0; hops < maxLinkHops && fs::is_symlink(p, ec); hops++) {
-        const fs::path target = fs::read_symlink(p, ec);
-        if (ec)
-            break;
-        p = target.is_absolute() ? target : p.parent_path() / target;
-    }
-    const fs::path canonical = fs::weakly_canonical(p, ec);
-    return ec ? p.lexically_normal() : canonical;
+    const fs::path absolute = fs::absolute(target, ec);
+    const fs::path canonical = fs::weakly_canonical(absolute, ec);
+    return ec ? absolute.lexically_normal() : canonical;
 }
 
 bool Same_File(const fs::path& a, const fs::path& b) {
@@ -68,13 +63,13 @@ bool Is_Data_File(const fs::path& target) {
     for (int series = 1; series <= seriesCount; series++)
         if (Same_File(target, Series_File_Of(series)->file_name))
             return true;
-    return Same_File(target, configurationName);
+    return Same_File(target, configurationFileName);
 }
 
 void Print_To(const std::string& typed, Catalog_Format format, Catalog_Order order) {
     const std::string file = trimmed(typed);
     if (file.empty()) {
-        Show_Box(Error_Dialog("No file name given!"));
+        Run_Dialog(Error_Dialog("No file name given!"));
         return;
     }
     // The name as the boxes show it: whole, or shortened in the middle.
@@ -82,16 +77,16 @@ void Print_To(const std::string& typed, Catalog_Format format, Catalog_Order ord
     // The name is typed in code page 437; the file system wants UTF-8.
     const fs::path target = cp437ToUtf8(file);
     if (Is_Data_File(target)) {
-        Show_Box(Error_Dialog("Can't print over a series or configuration file!"));
+        Run_Dialog(Error_Dialog("Can't print over a series or configuration file!"));
         return;
     }
     if (Is_Existing_File(target) && !Replace_Confirmed(file))
         return;
     const std::string text = Format_Catalog(strt, Series_Selection, format, order);
     if (Write_Output_File(target.c_str(), text.data(), text.size()))
-        Show_Box(Msg_Dialog(("Catalog printed to\n" + name).c_str()));
+        Run_Dialog(Msg_Dialog(("Catalog printed to\n" + name).c_str()));
     else
-        Show_Box(Error_Dialog(("Can't print catalog to\n" + name).c_str()));
+        Run_Dialog(Error_Dialog(("Can't print catalog to\n" + name).c_str()));
 }
 
 // The printer takes the plain-text pages whatever the format chosen for files.
@@ -102,7 +97,7 @@ void Print_On_Printer(const std::string& command, Catalog_Order order) {
         command, text, [] { return TScreen::terminal() && TScreen::terminal()->stopRequest(); });
     const std::string name = Command_Name(command);
     if (job.sent) {
-        Show_Box(Msg_Dialog(("Catalog sent to the printer\nthrough " + name).c_str()));
+        Run_Dialog(Msg_Dialog(("Catalog sent to the printer\nthrough " + name).c_str()));
         return;
     }
     std::vector<std::string> lines{"Can't print catalog on the printer:", Shown_Text(job.failure)};
@@ -112,25 +107,18 @@ void Print_On_Printer(const std::string& command, Catalog_Order order) {
 }
 } // namespace
 
-void TVektaris::print_catalog() {
+void Print_Catalog() {
     const Series_File* series = Series_File_Of(Series_Selection);
     if (series == nullptr)
         return;
     const std::string stem = Catalog_Stem(*series);
     const std::string printer = Printer_Command();
     const std::string printerName = Command_Name(printer);
-    TView* dialog = validView(Print_Dialog(stem, printer.empty() ? nullptr : printerName.c_str()));
-    if (dialog == nullptr)
-        return;
     Print_Options options{};
     const std::string name = Catalog_File_Name(stem, plainTextFormat);
     std::strncpy(options.file_name, name.c_str(), sizeof options.file_name - 1);
-    dialog->setData(&options);
-    const ushort result = deskTop->execView(dialog);
-    if (result != cmCancel)
-        dialog->getData(&options);
-    TObject::destroy(dialog);
-    if (result == cmCancel)
+    if (Run_Dialog(Print_Dialog(stem, printer.empty() ? nullptr : printerName.c_str()), &options,
+                   &options) == cmCancel)
         return;
     if (options.destination == toPrinter)
         Print_On_Printer(printer, Catalog_Order(options.order));

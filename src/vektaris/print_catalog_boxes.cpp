@@ -1,5 +1,6 @@
 #include "print_catalog_boxes.h"
 
+#include "run_dialog.h"
 #include "tv/cp437.h"
 #include "tv/desktop.h"
 #include "tv/events.h"
@@ -95,13 +96,7 @@ std::string Shown_Text(const std::string& utf8) {
 bool Replace_Confirmed(const std::string& name) {
     if (TProgram::deskTop == nullptr)
         return false;
-    // messageBox makes its first button, Yes, the default; the focus is moved on to No
-    // before the box reads its first key, so that Enter keeps the file.
-    TEvent next;
-    next.what = evCommand;
-    next.message.command = cmNext;
-    next.message.infoPtr = nullptr;
-    TProgram::application->putEvent(next);
+    Default_To_No();
     // A name as wide as the box's text goes on a row of its own, before " exists.".
     return Fitting_Box(
                {Shortened_Name(name, size_t(widestBox() - textMargin)) + existsText, "Replace it?"},

@@ -37,9 +37,9 @@ std::string besideTarget(const std::string& path, const std::string& name) {
     return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name;
 }
 
-// Follows symbolic links to the file that is to be written; false on a link loop or an
-// unreadable link.
-bool resolveLinks(const char* path, std::string& resolved) {
+} // namespace
+
+bool Follow_Links(const char* path, std::string& resolved) {
     resolved = path;
     for (int hops = 0; hops < 40; hops++) {
         struct stat st;
@@ -56,6 +56,8 @@ bool resolveLinks(const char* path, std::string& resolved) {
     }
     return false;
 }
+
+namespace {
 
 // Hidden, and named so that the next save knows it as a temporary file of this one.
 std::string temporaryPrefix(const std::string& target) {
@@ -331,7 +333,7 @@ bool Write_File_Safely(const char* path, const void* data, size_t size) {
 
 bool Write_File_Safely(const char* path, const Safe_File_Source& next_piece) {
     std::string target;
-    return resolveLinks(path, target) && saveRegularFile(target, next_piece);
+    return Follow_Links(path, target) && saveRegularFile(target, next_piece);
 }
 
 bool Write_Output_File(const char* path, const void* data, size_t size) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <sys/types.h>
 
 // The system calls of a save; tests put failing ones in their place.
@@ -28,6 +29,10 @@ extern const Safe_File_Calls* safeFileCalls;
 // be opened, or when it is something else: a FIFO would wait for a writer, a device could
 // feed bytes for ever. Opening never waits.
 FILE* Open_Regular_File(const char* path);
+
+// The file that path leads to, as a save finds it: symbolic links followed, also to a file
+// that is not there yet. False on a loop of links or a link that cannot be read.
+bool Follow_Links(const char* path, std::string& resolved);
 
 // Saves data as the regular file at path; symbolic links are followed, so a link stays a link.
 // A new file, or one whose owner, group and mode a new file in the same directory can be

@@ -1,14 +1,13 @@
 // Load and save of the current series, each reported in a box.
 #include "series_commands.h"
 
+#include "catalogue_state.h"
 #include "file_state.h"
 #include "msgbox.h"
+#include "run_dialog.h"
 #include "series_file.h"
 #include "series_lock.h"
-#include "show_box.h"
 #include "tv/messagebox.h"
-#include "tv/window.h"
-#include "vektaris.h"
 
 #include <string>
 
@@ -26,14 +25,9 @@ constexpr const char* changedElsewhereQuestion =
 // The current series' file as the last load or save left it.
 File_State knownFile;
 
-// A question whose safe answer is No: the box opens with its No button focused, so that
-// Enter answers No as Esc does.
+// A question whose safe answer is No.
 bool Confirmed(const char* question) {
-    TEvent tab;
-    tab.what = evKeyDown;
-    tab.keyDown.keyCode = kbTab;
-    tab.keyDown.controlKeyState = 0;
-    TProgram::application->putEvent(tab);
+    Default_To_No();
     return messageBox(question, mfConfirmation | mfYesButton | mfNoButton) == cmYes;
 }
 
@@ -62,7 +56,7 @@ void freeRecords(Vekt_Episode* first) {
 
 } // namespace
 
-void TVektaris::load(int Series) {
+void Load_Series(int Series) {
     Free_Episode_List();
     List_Changed = false;
     const Series_File* file = Series_File_Of(Series);
@@ -81,17 +75,17 @@ void TVektaris::load(int Series) {
                     ? Series_Load::whole_or_new
                     : Series_Load::part_of_the_file;
     if (result == Read_Result::missing || result == Read_Result::not_opened) {
-        Show_Box(Error_Dialog(file->load_failure));
+        Run_Dialog(Error_Dialog(file->load_failure));
     } else {
         current_episode = strt ? static_cast<short>(strt->episode_no) : 0;
         // The records before a read error stay, but the load is not reported as done.
         if (result == Read_Result::incomplete)
-            Show_Box(Error_Dialog(notReadWholeText));
+            Run_Dialog(Error_Dialog(notReadWholeText));
         else
-            Show_Box(Msg_Dialog((std::string(file->message_prefix) + loadedText).c_str()));
+            Run_Dialog(Msg_Dialog((std::string(file->message_prefix) + loadedText).c_str()));
     }
     if (otherCopy)
-        Show_Box(Msg_Dialog(otherCopyText));
+        Run_Dialog(Msg_Dialog(otherCopyText));
 }
 
 void Free_Episode_List() {
@@ -130,19 +124,19 @@ bool Save_Series_Aside(int series) {
     return written;
 }
 
-bool TVektaris::save(int Series) {
+bool Save_Series(int Series) {
     const Series_File* file = Series_File_Of(Series);
     if (!file)
         return true;
     if (Last_Load == Series_Load::part_of_the_file) {
-        Show_Box(Error_Dialog(notSavedNotReadWholeText));
+        Run_Dialog(Error_Dialog(notSavedNotReadWholeText));
         return false;
     }
     if ((changedElsewhere(*file) && !Confirmed(changedElsewhereQuestion)) || !writeSeries(*file)) {
-        Show_Box(Error_Dialog(saveFailureText));
+        Run_Dialog(Error_Dialog(saveFailureText));
         return false;
     }
-    Show_Box(Msg_Dialog((std::string(file->message_prefix) + savedText).c_str()));
+    Run_Dialog(Msg_Dialog((std::string(file->message_prefix) + savedText).c_str()));
     return true;
 }
 

@@ -1,9 +1,11 @@
 // Series files: plain sequences of 677-byte record images.
 #include "series_file.h"
+
 #include "load_order.h"
 #include "safe_file.h"
-#include <cerrno>
+#include "series_number.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -11,7 +13,7 @@
 
 namespace {
 
-const Series_File seriesFiles[] = {
+const Series_File seriesFiles[seriesCount] = {
     {"vektaris.dat", "Original Series ", "Can't Load Series! Opening as new..."},
     {"vekttoon.dat", "Animated Series ", "Can't Load Series! Opening as new..."},
     {"vektotr.dat", "The Outer Reach ", "Can't Load Series! Opening as new.."},
@@ -25,9 +27,7 @@ constexpr size_t recordsPerBatch = 1024;
 } // namespace
 
 const Series_File* Series_File_Of(int series) {
-    if (series < 1 || series > 5)
-        return nullptr;
-    return &seriesFiles[series - 1];
+    return Is_Series(series) ? &seriesFiles[series - 1] : nullptr;
 }
 
 namespace {

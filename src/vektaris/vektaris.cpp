@@ -1,10 +1,12 @@
 #include "vektaris.h"
 
 #include "command_flows.h"
+#include "episode_list.h"
+#include "print_catalog.h"
 #include "series_commands.h"
-#include "tv/desktop.h"
 #include "tv/menus.h"
 #include "tv/statusline.h"
+#include "vektdial.h"
 
 TVektaris::TVektaris()
     : TProgInit(&TVektaris::initStatusLine, &TVektaris::initMenuBar, &TProgram::initDeskTop) {}
@@ -41,19 +43,13 @@ void TVektaris::handleEvent(TEvent& event) {
     if (event.what != evCommand)
         return;
     switch (event.message.command) {
-    case AddVideo: Add_Video_Flow(*this); break;
-    case ChangeEpisode: Change_Episode_Flow(*this); break;
-    case SetCurrent: Set_Current_Flow(*this); break;
+    case AddVideo: Add_Video_Flow(); break;
+    case ChangeEpisode: Change_Episode_Flow(); break;
+    case SetCurrent: Set_Current_Flow(); break;
     case SaveDB: save(Series_Selection); break;
     case LoadDB: load(Series_Selection); break;
-    case Change_Series: Change_Series_Flow(*this); break;
-    case DeleteEpisode:
-        // Only the working episode is deleted; with none, nothing changes.
-        if (Find_Episode(strt) != nullptr)
-            List_Changed = true;
-        current_episode = Delete_Episode(&strt, &lst);
-        Working_Episode = nullptr;
-        break;
+    case Change_Series: Change_Series_Flow(); break;
+    case DeleteEpisode: Delete_Episode_Flow(); break;
     case About: about(); break;
     case Stats: statistics(strt); break;
     case Print: print(); break;
@@ -71,4 +67,42 @@ void TVektaris::stopRequested(int signal) {
     TApplication::stopRequested(signal);
 }
 
+Vekt_Episode* TVektaris::Find_Episode(Vekt_Episode* strt) { return ::Find_Episode(strt); }
+
+void TVektaris::Add_Episode(Vekt_Episode* i, Vekt_Episode** strt, Vekt_Episode** lst) {
+    ::Add_Episode(i, strt, lst);
+}
+
+short TVektaris::Delete_Episode(Vekt_Episode** strt, Vekt_Episode** lst) {
+    return ::Delete_Episode(strt, lst);
+}
+
+void TVektaris::Set_Collection(Vekt_Episode* strt) { ::Set_Collection(strt); }
+
+short TVektaris::Find_Episode_No(Vekt_Episode* strt, short index) {
+    return ::Find_Episode_No(strt, index);
+}
+
+void TVektaris::load(int Series) { Load_Series(Series); }
+
+bool TVektaris::save(int Series) { return Save_Series(Series); }
+
+void TVektaris::print_catalog() { Print_Catalog(); }
+
+void TVektaris::about() { About_Flow(); }
+
+void TVektaris::statistics(Vekt_Episode* strt) { Statistics_Flow(strt); }
+
 void TVektaris::print() { print_catalog(); }
+
+TDialog* TVektaris::Add_Episode(int series) { return ::Add_Episode(series); }
+
+TDialog* TVektaris::Change_Current_Episode() { return ::Change_Current_Episode(); }
+
+TDialog* TVektaris::New_Series() { return ::New_Series(); }
+
+TDialog* TVektaris::About_Dialog() { return ::About_Dialog(); }
+
+TDialog* TVektaris::Stats_Dialog(char* message1, char* message2) {
+    return ::Stats_Dialog(message1, message2);
+}

@@ -1,10 +1,12 @@
-// The Vektaris catalogue: the application, its commands, records and program-wide state.
+// The Vektaris catalogue's application: its menus and commands, and the members through
+// which it runs the catalogue, whose program-wide state comes with it.
 #pragma once
 
+#include "catalogue_state.h"
+#include "configuration.h"
 #include "episode.h"
 #include "tv/program.h"
 
-class TCollection;
 class TDialog;
 class TMenuBar;
 class TStatusLine;
@@ -13,33 +15,8 @@ class TStatusLine;
 constexpr ushort AddVideo = 100, ChangeEpisode = 101, SetCurrent = 102, SaveDB = 103, LoadDB = 104,
                  Change_Series = 105, DeleteEpisode = 106, About = 107, Stats = 108, Print = 109;
 
-// The list box's data record.
-struct TListBoxRec {
-    TCollection* collection;
-    short focused;
-};
-
-// The episode chooser's data record.
-struct EpisodeRec {
-    TListBoxRec Episodes;
-};
-
-// The series chooser's data record.
-struct Series_Info {
-    ushort Series_Choice;
-};
-
-// Program-wide state
-extern short Series_Selection;
-extern short current_episode;
-extern Vekt_Episode* strt;
-extern Vekt_Episode* lst;
-extern Vekt_Episode* Working_Episode;
-extern short EmptyDB;
-extern void* episode_name;
-extern EpisodeRec Episode_List;
-extern Series_Info new_series;
-
+// The members after the menus are thin: each stands for the catalogue module that does the
+// work, so that no module needs the application object.
 class TVektaris : public TApplication {
 public:
     TVektaris();
@@ -73,7 +50,3 @@ public:
     TDialog* About_Dialog();
     TDialog* Stats_Dialog(char* message1, char* message2);
 };
-
-// The configuration file
-void Initialize();
-void Save_Configuration();

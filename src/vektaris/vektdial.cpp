@@ -1,15 +1,16 @@
-#include "vektaris.h"
+#include "vektdial.h"
 
 #include "catalogue_names.h"
 #include "dialog/tinplong.h"
+#include "episode.h"
 #include "tv/button.h"
 #include "tv/cluster.h"
 #include "tv/inputline.h"
 #include "tv/label.h"
 #include "tv/memo.h"
 #include "tv/scrollbar.h"
+#include "tv/stattext.h"
 #include "tv/window.h"
-#include "vektdial.h"
 
 #include <algorithm>
 #include <new>
@@ -27,6 +28,14 @@ TSItem* itemChain(const char* const* names, int count) {
 void insertLabelled(TDialog* d, TView* control, const TRect& labelBounds, const char* text) {
     d->insert(control);
     d->insert(new TLabel(labelBounds, text, control));
+}
+
+// The count and total views are widened by this on each side, so that any value shows whole
+// while a centred text that fitted the narrow views keeps its columns.
+constexpr int valueMargin = 8;
+
+TRect widened(int ax, int ay, int bx, int by) {
+    return TRect(ax - valueMargin, ay, bx + valueMargin, by);
 }
 } // namespace
 
@@ -47,7 +56,7 @@ void TMyListBox::getText(char* dest, short item, short maxLen) {
 
 // The controls transfer the 673 data bytes of a Vekt_Episode in field order. A series
 // without a character list still gets its check-box word, so later fields keep their place.
-TDialog* TVektaris::Add_Episode(int series) {
+TDialog* Add_Episode(int series) {
     TDialog* d = new (std::nothrow) TDialog(TRect(3, 0, 77, 22), "Add / Edit An Episode");
     if (d == nullptr)
         return nullptr;
@@ -86,7 +95,7 @@ TDialog* TVektaris::Add_Episode(int series) {
     return d;
 }
 
-TDialog* TVektaris::Change_Current_Episode() {
+TDialog* Change_Current_Episode() {
     TDialog* d = new (std::nothrow) TDialog(TRect(10, 1, 70, 22), "Vektaris Episode List");
     if (d == nullptr)
         return nullptr;
@@ -100,7 +109,7 @@ TDialog* TVektaris::Change_Current_Episode() {
     return d;
 }
 
-TDialog* TVektaris::New_Series() {
+TDialog* New_Series() {
     TDialog* d = new (std::nothrow) TDialog(TRect(20, 5, 61, 17), "Change Series");
     if (d == nullptr)
         return nullptr;
@@ -110,6 +119,32 @@ TDialog* TVektaris::New_Series() {
     d->insert(new TLabel(TRect(5, 2, 37, 3), "What series do you want to use?", series));
     d->insert(new TButton(TRect(8, 9, 18, 11), "O~K~", cmOK, bfDefault));
     d->insert(new TButton(TRect(25, 9, 35, 11), "~C~ancel", cmCancel, bfNormal));
+    d->selectNext(False);
+    return d;
+}
+
+TDialog* About_Dialog() {
+    TDialog* d = new (std::nothrow) TDialog(TRect(17, 1, 65, 21), "About");
+    if (d == nullptr)
+        return nullptr;
+    d->insert(new TStaticText(TRect(15, 2, 28, 3), "The Vektaris"));
+    d->insert(new TStaticText(TRect(14, 3, 30, 4), "Database Library"));
+    d->insert(new TStaticText(TRect(12, 5, 33, 6), "Version 1.0"));
+    d->insert(new TButton(TRect(19, 17, 29, 19), "O~K~", cmOK, bfDefault));
+    d->selectNext(False);
+    return d;
+}
+
+TDialog* Stats_Dialog(char* message1, char* message2) {
+    TDialog* d = new (std::nothrow) TDialog(TRect(13, 4, 67, 18), "Library Statistics");
+    if (d == nullptr)
+        return nullptr;
+    d->insert(new TButton(TRect(20, 11, 30, 13), "O~K~", cmOK, bfDefault));
+    d->insert(
+        new TStaticText(TRect(3, 2, 51, 3), "The total number of episodes in the database is:"));
+    d->insert(new TStaticText(TRect(9, 7, 47, 8), "The total price of your collection is:"));
+    d->insert(new TStaticText(widened(22, 4, 25, 5), message1));
+    d->insert(new TStaticText(widened(22, 9, 28, 10), message2));
     d->selectNext(False);
     return d;
 }

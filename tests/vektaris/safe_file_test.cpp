@@ -121,6 +121,34 @@ TEST_F(SafeFile, ALinkLoopIsAFailure) {
     EXPECT_EQ(entries(), (std::set<std::string>{"a", "b"}));
 }
 
+// The file that a save writes, also asked for before anything is written.
+TEST_F(SafeFile, FollowLinksFindsTheFileASaveWrites) {
+    ASSERT_EQ(mkdir("store", 0755), 0);
+    ASSERT_EQ(symlink("store/data", "relative"), 0);
+    ASSERT_EQ(symlink("data", "store/inner"), 0);
+    ASSERT_EQ(symlink("store/inner", "chain"), 0);
+    const std::string elsewhere = directory + "/store/elsewhere";
+    ASSERT_EQ(symlink(elsewhere.c_str(), "absolute"), 0);
+    ASSERT_EQ(symlink("b", "a"), 0);
+    ASSERT_EQ(symlink("a", "b"), 0);
+    const struct {
+        const char* name;
+        bool found;
+        std::string file;
+    } cases[] = {
+        {"plain", true, "plain"},
+        {"relative", true, "store/data"},
+        {"chain", true, "store/data"},
+        {"absolute", true, elsewhere},
+        {"a", false, ""},
+    };
+    for (const auto& k : cases) {
+        std::string file;
+        EXPECT_EQ(Follow_Links(k.name, file), k.found) << k.name;
+        EXPECT_EQ(k.found ? file : "", k.file) << k.name;
+    }
+}
+
 TEST_F(SafeFile, AFailureAtAnyStepLeavesTheOldFileAndNoTemporary) {
     const std::string data = bytes(1000);
     for (FileStep step : everyFileStep) {

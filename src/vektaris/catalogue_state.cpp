@@ -1,5 +1,5 @@
 // The catalogue's program-wide state and its values at start-up.
-#include "vektaris.h"
+#include "catalogue_state.h"
 
 short Series_Selection = 1;
 short current_episode = 0;
