@@ -3,7 +3,7 @@
 
 #include "tv/drawbuf.h"
 #include "tv/objects.h"
-#include "tv/platform/terminal.h"
+#include "tv/terminal.h"
 
 #include <memory>
 #include <vector>
