@@ -6,7 +6,7 @@ DESTDIR    ?=
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: deps test-deps build build-all run test unit e2e asan format check-format \
-        check-man deb check-deb bench fuzz install clean
+        check-curses check-man deb check-deb bench fuzz install clean
 
 # What building and running the program needs; the tests need more.
 deps:
@@ -45,6 +45,9 @@ format: test-deps
 check-format: test-deps
 	@scripts/check-format
 
+check-curses: test-deps
+	@scripts/check-curses
+
 check-man: test-deps
 	@scripts/check-man
 
@@ -57,7 +60,7 @@ check-deb: build-all
 	@scripts/check-deb $(BUILD)
 
 # The end-to-end tests run last, so that they can also run the sanitizer build's binary.
-test: check-format check-man unit asan check-deb
+test: check-format check-curses check-man unit asan check-deb
 	tests/e2e/run $(BUILD)/vektaris $(ASAN_BUILD)/vektaris
 
 bench: build-all
