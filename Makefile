@@ -1,12 +1,13 @@
 # Front door: installs what is missing, then drives CMake.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+CLANG_BUILD ?= build-clang
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps test-deps build build-all run test unit e2e asan format check-format \
-        check-man deb check-deb bench fuzz install clean
+.PHONY: deps test-deps build build-all run test unit e2e asan clang format check-format \
+        check-curses check-man deb check-deb bench fuzz install clean
 
 # What building and running the program needs; the tests need more.
 deps:
@@ -39,11 +40,22 @@ asan: test-deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The program, its tests and benchmarks compiled with clang++ as well, warnings as errors.
+# Building is the check: no optimisation, no debug information, and the tests, which the other
+# trees run, are not run here (not even to list them).
+clang: test-deps
+	cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= \
+	    -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+
 format: test-deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 check-format: test-deps
 	@scripts/check-format
+
+check-curses: test-deps
+	@scripts/check-curses
 
 check-man: test-deps
 	@scripts/check-man
@@ -57,7 +69,7 @@ check-deb: build-all
 	@scripts/check-deb $(BUILD)
 
 # The end-to-end tests run last, so that they can also run the sanitizer build's binary.
-test: check-format check-man unit asan check-deb
+test: check-format check-curses check-man unit asan clang check-deb
 	tests/e2e/run $(BUILD)/vektaris $(ASAN_BUILD)/vektaris
 
 bench: build-all
@@ -71,4 +83,4 @@ install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) build-fuzz

@@ -13,8 +13,9 @@
 //   data_bench sort-titles FILE        the chooser's yardstick on request: one sort and unique
 //                                      of the titles per line read from standard input
 #include "series_file.h"
-#include "support/headless.h"
 #include "tv/collection.h"
+#include "tv/platform/memory_terminal.h"
+#include "tv/screen.h"
 #include "vektaris.h"
 
 #include <algorithm>
@@ -252,16 +253,19 @@ void reload(const std::string& dir, int runs) {
     const size_t size = recordsIn(path) * episodeImageSize;
     std::unique_ptr<unsigned char[]> reused(new unsigned char[size]);
     readInto(path, reused.get(), size);
-    HeadlessApp<TVektaris> app;
-    app.term->key(kbEnter);
-    app.app->load(1);
+    auto terminal = std::make_unique<TMemoryTerminal>();
+    TMemoryTerminal& term = *terminal;
+    TScreen::install(std::move(terminal));
+    TVektaris app;
+    term.key(kbEnter);
+    app.load(1);
     bool shown = true;
     interleaved(
         runs, "reload_ms",
         [&] {
-            app.term->key(kbEnter);
-            const double ms = millisecondsOf([&] { app.app->load(1); });
-            shown = shown && app.term->pending() == 0;
+            term.key(kbEnter);
+            const double ms = millisecondsOf([&] { app.load(1); });
+            shown = shown && term.pending() == 0;
             return ms;
         },
         "reused_read_ms",

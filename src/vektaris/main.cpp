@@ -1,9 +1,12 @@
 #include "series_commands.h"
+#include "tv/platform/curses_terminal.h"
+#include "tv/screen.h"
 #include "vektaris.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -17,6 +20,7 @@ const char usage[] = "Usage: vektaris [--help | --version]\n"
 
 constexpr int badArgument = 2;
 constexpr int cannotWrite = 1;
+constexpr int noTerminal = 1;
 
 // An argument shown as printable ASCII, so that it cannot move the cursor, change the
 // terminal or break the message into more than one line.
@@ -65,12 +69,27 @@ int Answer_Arguments(int argc, char** argv) {
     return Print_And_Exit("vektaris " VEKTARIS_VERSION "\n");
 }
 
+// Hands the controlling terminal to the framework; false, with the reason on stderr, when
+// there is none to run on.
+bool Open_Terminal() {
+    std::string error;
+    std::unique_ptr<TTerminal> terminal = openCursesTerminal(error);
+    if (!terminal) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
+    TScreen::install(std::move(terminal));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const int answered = Answer_Arguments(argc, argv);
     if (answered >= 0)
         return answered;
+    if (!Open_Terminal())
+        return noTerminal;
     TVektaris Vekt_Video_Library;
     strt = nullptr;
     lst = nullptr;

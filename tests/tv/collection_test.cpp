@@ -239,7 +239,7 @@ TEST(TStringCollection, WithDuplicatesANewItemGoesBeforeEqualOnes) {
     EXPECT_EQ(coll->indexOf(p[2]), 2);
 }
 
-// The catalogue's case: the items belong to someone else, so deleting the collection must
+// Items the collection borrows belong to someone else, so deleting the collection must
 // leave them alone (the sanitizer build catches a free of these stack strings).
 TEST(TStringCollection, DeleteLeavesBorrowedItemsAlone) {
     char first[] = "first", second[] = "second";

@@ -14,27 +14,29 @@
 
 namespace {
 
-// The catalogue's commands, by number.
-constexpr ushort cmAddVideo = 100, cmChangeEpisode = 101, cmSetCurrent = 102, cmSaveDB = 103,
-                 cmLoadDB = 104, cmChangeSeries = 105, cmDeleteEpisode = 106, cmAbout = 107,
-                 cmStats = 108, cmPrint = 109;
+// The commands of the test menus, by number.
+constexpr ushort cmAddElement = 100, cmChangeElement = 101, cmSetCurrent = 102, cmSaveScript = 103,
+                 cmLoadScript = 104, cmChangeScript = 105, cmDeleteElement = 106, cmAbout = 107,
+                 cmStatistics = 108, cmPrintResults = 109;
 
-TSubMenu& catalogueMenus() {
+// Four titles, a separator and an item with a parameter text; two items are bound to the
+// Alt letters of titles (Alt-E, Alt-R), so that a title's letter is seen to win.
+TSubMenu& testMenus() {
     return *new TSubMenu("~\xF0~", kbAltZ) +
            *new TMenuItem("~A~bout", cmAbout, kbAltA, hcNoContext) +
-           *new TSubMenu("~S~eries", kbAltS) +
-           *new TMenuItem("~C~hange Series...", cmChangeSeries, kbAltE, hcNoContext) +
-           *new TMenuItem("~L~oad Current Series", cmLoadDB, kbAltL, hcNoContext) +
-           *new TMenuItem("~S~ave Current Series", cmSaveDB, kbAltV, hcNoContext) + newLine() +
+           *new TSubMenu("~S~cript", kbAltS) +
+           *new TMenuItem("~C~hange Script...", cmChangeScript, kbAltE, hcNoContext) +
+           *new TMenuItem("~L~oad Current Script", cmLoadScript, kbAltL, hcNoContext) +
+           *new TMenuItem("~S~ave Current Script", cmSaveScript, kbAltV, hcNoContext) + newLine() +
            *new TMenuItem("E~x~it", cmQuit, kbAltX, hcNoContext, "Alt-X") +
-           *new TSubMenu("~E~pisode", kbAltE) +
-           *new TMenuItem("~A~dd Episode...", cmAddVideo, kbAltP, hcNoContext) +
-           *new TMenuItem("~C~hange Working Episode...", cmChangeEpisode, kbAltC, hcNoContext) +
-           *new TMenuItem("~D~elete Working Episode", cmDeleteEpisode, kbAltD, hcNoContext) +
-           *new TMenuItem("~S~et new Working Episode...", cmSetCurrent, kbAltI, hcNoContext) +
-           *new TSubMenu("~R~eports", kbAltR) +
-           *new TMenuItem("~S~tatistics Report...", cmStats, kbAltT, hcNoContext) +
-           *new TMenuItem("~P~rint Catalog...", cmPrint, kbAltR, hcNoContext);
+           *new TSubMenu("~E~lement", kbAltE) +
+           *new TMenuItem("~A~dd Element...", cmAddElement, kbAltP, hcNoContext) +
+           *new TMenuItem("~C~hange Current Element...", cmChangeElement, kbAltC, hcNoContext) +
+           *new TMenuItem("~D~elete Current Element", cmDeleteElement, kbAltD, hcNoContext) +
+           *new TMenuItem("~S~et new Current Element...", cmSetCurrent, kbAltI, hcNoContext) +
+           *new TSubMenu("~R~esults", kbAltR) +
+           *new TMenuItem("~S~tatistics Window...", cmStatistics, kbAltT, hcNoContext) +
+           *new TMenuItem("~P~rint Results...", cmPrintResults, kbAltR, hcNoContext);
 }
 
 // The screen as it stood when a snapshot was taken.
@@ -79,22 +81,16 @@ struct TPosted {
     void* infoPtr;
 };
 
-// The catalogue's menus and status line; records the commands that reach it.
+// The test menus and the framework's own status line; records the commands that reach it.
 class TMenuTestApp : public TApplication {
 public:
     TMenuTestApp()
-        : TProgInit(&TMenuTestApp::initStatusLine, &TMenuTestApp::initMenuBar,
-                    &TProgram::initDeskTop) {}
+        : TProgInit(&TProgram::initStatusLine, &TMenuTestApp::initMenuBar, &TProgram::initDeskTop) {
+    }
 
     static TMenuBar* initMenuBar(TRect r) {
         r.b.y = r.a.y + 1;
-        return new TMenuBar(r, catalogueMenus());
-    }
-    static TStatusLine* initStatusLine(TRect r) {
-        r.a.y = r.b.y - 1;
-        return new TStatusLine(r, *new TStatusDef(0, 0xFFFF) +
-                                      *new TStatusItem("~Alt-X~ Exit", kbAltX, cmQuit) +
-                                      *new TStatusItem(nullptr, kbF10, cmMenu));
+        return new TMenuBar(r, testMenus());
     }
 
     void getEvent(TEvent& event) override {
@@ -140,29 +136,29 @@ bool barLit(const TScreenShot& s) {
     return false;
 }
 
-// Titles: " ≡ " at 1, " Series " at 4, " Episode " at 12, " Reports " at 21.
-const int seriesX = 5, episodeX = 13, reportsX = 22;
+// Titles: " ≡ " at 1, " Script " at 4, " Element " at 12, " Results " at 21.
+const int scriptX = 5, elementX = 13, resultsX = 22;
 
 TEST(MenuTree, PlusPutsEachItemUnderTheLastTitleAndCopiesTheTexts) {
-    char title[] = "~S~eries";
+    char title[] = "~S~cript";
     char param[] = "Alt-X";
     TMenu menu(*new TSubMenu("~\xF0~", kbAltZ) + *new TMenuItem("~A~bout", cmAbout, kbAltA) +
-               *new TSubMenu(title, kbAltS) + *new TMenuItem("~L~oad", cmLoadDB, kbAltL) +
+               *new TSubMenu(title, kbAltS) + *new TMenuItem("~L~oad", cmLoadScript, kbAltL) +
                newLine() + *new TMenuItem("E~x~it", cmQuit, kbAltX, hcNoContext, param));
     std::memset(title, 'z', sizeof title - 1);
     std::memset(param, 'z', sizeof param - 1);
 
     TMenuItem* first = menu.items;
-    TMenuItem* series = first->next;
-    ASSERT_NE(series, nullptr);
-    EXPECT_EQ(series->next, nullptr);
+    TMenuItem* script = first->next;
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->next, nullptr);
     EXPECT_STREQ(first->name, "~\xF0~");
-    EXPECT_STREQ(series->name, "~S~eries");
+    EXPECT_STREQ(script->name, "~S~cript");
     EXPECT_STREQ(first->subMenu->items->name, "~A~bout");
     EXPECT_EQ(first->subMenu->items->next, nullptr);
 
-    TMenuItem* load = series->subMenu->items;
-    EXPECT_EQ(series->subMenu->deflt, load);
+    TMenuItem* load = script->subMenu->items;
+    EXPECT_EQ(script->subMenu->deflt, load);
     EXPECT_STREQ(load->name, "~L~oad");
     EXPECT_EQ(load->next->name, nullptr);
     TMenuItem* exit = load->next->next;
@@ -174,15 +170,15 @@ TEST(MenuTree, PlusPutsEachItemUnderTheLastTitleAndCopiesTheTexts) {
 
 TEST(MenuBar, ShowsTheTitlesFromColumnOneWithTheirHotLetters) {
     HeadlessApp<TMenuTestApp> h;
-    EXPECT_EQ(h.line(0), "  ≡  Series  Episode  Reports" + std::string(51, ' '));
+    EXPECT_EQ(h.line(0), "  ≡  Script  Element  Results" + std::string(51, ' '));
     EXPECT_EQ(h.term->charAt(2, 0), 0xF0);
 
     struct {
         int x;
         uchar attr;
     } cells[] = {{0, 0x70},  {1, 0x70},        {2, 0x74},  {3, 0x70},
-                 {4, 0x70},  {seriesX, 0x74},  {6, 0x70},  {episodeX, 0x74},
-                 {14, 0x70}, {reportsX, 0x74}, {23, 0x70}, {79, 0x70}};
+                 {4, 0x70},  {scriptX, 0x74},  {6, 0x70},  {elementX, 0x74},
+                 {14, 0x70}, {resultsX, 0x74}, {23, 0x70}, {79, 0x70}};
     for (const auto& c : cells)
         EXPECT_EQ(h.term->attrAt(c.x, 0), c.attr) << "column " << c.x;
 }
@@ -202,21 +198,21 @@ TEST(MenuBar, AltAndATitleLetterOpensItsDropdownUnderTheTitle) {
          {key(kbAltS)},
          4,
          {3, 1},
-         {" ┌─────────────────────┐ ", " │ Change Series...    │ ", " │ Load Current Series │ ",
-          " │ Save Current Series │ ", " ├─────────────────────┤ ", " │ Exit          Alt-X │ ",
+         {" ┌─────────────────────┐ ", " │ Change Script...    │ ", " │ Load Current Script │ ",
+          " │ Save Current Script │ ", " ├─────────────────────┤ ", " │ Exit          Alt-X │ ",
           " └─────────────────────┘ "}},
         {"Alt-E",
          {key(kbAltE)},
          12,
          {11, 1},
-         {" ┌────────────────────────────┐ ", " │ Add Episode...             │ ",
-          " │ Change Working Episode...  │ ", " │ Delete Working Episode     │ ",
-          " │ Set new Working Episode... │ ", " └────────────────────────────┘ "}},
+         {" ┌────────────────────────────┐ ", " │ Add Element...             │ ",
+          " │ Change Current Element...  │ ", " │ Delete Current Element     │ ",
+          " │ Set new Current Element... │ ", " └────────────────────────────┘ "}},
         {"Alt-R",
          {key(kbAltR)},
          21,
          {20, 1},
-         {" ┌──────────────────────┐ ", " │ Statistics Report... │ ", " │ Print Catalog...     │ ",
+         {" ┌──────────────────────┐ ", " │ Statistics Window... │ ", " │ Print Results...     │ ",
           " └──────────────────────┘ "}},
     };
     for (const TDropdownCase& c : cases) {
@@ -254,7 +250,7 @@ void expectCells(const TScreenShot& s, const std::vector<TCellCase>& cells) {
         EXPECT_EQ(s.attr(c.x, c.y), c.attr) << "cell " << c.x << "," << c.y;
 }
 
-// The Series box spans columns 3 to 27 and rows 1 to 7; its items start at column 6.
+// The Script box spans columns 3 to 27 and rows 1 to 7; its items start at column 6.
 TEST(MenuBox, SelectionBarHotLettersAndShadowTakeTheMenuColours) {
     HeadlessApp<TMenuTestApp> h;
     play(h, {key(kbAltS), shot(), key(kbDown), key(kbDown), key(kbDown), shot(), key(kbEsc)});
@@ -262,7 +258,7 @@ TEST(MenuBox, SelectionBarHotLettersAndShadowTakeTheMenuColours) {
 
     SCOPED_TRACE("first item selected");
     expectCells(h.app->shots[0], {{4, 0, 0x20},
-                                  {seriesX, 0, 0x24},
+                                  {scriptX, 0, 0x24},
                                   {11, 0, 0x20},
                                   {12, 0, 0x70},
                                   {3, 2, 0x70},
@@ -302,20 +298,20 @@ TEST(MenuBox, SelectionBarHotLettersAndShadowTakeTheMenuColours) {
 
 TEST(MenuBox, DisabledItemsAndTitlesAreGreyAndCannotBeChosen) {
     HeadlessApp<TMenuTestApp> h;
-    TMenuItem* series = TProgram::menuBar->menu->items->next;
-    TMenuItem* episode = series->next;
-    TMenuItem* load = series->subMenu->items->next;
+    TMenuItem* script = TProgram::menuBar->menu->items->next;
+    TMenuItem* element = script->next;
+    TMenuItem* load = script->subMenu->items->next;
     load->disabled = True;
-    episode->disabled = True;
+    element->disabled = True;
 
     // Alt-E no longer opens the disabled title, so the item bound to Alt-E gets it.
     play(h, {key(kbAltL), key(kbAltS), shot(), key(kbDown), shot(), key(kbEnter), letter('l'),
              key(kbEsc), key(kbAltE)});
     ASSERT_EQ(h.app->shots.size(), 3u);
     expectCells(h.app->shots[0],
-                {{episodeX, 0, 0x78}, {14, 0, 0x78}, {5, 3, 0x78}, {6, 3, 0x78}, {7, 3, 0x78}});
+                {{elementX, 0, 0x78}, {14, 0, 0x78}, {5, 3, 0x78}, {6, 3, 0x78}, {7, 3, 0x78}});
     expectCells(h.app->shots[1], {{5, 3, 0x28}, {6, 3, 0x28}, {7, 3, 0x28}});
-    EXPECT_EQ(h.app->commands(), std::vector<ushort>{cmChangeSeries});
+    EXPECT_EQ(h.app->commands(), std::vector<ushort>{cmChangeScript});
 }
 
 struct TCommandCase {
@@ -326,50 +322,50 @@ struct TCommandCase {
 
 TEST(MenuBar, KeyboardChoosesItemsAndClosesTheMenu) {
     const TCommandCase cases[] = {
-        {"Alt-S l", {key(kbAltS), letter('l')}, {cmLoadDB}},
-        {"Alt-S S", {key(kbAltS), letter('S')}, {cmSaveDB}},
+        {"Alt-S l", {key(kbAltS), letter('l')}, {cmLoadScript}},
+        {"Alt-S S", {key(kbAltS), letter('S')}, {cmSaveScript}},
         {"Alt-S x", {key(kbAltS), letter('x')}, {cmQuit}},
-        {"Alt-E d", {key(kbAltE), letter('d')}, {cmDeleteEpisode}},
-        {"Alt-R p", {key(kbAltR), letter('p')}, {cmPrint}},
+        {"Alt-E d", {key(kbAltE), letter('d')}, {cmDeleteElement}},
+        {"Alt-R p", {key(kbAltR), letter('p')}, {cmPrintResults}},
         {"Alt-Space a", {key(kbAltSpace), letter('a')}, {cmAbout}},
         {"Alt-S q Esc", {key(kbAltS), letter('q'), key(kbEsc)}, {}},
         {"Alt-S Down Down Enter",
          {key(kbAltS), key(kbDown), key(kbDown), key(kbEnter)},
-         {cmSaveDB}},
+         {cmSaveScript}},
         {"Alt-S Down x3 Enter",
          {key(kbAltS), key(kbDown), key(kbDown), key(kbDown), key(kbEnter)},
          {cmQuit}},
         {"Alt-S Down x4 Enter",
          {key(kbAltS), key(kbDown), key(kbDown), key(kbDown), key(kbDown), key(kbEnter)},
-         {cmChangeSeries}},
+         {cmChangeScript}},
         {"Alt-S Up Enter", {key(kbAltS), key(kbUp), key(kbEnter)}, {cmQuit}},
-        {"Alt-S Up Up Enter", {key(kbAltS), key(kbUp), key(kbUp), key(kbEnter)}, {cmSaveDB}},
+        {"Alt-S Up Up Enter", {key(kbAltS), key(kbUp), key(kbUp), key(kbEnter)}, {cmSaveScript}},
         {"Alt-S End Home Enter",
          {key(kbAltS), key(kbEnd), key(kbHome), key(kbEnter)},
-         {cmChangeSeries}},
-        {"Alt-S Right Enter", {key(kbAltS), key(kbRight), key(kbEnter)}, {cmAddVideo}},
+         {cmChangeScript}},
+        {"Alt-S Right Enter", {key(kbAltS), key(kbRight), key(kbEnter)}, {cmAddElement}},
         {"Alt-S Left Enter", {key(kbAltS), key(kbLeft), key(kbEnter)}, {cmAbout}},
-        {"Alt-Space Left Enter", {key(kbAltSpace), key(kbLeft), key(kbEnter)}, {cmStats}},
+        {"Alt-Space Left Enter", {key(kbAltSpace), key(kbLeft), key(kbEnter)}, {cmStatistics}},
         {"Alt-R Right Enter", {key(kbAltR), key(kbRight), key(kbEnter)}, {cmAbout}},
         {"Alt-S Alt-R Down Enter",
          {key(kbAltS), key(kbAltR), key(kbDown), key(kbEnter)},
-         {cmPrint}},
-        {"Alt-S Alt-P", {key(kbAltS), key(kbAltP)}, {cmAddVideo}},
+         {cmPrintResults}},
+        {"Alt-S Alt-P", {key(kbAltS), key(kbAltP)}, {cmAddElement}},
         {"Alt-S Alt-X", {key(kbAltS), key(kbAltX)}, {cmQuit}},
         {"Alt-S Esc", {key(kbAltS), key(kbEsc)}, {}},
         {"Alt-S Down Esc Alt-S Enter",
          {key(kbAltS), key(kbDown), key(kbEsc), key(kbAltS), key(kbEnter)},
-         {cmLoadDB}},
+         {cmLoadScript}},
         {"F10 Esc", {key(kbF10), key(kbEsc)}, {cmMenu}},
         {"F10 Enter Enter", {key(kbF10), key(kbEnter), key(kbEnter)}, {cmMenu, cmAbout}},
         {"F10 Down Enter", {key(kbF10), key(kbDown), key(kbEnter)}, {cmMenu, cmAbout}},
         {"F10 Right Down Down Enter",
          {key(kbF10), key(kbRight), key(kbDown), key(kbDown), key(kbEnter)},
-         {cmMenu, cmLoadDB}},
+         {cmMenu, cmLoadScript}},
         {"F10 Left Enter Down Enter",
          {key(kbF10), key(kbLeft), key(kbEnter), key(kbDown), key(kbEnter)},
-         {cmMenu, cmPrint}},
-        {"F10 e a", {key(kbF10), letter('e'), letter('a')}, {cmMenu, cmAddVideo}},
+         {cmMenu, cmPrintResults}},
+        {"F10 e a", {key(kbF10), letter('e'), letter('a')}, {cmMenu, cmAddElement}},
     };
     for (const TCommandCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -388,9 +384,9 @@ TEST(MenuBar, F10LightsTheFirstTitleWithoutOpeningIt) {
     ASSERT_EQ(h.app->shots.size(), 4u);
     expectCells(
         h.app->shots[0],
-        {{0, 0, 0x70}, {1, 0, 0x20}, {2, 0, 0x24}, {3, 0, 0x20}, {4, 0, 0x70}, {seriesX, 0, 0x74}});
+        {{0, 0, 0x70}, {1, 0, 0x20}, {2, 0, 0x24}, {3, 0, 0x20}, {4, 0, 0x70}, {scriptX, 0, 0x74}});
     EXPECT_EQ(h.app->shots[0].boxCorner(), (TPoint{-1, -1}));
-    expectCells(h.app->shots[1], {{1, 0, 0x70}, {2, 0, 0x74}, {4, 0, 0x20}, {seriesX, 0, 0x24}});
+    expectCells(h.app->shots[1], {{1, 0, 0x70}, {2, 0, 0x74}, {4, 0, 0x20}, {scriptX, 0, 0x24}});
     EXPECT_EQ(h.app->shots[1].boxCorner(), (TPoint{-1, -1}));
     EXPECT_EQ(h.app->shots[2].boxCorner(), (TPoint{3, 1}));
 }
@@ -402,12 +398,12 @@ TEST(MenuBar, ItemKeysPostTheirCommandsUnlessATitleHasTheLetter) {
         TPoint opened;
     } cases[] = {
         {kbAltA, {cmAbout}, {-1, -1}},
-        {kbAltP, {cmAddVideo}, {-1, -1}},
-        {kbAltT, {cmStats}, {-1, -1}},
-        {kbAltV, {cmSaveDB}, {-1, -1}},
-        {kbAltL, {cmLoadDB}, {-1, -1}},
-        {kbAltC, {cmChangeEpisode}, {-1, -1}},
-        {kbAltD, {cmDeleteEpisode}, {-1, -1}},
+        {kbAltP, {cmAddElement}, {-1, -1}},
+        {kbAltT, {cmStatistics}, {-1, -1}},
+        {kbAltV, {cmSaveScript}, {-1, -1}},
+        {kbAltL, {cmLoadScript}, {-1, -1}},
+        {kbAltC, {cmChangeElement}, {-1, -1}},
+        {kbAltD, {cmDeleteElement}, {-1, -1}},
         {kbAltI, {cmSetCurrent}, {-1, -1}},
         {kbAltE, {}, {11, 1}},
         {kbAltR, {}, {20, 1}},
@@ -453,44 +449,44 @@ TEST(MenuBar, MouseOpensTitlesAndPicksItemsOnRelease) {
         std::vector<ushort> commands;
         TPoint firstShotBox;
     } cases[] = {
-        {"click Series, click Load",
-         {press(seriesX, 0), release(seriesX, 0), shot(), press(8, 3), release(8, 3)},
-         {cmLoadDB},
+        {"click Script, click Load",
+         {press(scriptX, 0), release(scriptX, 0), shot(), press(8, 3), release(8, 3)},
+         {cmLoadScript},
          {3, 1}},
         {"click the first title, click About",
          {press(2, 0), release(2, 0), shot(), press(4, 2), release(4, 2)},
          {cmAbout},
          {0, 1}},
-        {"press Series, drag to Save, release",
-         {press(seriesX, 0), drag(seriesX, 2), drag(8, 4), shot(), release(8, 4)},
-         {cmSaveDB},
+        {"press Script, drag to Save, release",
+         {press(scriptX, 0), drag(scriptX, 2), drag(8, 4), shot(), release(8, 4)},
+         {cmSaveScript},
          {3, 1}},
         {"press an item, drag off it, release outside",
-         {press(seriesX, 0), release(seriesX, 0), press(8, 3), drag(60, 12), shot(),
+         {press(scriptX, 0), release(scriptX, 0), press(8, 3), drag(60, 12), shot(),
           release(60, 12)},
          {},
          {3, 1}},
-        {"press Series, drag into the box and back, release on the title: it stays open",
-         {press(seriesX, 0), drag(8, 3), drag(seriesX, 0), release(seriesX, 0), shot(), key(kbEsc)},
+        {"press Script, drag into the box and back, release on the title: it stays open",
+         {press(scriptX, 0), drag(8, 3), drag(scriptX, 0), release(scriptX, 0), shot(), key(kbEsc)},
          {},
          {3, 1}},
-        {"click Series, click outside",
-         {press(seriesX, 0), release(seriesX, 0), press(60, 12), release(60, 12), shot()},
+        {"click Script, click outside",
+         {press(scriptX, 0), release(scriptX, 0), press(60, 12), release(60, 12), shot()},
          {},
          {-1, -1}},
-        {"click Series, click Reports",
-         {press(seriesX, 0), release(seriesX, 0), press(reportsX, 0), release(reportsX, 0), shot(),
+        {"click Script, click Results",
+         {press(scriptX, 0), release(scriptX, 0), press(resultsX, 0), release(resultsX, 0), shot(),
           key(kbEsc)},
          {},
          {20, 1}},
-        {"click Series, click its title again: the menu closes",
-         {press(seriesX, 0), release(seriesX, 0), shot(), press(seriesX + 1, 0),
-          release(seriesX + 1, 0)},
+        {"click Script, click its title again: the menu closes",
+         {press(scriptX, 0), release(scriptX, 0), shot(), press(scriptX + 1, 0),
+          release(scriptX + 1, 0)},
          {},
          {3, 1}},
-        {"press Series, drag to the title's end, release, press it again: the menu closes",
-         {press(seriesX, 0), drag(seriesX + 3, 0), release(seriesX + 3, 0), shot(),
-          press(seriesX, 0), release(seriesX, 0)},
+        {"press Script, drag to the title's end, release, press it again: the menu closes",
+         {press(scriptX, 0), drag(scriptX + 3, 0), release(scriptX + 3, 0), shot(),
+          press(scriptX, 0), release(scriptX, 0)},
          {},
          {3, 1}},
         {"F10, Enter, click the open title: the menu closes",

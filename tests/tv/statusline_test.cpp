@@ -17,18 +17,10 @@ struct TPosted {
     void* infoPtr;
 };
 
-// The catalogue's status line and no menu bar; records the commands that reach it.
+// The framework's own status line and no menu bar; records the commands that reach it.
 class TStatusTestApp : public TApplication {
 public:
-    TStatusTestApp()
-        : TProgInit(&TStatusTestApp::initStatusLine, nullptr, &TProgram::initDeskTop) {}
-
-    static TStatusLine* initStatusLine(TRect r) {
-        r.a.y = r.b.y - 1;
-        return new TStatusLine(r, *new TStatusDef(0, 0xFFFF) +
-                                      *new TStatusItem("~Alt-X~ Exit", kbAltX, cmQuit) +
-                                      *new TStatusItem(nullptr, kbF10, cmMenu));
-    }
+    TStatusTestApp() : TProgInit(&TProgram::initStatusLine, nullptr, &TProgram::initDeskTop) {}
 
     void getEvent(TEvent& event) override {
         TApplication::getEvent(event);

@@ -1,7 +1,6 @@
 #include "tv/screen.h"
 
 #include "tv/group.h"
-#include "tv/platform/curses_terminal.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -49,14 +48,8 @@ void TScreen::install(std::unique_ptr<TTerminal> terminal) {
 
 TRect TScreen::open() {
     if (!term) {
-        std::string error;
-        term = openCursesTerminal(error);
-        if (!term) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            std::exit(1);
-        }
-        screenSize = {-1, -1};
-        adaptSize();
+        std::fputs("no terminal was installed to show the program on\n", stderr);
+        std::exit(1);
     }
     return TRect(0, 0, screenSize.x, screenSize.y);
 }

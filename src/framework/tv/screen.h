@@ -3,7 +3,7 @@
 
 #include "tv/drawbuf.h"
 #include "tv/objects.h"
-#include "tv/platform/terminal.h"
+#include "tv/terminal.h"
 
 #include <memory>
 #include <vector>
@@ -12,11 +12,11 @@ class TView;
 
 class TScreen {
 public:
-    // Uses this terminal from now on (tests pass a memory terminal before building the
-    // application). Without one, the first open() starts the curses terminal.
+    // Uses this terminal from now on: the program hands over the terminal it chose (the
+    // curses driver, or a memory terminal in tests) before it builds the application.
     static void install(std::unique_ptr<TTerminal> terminal);
-    // Makes sure a terminal is there and returns the whole screen. Without a terminal it
-    // writes one line to stderr and ends the process with status 1.
+    // Returns the whole screen of the installed terminal. Without one it writes one line
+    // to stderr and ends the process with status 1.
     static TRect open();
     // Gives the terminal back and forgets it.
     static void close();

@@ -1,7 +1,7 @@
 // A headless terminal: a fixed-size screen that can be read back, and a script of events.
 #pragma once
 
-#include "tv/platform/terminal.h"
+#include "tv/terminal.h"
 
 #include <deque>
 #include <stdexcept>

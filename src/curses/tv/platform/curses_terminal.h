@@ -1,7 +1,7 @@
 // The real terminal, through ncursesw.
 #pragma once
 
-#include "tv/platform/terminal.h"
+#include "tv/terminal.h"
 
 #include <memory>
 #include <string>
