@@ -1,3 +1,4 @@
+#include "support/events.h"
 #include "support/headless.h"
 #include "tv/desktop.h"
 #include "tv/inputline.h"
@@ -20,9 +21,9 @@ struct Key {
 
 // Attribute letters: T text, S selection, A arrow.
 
-std::string letters(const std::vector<uchar>& attrs) {
+std::string letters(const std::vector<int>& attrs) {
     std::string s;
-    for (uchar a : attrs)
+    for (int a : attrs)
         s += a == 0x2F ? 'S' : a == 0x1A ? 'A' : a == 0x1F ? 'T' : '?';
     return s;
 }
@@ -47,10 +48,7 @@ protected:
     std::string text() const { return line->data; }
 
     TEvent press(Key k) {
-        TEvent e;
-        e.what = evKeyDown;
-        e.keyDown.keyCode = k.code;
-        e.keyDown.controlKeyState = k.shift;
+        TEvent e = key(k.code, k.shift);
         h.app->handleEvent(e);
         return e;
     }
@@ -63,28 +61,13 @@ protected:
             press(Key{uchar(c)});
     }
 
-    // The line's cells on the screen: characters as code-page-437 bytes, attributes as letters.
-    std::string chars() {
-        h.repaint();
-        TPoint g = line->makeGlobal({0, 0});
-        std::string s;
-        for (int x = 0; x < line->size.x; x++)
-            s += char(h.term->charAt(g.x + x, g.y));
-        return s;
-    }
-    std::string attrs() {
-        h.repaint();
-        TPoint g = line->makeGlobal({0, 0});
-        return letters(h.term->attrs(g.x, g.y, line->size.x));
-    }
+    // The line's cells on the screen, the attributes as letters.
+    std::string chars() { return h.text(line); }
+    std::string attrs() { return letters(h.attrs(line, 0)); }
 
     // A press at column x of the line; the rest of the gesture comes from the script.
     void mouseDown(int x, bool doubleClick = false) {
-        TEvent e;
-        e.what = evMouseDown;
-        e.mouse.where = line->makeGlobal({x, 0});
-        e.mouse.buttons = mbLeftButton;
-        e.mouse.doubleClick = doubleClick;
+        TEvent e = ::press(line->makeGlobal({x, 0}), doubleClick);
         h.app->handleEvent(e);
     }
     void scriptMouse(ushort what, int x) {
@@ -112,16 +95,11 @@ TEST_F(InputLineTest, DrawsTextSelectionArrowsAndCursor) {
         {"abc", {}, " abc        ", "TSSSTTTTTTTT", 4},
         {"abc", {{kbEnd}}, " abc        ", "TTTTTTTTTTTT", 4},
         {"abc", {{kbHome}, {kbRight}, {kbRight, kbShift}}, " abc        ", "TTSTTTTTTTTT", 3},
-        {alphabet20.c_str(), {}, "\x11klmnopqrst ", "ASSSSSSSSSST", 11},
-        {alphabet20.c_str(), {{kbHome}}, " abcdefghij\x10", "TTTTTTTTTTTA", 1},
-        {alphabet20.c_str(), {{kbHome}, {kbCtrlRight}}, "\x11klmnopqrst ", "ATTTTTTTTTTT", 11},
+        {alphabet20.c_str(), {}, "◄klmnopqrst ", "ASSSSSSSSSST", 11},
+        {alphabet20.c_str(), {{kbHome}}, " abcdefghij►", "TTTTTTTTTTTA", 1},
+        {alphabet20.c_str(), {{kbHome}, {kbCtrlRight}}, "◄klmnopqrst ", "ATTTTTTTTTTT", 11},
         {"0123456789", {}, " 0123456789 ", "TSSSSSSSSSST", 11},
-        {"0123456789a",
-         {},
-         "\x11"
-         "123456789a ",
-         "ASSSSSSSSSST",
-         11},
+        {"0123456789a", {}, "◄123456789a ", "ASSSSSSSSSST", 11},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("text \"") + c.text + "\", " + std::to_string(c.keys.size()) +
@@ -144,17 +122,13 @@ TEST_F(InputLineTest, ScrollsSidewaysToKeepTheCursorVisible) {
         std::string chars;
     };
     const Step steps[] = {
-        {std::vector<Key>(10, Key{kbRight}), 10, 0, " abcdefghij\x10"},
-        {{{kbRight}},
-         11,
-         1,
-         "\x11"
-         "bcdefghijk\x10"},
-        {std::vector<Key>(9, Key{kbRight}), 20, 10, "\x11klmnopqrst "},
-        {std::vector<Key>(10, Key{kbLeft}), 10, 10, "\x11klmnopqrst "},
-        {{{kbLeft}}, 9, 9, "\x11jklmnopqrs\x10"},
-        {{{kbHome}}, 0, 0, " abcdefghij\x10"},
-        {{{kbEnd}}, 20, 10, "\x11klmnopqrst "},
+        {std::vector<Key>(10, Key{kbRight}), 10, 0, " abcdefghij►"},
+        {{{kbRight}}, 11, 1, "◄bcdefghijk►"},
+        {std::vector<Key>(9, Key{kbRight}), 20, 10, "◄klmnopqrst "},
+        {std::vector<Key>(10, Key{kbLeft}), 10, 10, "◄klmnopqrst "},
+        {{{kbLeft}}, 9, 9, "◄jklmnopqrs►"},
+        {{{kbHome}}, 0, 0, " abcdefghij►"},
+        {{{kbEnd}}, 20, 10, "◄klmnopqrst "},
     };
     int n = 0;
     for (const Step& s : steps) {
@@ -281,10 +255,7 @@ TEST_F(InputLineTest, LeavesKeysItDoesNotUseToTheDialog) {
     setText("abc");
     for (ushort k : {kbEnter, kbEsc, kbAltX, kbF10, kbUp, kbDown, kbCtrlA}) {
         SCOPED_TRACE(k);
-        TEvent e;
-        e.what = evKeyDown;
-        e.keyDown.keyCode = k;
-        e.keyDown.controlKeyState = 0;
+        TEvent e = key(k);
         line->handleEvent(e);
         EXPECT_EQ(e.what, evKeyDown);
         EXPECT_EQ(text(), "abc");
@@ -396,11 +367,7 @@ TEST_F(InputLineTest, ClickOnAnotherLineFocusesItAndPlacesTheCursor) {
     line->select();
     TPoint g = other->makeGlobal({3, 0});
     h.term->mouse(evMouseUp, g.x, g.y, 0);
-    TEvent e;
-    e.what = evMouseDown;
-    e.mouse.where = g;
-    e.mouse.buttons = mbLeftButton;
-    e.mouse.doubleClick = false;
+    TEvent e = ::press(g);
     h.app->handleEvent(e);
     EXPECT_EQ(dialog->current, other);
     EXPECT_EQ(other->curPos, 2);

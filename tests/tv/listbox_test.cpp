@@ -1,3 +1,4 @@
+#include "support/events.h"
 #include "support/headless.h"
 #include "tv/collection.h"
 #include "tv/desktop.h"
@@ -79,18 +80,12 @@ protected:
         return rec;
     }
 
-    std::string row(TView* v, int y) { return h.viewRow(v, y); }
-    std::vector<int> rowAttrs(TView* v, int y) {
-        std::vector<uchar> a = h.viewAttrs(v, y);
-        return std::vector<int>(a.begin(), a.end());
-    }
+    std::string row(TView* v, int y) { return h.text(v, y); }
+    std::vector<int> rowAttrs(TView* v, int y) { return h.attrs(v, y); }
     static std::vector<int> same(int n, int attr) { return std::vector<int>(size_t(n), attr); }
 
-    TEvent press(ushort key) {
-        TEvent e;
-        e.what = evKeyDown;
-        e.keyDown.keyCode = key;
-        e.keyDown.controlKeyState = 0;
+    TEvent press(ushort keyCode) {
+        TEvent e = key(keyCode);
         h.app->handleEvent(e);
         return e;
     }
@@ -139,8 +134,8 @@ TEST_F(ListBoxTest, DrawsItemsAndTheFocusedItem) {
 TEST_F(ListBoxTest, ColumnsAreDividedAndFollowTheFocus) {
     give(grid, seven.get(), 0);
     grid->select();
-    EXPECT_EQ(row(grid, 0), " Item 00  \xB3 Item 03 ");
-    EXPECT_EQ(row(grid, 2), " Item 02  \xB3 Item 05 ");
+    EXPECT_EQ(row(grid, 0), " Item 00  │ Item 03 ");
+    EXPECT_EQ(row(grid, 2), " Item 02  │ Item 05 ");
     std::vector<int> attrs = same(20, 0x30);
     for (int x = 0; x < 10; x++)
         attrs[size_t(x)] = 0x2F;
@@ -152,8 +147,8 @@ TEST_F(ListBoxTest, ColumnsAreDividedAndFollowTheFocus) {
     press(kbRight);
     EXPECT_EQ(grid->focused, 6);
     EXPECT_EQ(grid->topItem, 3);
-    EXPECT_EQ(row(grid, 0), " Item 03  \xB3 Item 06 ");
-    EXPECT_EQ(row(grid, 1), " Item 04  \xB3         ");
+    EXPECT_EQ(row(grid, 0), " Item 03  │ Item 06 ");
+    EXPECT_EQ(row(grid, 1), " Item 04  │         ");
     press(kbLeft);
     EXPECT_EQ(grid->focused, 3);
 }
@@ -349,12 +344,7 @@ TEST_F(ListBoxTest, TheWheelOverTheListOrItsBarMovesTheFocusByThree) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         give(list, items.get(), c.from);
-        TEvent e;
-        e.what = evMouseWheel;
-        e.mouse.where = c.over->makeGlobal({0, 1});
-        e.mouse.buttons = 0;
-        e.mouse.doubleClick = false;
-        e.mouse.wheel = c.wheel;
+        TEvent e = wheel(c.over->makeGlobal({0, 1}), c.wheel);
         h.app->handleEvent(e);
         EXPECT_EQ(list->focused, c.to);
         EXPECT_EQ(bar->value, c.to);

@@ -1,3 +1,4 @@
+#include "support/events.h"
 #include "support/headless.h"
 #include "tv/desktop.h"
 #include "tv/inputline.h"
@@ -51,11 +52,8 @@ protected:
         return std::string(rec.data() + sizeof length, length);
     }
 
-    TEvent press(ushort key, ushort shift = 0) {
-        TEvent e;
-        e.what = evKeyDown;
-        e.keyDown.keyCode = key;
-        e.keyDown.controlKeyState = shift;
+    TEvent press(ushort keyCode, ushort shift = 0) {
+        TEvent e = key(keyCode, shift);
         h.app->handleEvent(e);
         return e;
     }
@@ -75,11 +73,11 @@ protected:
         }
     }
 
-    std::string row(int y) { return h.viewRow(memo, y); }
+    std::string row(int y) { return h.text(memo, y); }
     // The row's attributes as letters: T text, S selection.
     std::string attrs(int y) {
         std::string s;
-        for (uchar a : h.viewAttrs(memo, y))
+        for (int a : h.attrs(memo, y))
             s += a == 0x30 ? 'T' : a == 0x2F ? 'S' : '?';
         return s;
     }
@@ -303,12 +301,7 @@ TEST_F(MemoTest, TheWheelOverTheMemoScrollsItsBarsByThreeLinesOrColumns) {
                    {mwRight, {6, 1}}, {mwLeft, {3, 1}}, {mwUp, {3, 0}}};
     setText(text);
     for (const auto& n : notches) {
-        TEvent e;
-        e.what = evMouseWheel;
-        e.mouse.where = memo->makeGlobal({5, 1});
-        e.mouse.buttons = 0;
-        e.mouse.doubleClick = false;
-        e.mouse.wheel = n.wheel;
+        TEvent e = wheel(memo->makeGlobal({5, 1}), n.wheel);
         h.app->handleEvent(e);
         EXPECT_EQ(memo->delta, n.delta) << "after wheel " << int(n.wheel);
     }
