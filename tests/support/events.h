@@ -62,6 +62,13 @@ inline Events doubleClick(int x, int y) {
     return {click(x, y), press({x, y}, true), release(x, y)};
 }
 
+inline TEvent command(ushort c) {
+    TEvent e;
+    e.what = evCommand;
+    e.message.command = c;
+    e.message.infoPtr = nullptr;
+    return e;
+}
 inline TEvent broadcast(ushort command, void* info = nullptr) {
     TEvent e;
     e.what = evBroadcast;

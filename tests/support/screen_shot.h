@@ -48,6 +48,8 @@ public:
         return attrs(TRect(x, y, x + length, y + 1));
     }
     int attrAt(int x, int y) const { return cell(x, y).attr; }
+    // Whether a row shows the text somewhere.
+    bool shows(const std::string& utf8) const { return text().find(utf8) != std::string::npos; }
 
 private:
     // Cells off the screen read as NUL on attribute 0, as the terminal answers for them.

@@ -1,3 +1,4 @@
+#include "support/events.h"
 #include "support/headless.h"
 #include "tv/desktop.h"
 #include "tv/window.h"
@@ -118,9 +119,7 @@ TEST(Group, ARefusedOkKeepsTheDialogOpenAndValidAsksTheLastInsertedFirst) {
     Probe *a, *b, *c;
     TDialog* d = threeProbes(a, b, c, &log);
     b->refuse = 1;
-    TEvent ok;
-    ok.what = evCommand;
-    ok.message.command = cmOK;
+    const TEvent ok = command(cmOK);
     h.term->push(ok);
     h.term->push(ok);
     EXPECT_EQ(TProgram::deskTop->execView(d), cmOK);
@@ -326,10 +325,7 @@ TEST(Events, AnEmptyScriptFailsLoudlyInsteadOfWaiting) {
 
 TEST(Events, QuitEndsTheApplicationRun) {
     App h;
-    TEvent quit;
-    quit.what = evCommand;
-    quit.message.command = cmQuit;
-    h.term->push(quit);
+    h.term->push(command(cmQuit));
     h.app->run();
     EXPECT_EQ(h.term->pending(), 0u);
 }

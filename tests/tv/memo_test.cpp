@@ -218,10 +218,7 @@ TEST_F(MemoTest, TypingStopsWhenTheBufferIsFull) {
 
 TEST_F(MemoTest, TabAndEscapeAreLeftToTheDialog) {
     type("ab");
-    TEvent esc;
-    esc.what = evKeyDown;
-    esc.keyDown.keyCode = kbEsc;
-    esc.keyDown.controlKeyState = 0;
+    TEvent esc = key(kbEsc);
     memo->handleEvent(esc);
     EXPECT_EQ(esc.what, evKeyDown);
     press(kbTab);
