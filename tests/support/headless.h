@@ -35,6 +35,14 @@ public:
         repaint();
         return term->line(y);
     }
+    // Runs the script's events through the application until it holds no more.
+    void runScript() {
+        while (term->pending() > 0) {
+            TEvent e;
+            app->getEvent(e);
+            app->handleEvent(e);
+        }
+    }
     // The screen after a repaint.
     ScreenShot screen() {
         repaint();

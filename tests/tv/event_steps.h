@@ -19,9 +19,5 @@ inline TStep shot() { return broadcast(cmSnapshot); }
 template <class App> void play(HeadlessApp<App>& h, const std::vector<TEvent>& steps) {
     script(h.term, steps);
     script(h.term, {shot()});
-    while (h.term->pending() > 0) {
-        TEvent e;
-        h.app->getEvent(e);
-        h.app->handleEvent(e);
-    }
+    h.runScript();
 }

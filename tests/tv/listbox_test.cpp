@@ -89,14 +89,6 @@ protected:
         h.app->handleEvent(e);
         return e;
     }
-    // Runs the script's events through the application until it holds no more.
-    void pump() {
-        while (h.term->pending() > 0) {
-            TEvent e;
-            h.app->getEvent(e);
-            h.app->handleEvent(e);
-        }
-    }
 
     App h;
     TDialog* dialog;
@@ -269,7 +261,7 @@ TEST_F(ListBoxTest, TheBarMovesTheFocus) {
     recorder->select();
     TPoint down = bar->makeGlobal({0, 4});
     h.term->click(down.x, down.y);
-    pump();
+    h.runScript();
     EXPECT_EQ(list->focused, 1);
     EXPECT_EQ(dialog->current, list);
     bar->setValue(12);
@@ -285,13 +277,13 @@ TEST_F(ListBoxTest, SpaceAndDoubleClickSelectTheItemAndAClickFocusesIt) {
     recorder->selected.clear();
     TPoint third = list->makeGlobal({5, 2});
     h.term->click(third.x, third.y);
-    pump();
+    h.runScript();
     EXPECT_EQ(list->focused, 2);
     EXPECT_TRUE(recorder->selected.empty());
 
     TPoint fourth = list->makeGlobal({5, 3});
     h.term->doubleClick(fourth.x, fourth.y);
-    pump();
+    h.runScript();
     EXPECT_EQ(list->focused, 3);
     EXPECT_EQ(recorder->selected, std::vector<void*>{list});
 
@@ -300,7 +292,7 @@ TEST_F(ListBoxTest, SpaceAndDoubleClickSelectTheItemAndAClickFocusesIt) {
     auto none = titles(0);
     give(list, none.get(), 0);
     h.term->doubleClick(fourth.x, fourth.y);
-    pump();
+    h.runScript();
     press(' ');
     EXPECT_TRUE(recorder->selected.empty());
 }
@@ -309,7 +301,7 @@ TEST_F(ListBoxTest, ClickBelowTheLastItemFocusesTheLast) {
     give(list, three.get(), 0);
     TPoint below = list->makeGlobal({5, 4});
     h.term->click(below.x, below.y);
-    pump();
+    h.runScript();
     EXPECT_EQ(list->focused, 2);
 }
 
@@ -323,7 +315,7 @@ TEST_F(ListBoxTest, DraggingFollowsTheMouse) {
     h.term->mouse(evMouseMove, under.x, under.y);
     h.term->mouse(evMouseMove, under.x, under.y);
     h.term->mouse(evMouseUp, under.x, under.y, 0);
-    pump();
+    h.runScript();
     EXPECT_EQ(list->focused, 5);
     EXPECT_EQ(list->topItem, 1);
 }

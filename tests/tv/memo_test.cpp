@@ -65,13 +65,6 @@ protected:
         for (char c : s)
             press(uchar(c));
     }
-    void pump() {
-        while (h.term->pending() > 0) {
-            TEvent e;
-            h.app->getEvent(e);
-            h.app->handleEvent(e);
-        }
-    }
 
     std::string row(int y) { return h.text(memo, y); }
     // The row's attributes as letters: T text, S selection.
@@ -323,7 +316,7 @@ TEST_F(MemoTest, MouseClicksAndDrags) {
     // The first click only brings the focus.
     TPoint p = memo->makeGlobal({3, 1});
     h.term->click(p.x, p.y);
-    pump();
+    h.runScript();
     EXPECT_EQ(dialog->current, memo);
     EXPECT_EQ(memo->curPtr, 0);
 
@@ -334,7 +327,7 @@ TEST_F(MemoTest, MouseClicksAndDrags) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
         TPoint g = memo->makeGlobal({c.x, c.y});
         h.term->click(g.x, g.y);
-        pump();
+        h.runScript();
         EXPECT_EQ(memo->curPtr, c.curPtr);
         EXPECT_EQ(memo->selStart, memo->selEnd);
     }
@@ -344,7 +337,7 @@ TEST_F(MemoTest, MouseClicksAndDrags) {
     h.term->mouse(evMouseDown, from.x, from.y);
     h.term->mouse(evMouseMove, to.x, to.y);
     h.term->mouse(evMouseUp, to.x, to.y, 0);
-    pump();
+    h.runScript();
     EXPECT_EQ(memo->selStart, 1);
     EXPECT_EQ(memo->selEnd, 6);
     EXPECT_EQ(memo->curPtr, 6);
