@@ -179,39 +179,18 @@ TEST(Screen, DesktopFillsTheScreenBetweenTheTopAndBottomLines) {
     EXPECT_EQ(h.term->charAt(0, 24), ' ');
 }
 
-// Captures screen rows while a modal dialog runs, when F2 arrives.
-struct Snapshot : TView {
-    Snapshot(App& h, int from, int to) : TView(TRect(0, 0, 0, 0)), h(h), from(from), to(to) {
-        options |= ofPreProcess;
-    }
-    void handleEvent(TEvent& e) override {
-        if (e.what == evKeyDown && e.keyDown.keyCode == kbF2) {
-            for (int y = from; y <= to; y++)
-                rows.push_back(h.line(y));
-            clearEvent(e);
-        }
-    }
-    App& h;
-    int from, to;
-    std::vector<std::string> rows;
-};
-
 TEST(Screen, AnActiveDialogHasADoubleFrameTitleAndCloseIcon) {
-    App h;
+    HeadlessApp<ShotOnF2<TApplication>> h;
     auto* d = new TDialog(TRect(10, 3, 30, 8), "Hi");
-    auto* snap = new Snapshot(h, 4, 8);
-    d->insert(snap);
     h.term->key(kbF2);
     h.term->key(kbEsc);
     TProgram::deskTop->execView(d);
-    ASSERT_EQ(snap->rows.size(), 5u);
-    // Ten desktop cells of three UTF-8 bytes each come before the dialog.
-    auto dialogPart = [](const std::string& row, const std::string& expected) {
-        return row.substr(30, expected.size());
-    };
+    ASSERT_EQ(h.app->shots.size(), 1u);
+    // The dialog takes screen rows 4 to 8 from column 10.
+    const ScreenShot& shot = h.app->shots[0];
     for (auto [row, expected] : std::vector<std::pair<int, std::string>>{
              {0, "╔═[■]═══ Hi ═══════╗"}, {1, "║                  ║"}, {4, "╚══════════════════╝"}})
-        EXPECT_EQ(dialogPart(snap->rows[row], expected), expected) << row;
+        EXPECT_EQ(shot.text(10, 4 + row, 20), expected) << row;
     EXPECT_EQ(h.term->attrAt(10, 4), 0x7F);
     EXPECT_EQ(h.term->attrAt(13, 4), 0x7A);
     EXPECT_EQ(h.term->attrAt(15, 5), 0x70);
