@@ -245,7 +245,7 @@ TEST(Screen, ResizeRepaintsAtTheNewSizeAndASmallTerminalClipsDialogs) {
     EXPECT_EQ(h.app->size.x, 30);
     EXPECT_EQ(TProgram::deskTop->size.y, 6);
     h.repaint();
-    EXPECT_EQ(h.term->line(1).substr(0, 3 * 3), "░░░");
+    EXPECT_EQ(ScreenShot(*h.term).text(0, 1, 3), "░░░");
     h.term->resize(1, 1);
     h.term->resize(0, 0);
     h.term->resize(120, 40);
