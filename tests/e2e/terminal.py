@@ -7,6 +7,7 @@ import shutil
 import subprocess
 import tempfile
 import time
+import unittest
 
 BINARY = os.environ.get("VEKTARIS_BINARY", "")
 # The same program built with the address and leak sanitizers, when the runner was given one.
@@ -433,3 +434,13 @@ class Terminal:
         self.keys("M-x")
         self.close_box("Message", saved_text, timeout)
         return self.exit_status(timeout)
+
+
+class ProgramTest(unittest.TestCase):
+    """A test of the real program; each start() is a fresh run, closed when the test ends."""
+
+    def start(self, files=None, **options):
+        """The program on a new Terminal (the same options), its directory seeded with files."""
+        t = Terminal(files, **options)
+        self.addCleanup(t.close)
+        return t

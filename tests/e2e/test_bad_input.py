@@ -7,17 +7,12 @@ import time
 import unittest
 
 import records as r
-from terminal import TIMEOUT, Terminal
+from terminal import TIMEOUT, ProgramTest
 
 CFG = "vektaris.cfg"
 
 
-class BadInputTest(unittest.TestCase):
-    def start(self, files=None, **options):
-        self.t = Terminal(files, **options)
-        self.addCleanup(self.t.close)
-        return self.t
-
+class BadInputTest(ProgramTest):
     def start_loaded(self, data, name="vektaris.dat", timeout=TIMEOUT):
         t = self.start({name: data})
         t.wait_for("Database Library")
@@ -73,8 +68,7 @@ class SeriesFiles(BadInputTest):
                 self.assertEqual(t.file("vektaris.dat"), data[:whole * r.SIZE])
 
     def test_a_100_megabyte_file_loads_counts_and_saves(self):
-        t = Terminal()
-        self.addCleanup(t.close)
+        t = self.start()
         size = 100 * 1024 * 1024
         with open(t.path("vektaris.dat"), "wb") as f:
             f.truncate(size)
@@ -158,8 +152,7 @@ class SeriesFiles(BadInputTest):
         self.assertNotIn(last_shown.encode(), left)
 
     def test_a_series_file_that_is_a_directory_or_unreadable_opens_as_new(self):
-        t = Terminal()
-        self.addCleanup(t.close)
+        t = self.start()
         os.mkdir(t.path("vektaris.dat"))
         t.wait_for("Database Library")
         t.keys("Enter")
@@ -265,8 +258,7 @@ class ConfigurationFiles(BadInputTest):
                 self.assertEqual(t.names(), [CFG, r.file_name(series)])
 
     def test_a_directory_in_its_place_is_left_alone(self):
-        t = Terminal()
-        self.addCleanup(t.close)
+        t = self.start()
         os.mkdir(t.path(CFG))
         t.dismiss_start()
         self.assertEqual(t.quit(r.saved(1)), 0)

@@ -6,7 +6,7 @@ import shutil
 import subprocess
 import unittest
 
-from terminal import Terminal
+from terminal import ProgramTest
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 SERIES = ["vektaris.dat", "vekttoon.dat", "vektotr.dat", "vekthst.dat", "vektway.dat"]
@@ -31,11 +31,10 @@ def written_names():
 
 
 @unittest.skipUnless(shutil.which("git"), "git is not installed")
-class Checkout(unittest.TestCase):
+class Checkout(ProgramTest):
     def setUp(self):
         with open(os.path.join(ROOT, ".gitignore"), "rb") as f:
-            self.t = Terminal(files={".gitignore": f.read()})
-        self.addCleanup(self.t.close)
+            self.t = self.start({".gitignore": f.read()})
         git("init", "-q", cwd=self.t.dir)
 
     def test_a_run_leaves_nothing_that_git_status_shows(self):

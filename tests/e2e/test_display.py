@@ -5,7 +5,7 @@ import subprocess
 import unittest
 
 import records as r
-from terminal import Style, Terminal
+from terminal import ProgramTest, Style
 
 CFG = "vektaris.cfg"
 
@@ -14,12 +14,7 @@ def has_terminfo(name):
     return subprocess.run(["infocmp", name], capture_output=True).returncode == 0
 
 
-class DisplayTest(unittest.TestCase):
-    def start(self, files=None, **options):
-        t = Terminal(files, **options)
-        self.addCleanup(t.close)
-        return t
-
+class DisplayTest(ProgramTest):
     def add_and_save(self, t):
         """Adds episode 4 titled "Four" and quits; the file must hold it."""
         t.keys("M-p")
@@ -120,12 +115,11 @@ class Colours(DisplayTest):
         self.add_and_save(t)
 
 
-class UnusableTerminals(unittest.TestCase):
+class UnusableTerminals(ProgramTest):
     def test_a_terminal_that_cannot_place_the_cursor_or_is_unknown_is_refused(self):
         for term in ("dumb", "no-such-terminal-type"):
             with self.subTest(term=term):
-                t = Terminal(term=term, stderr=True)
-                self.addCleanup(t.close)
+                t = self.start(term=term, stderr=True)
                 self.assertEqual(t.exit_status(), 1)
                 message = t.stderr_text().strip().splitlines()
                 self.assertEqual(len(message), 1, message)

@@ -4,7 +4,7 @@ saved, then checked byte for byte in the series file."""
 import struct
 import unittest
 
-from terminal import Terminal
+from terminal import ProgramTest
 
 RECORD_SIZE = 677
 
@@ -25,10 +25,9 @@ def episode_image(number, title, director, writer, stars, air_date, price, media
     return image
 
 
-class EpisodeDialog(unittest.TestCase):
+class EpisodeDialog(ProgramTest):
     def setUp(self):
-        self.t = Terminal()
-        self.addCleanup(self.t.close)
+        self.t = self.start()
 
     def test_an_episode_entered_through_every_control_is_saved_exactly(self):
         t = self.t

@@ -8,7 +8,7 @@ import time
 import unittest
 
 import records as r
-from terminal import UNSAVED_QUESTION, Terminal, private_mounts_work
+from terminal import UNSAVED_QUESTION, ProgramTest, private_mounts_work
 
 CFG = "vektaris.cfg"
 THREE = r.series(r.episode(3, b"Three"), r.episode(5, b"Five"), r.episode(7, b"Seven"))
@@ -38,12 +38,7 @@ def needs_private_mounts(test):
                                "no private mount namespace here (unshare -rm fails)")(test)
 
 
-class FaultTest(unittest.TestCase):
-    def start(self, files=None, **options):
-        t = Terminal(files, **options)
-        self.addCleanup(t.close)
-        return t
-
+class FaultTest(ProgramTest):
     def start_with_three_and_delete(self, **options):
         """THREE loaded, its first episode deleted in memory: a save now writes TWO."""
         t = self.start({"vektaris.dat": THREE}, **options)
@@ -355,12 +350,11 @@ class TinyTerminals(FaultTest):
                 self.assertTrue(t.terminal_restored())
 
 
-class StopBeforeTheFirstLoad(unittest.TestCase):
+class StopBeforeTheFirstLoad(ProgramTest):
     def test_a_stop_signal_in_the_start_up_about_box_keeps_the_series_file(self):
         for name, number in (("SIGHUP", signal.SIGHUP), ("SIGTERM", signal.SIGTERM)):
             with self.subTest(signal=name):
-                t = Terminal({"vektaris.dat": THREE, CFG: b"1 5"})
-                self.addCleanup(t.close)
+                t = self.start({"vektaris.dat": THREE, CFG: b"1 5"})
                 t.wait_for("Database Library")
                 t.signal(number)
                 self.assertEqual(t.exit_status(), 128 + number)
@@ -388,10 +382,9 @@ class OtherStopSignals(FaultTest):
         self.assertTrue(t.terminal_restored())
 
 
-class MonochromeSelection(unittest.TestCase):
+class MonochromeSelection(ProgramTest):
     def test_a_selected_input_line_text_looks_different_from_an_unselected_one(self):
-        t = Terminal(term="vt100")
-        self.addCleanup(t.close)
+        t = self.start(term="vt100")
         t.dismiss_start()
         t.keys("M-r", "p")
         t.wait_for(" Print Catalog ")
@@ -401,13 +394,12 @@ class MonochromeSelection(unittest.TestCase):
         t.wait_until(lambda: t.cells()[y][x][1] != selected, "a change of look")
 
 
-class TitlesWithoutTheirNul(unittest.TestCase):
+class TitlesWithoutTheirNul(ProgramTest):
     def test_alike_titles_that_fill_their_field_are_listed_once(self):
         # Compared as NUL-terminated texts, these run on into the other fields and the link.
         solid = r.episode(1, b"T" * 51, b"D" * 29, b"W" * 29, 0xFFFF, b"A" * 19, 0x7F7F7F7F,
                           0xFFFF, 0x7F7F7F7F, 0xFFFF, b"B" * 525, 0xFFFF)
-        t = Terminal({"vektaris.dat": solid * 3})
-        self.addCleanup(t.close)
+        t = self.start({"vektaris.dat": solid * 3})
         t.dismiss_start()
         t.keys("M-i")
         t.wait_for("Please Choose An Episode")

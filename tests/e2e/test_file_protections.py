@@ -12,7 +12,7 @@ import tempfile
 import unittest
 
 import records as r
-from terminal import AS_NOBODY, BINARY, NOBODY, Terminal, private_mounts_work
+from terminal import AS_NOBODY, BINARY, NOBODY, ProgramTest, private_mounts_work
 
 CFG = "vektaris.cfg"
 THREE = r.series(r.episode(3, b"Three"), r.episode(5, b"Five"), r.episode(7, b"Seven"))
@@ -63,12 +63,7 @@ def kind(path):
     return "other"
 
 
-class ProtectionTest(unittest.TestCase):
-    def start(self, files=None, **options):
-        t = Terminal(files, **options)
-        self.addCleanup(t.close)
-        return t
-
+class ProtectionTest(ProgramTest):
     def start_as(self, user, files, prepare=None):
         """The program as this user (None) or as nobody; for nobody the directory and files
         are his, unless prepare gives them to someone else."""

@@ -3,7 +3,7 @@
 import unittest
 
 import records as r
-from terminal import Terminal
+from terminal import ProgramTest
 
 CFG = "vektaris.cfg"
 
@@ -12,14 +12,7 @@ def cfg(series, episode):
     return f"{series} {episode}".encode()
 
 
-class FlowTest(unittest.TestCase):
-    def start(self, files=None, **options):
-        self.t = Terminal(files, **options)
-        self.addCleanup(self.t.close)
-        return self.t
-
-
-class StartUp(FlowTest):
+class StartUp(ProgramTest):
     def test_the_about_box_comes_first_and_the_load_box_only_after_it(self):
         t = self.start()
         screen = t.wait_for("Database Library")
@@ -86,7 +79,7 @@ class StartUp(FlowTest):
         self.assertEqual(t.quit(r.saved(1)), 0)
 
 
-class LoadAndSave(FlowTest):
+class LoadAndSave(ProgramTest):
     def test_save_writes_the_list_in_number_order_with_zero_links(self):
         unordered = r.series(r.episode(7, b"Seven", link=b"\xff" * 4), r.episode(3, b"Three"),
                              r.episode(5, b"Five", link=b"\x01\x02\x03\x04"))
@@ -135,7 +128,7 @@ class LoadAndSave(FlowTest):
         return lines[row + 2].strip("░║ ")
 
 
-class DeleteWorkingEpisode(FlowTest):
+class DeleteWorkingEpisode(ProgramTest):
     def test_delete_takes_the_working_episode_and_its_successor_becomes_working(self):
         data = r.series(r.episode(3, b"Three"), r.episode(5, b"Five"), r.episode(7, b"Seven"))
         cases = [
@@ -173,7 +166,7 @@ class DeleteWorkingEpisode(FlowTest):
         t.wait_gone("Please Choose An Episode")
 
 
-class Statistics(FlowTest):
+class Statistics(ProgramTest):
     def report(self, data):
         t = self.start({"vektaris.dat": data})
         t.dismiss_start()
@@ -214,7 +207,7 @@ class Statistics(FlowTest):
         self.assertEqual(t.quit(r.saved(1)), 0)
 
 
-class ChangeSeries(FlowTest):
+class ChangeSeries(ProgramTest):
     def open_chooser(self, t, saved_series):
         t.keys("M-s", "c")
         t.close_box("Message", r.saved(saved_series))
@@ -277,7 +270,7 @@ class ChangeSeries(FlowTest):
                 self.assertEqual(t.file(CFG), b"4 9")
 
 
-class SetWorkingEpisode(FlowTest):
+class SetWorkingEpisode(ProgramTest):
     DATA = r.series(r.episode(1, b"Zeta"), r.episode(2, b"alpha"), r.episode(3, b"Mid"),
                     r.episode(4, b"Mid"))
 
@@ -337,7 +330,7 @@ class SetWorkingEpisode(FlowTest):
         self.assertEqual(t.file(CFG), b"1 6")
 
 
-class AddAndChangeEpisode(FlowTest):
+class AddAndChangeEpisode(ProgramTest):
     def test_an_added_episode_goes_in_number_order_and_becomes_working(self):
         data = r.series(r.episode(3, b"Three"), r.episode(7, b"Seven"))
         t = self.start({"vektaris.dat": data})
@@ -405,7 +398,7 @@ class AddAndChangeEpisode(FlowTest):
         self.assertEqual(t.file(CFG), b"1 -1")
 
 
-class PrintCatalog(FlowTest):
+class PrintCatalog(ProgramTest):
     def test_the_catalog_goes_to_the_series_text_file(self):
         data = r.series(r.episode(3, b"Three", price=4), r.episode(5, b"Five", price=6))
         t = self.start({"vektaris.dat": data, CFG: b"1 0"})

@@ -14,7 +14,7 @@ import time
 import unittest
 
 import records as r
-from terminal import BINARY, TIMEOUT, Terminal
+from terminal import BINARY, TIMEOUT, ProgramTest
 
 ALTERNATE_SCREEN_ON = b"\x1b[?1049h"
 ALTERNATE_SCREEN_OFF = b"\x1b[?1049l"
@@ -92,10 +92,9 @@ class UpdateBytes(unittest.TestCase):
                 self.assertLessEqual(len(typed), 20, typed)
 
 
-class MessageBoxPlace(unittest.TestCase):
+class MessageBoxPlace(ProgramTest):
     def test_the_range_error_box_stands_on_rows_7_to_15_with_its_text_from_the_left(self):
-        t = Terminal()
-        self.addCleanup(t.close)
+        t = self.start()
         t.dismiss_start()
         t.keys("M-p", "Tab")
         t.wait_for("Value not within range 1 to 1000")
@@ -113,10 +112,9 @@ class MessageBoxPlace(unittest.TestCase):
         self.assertEqual(t.quit(r.saved(1)), 0)
 
 
-class MonochromeHotLetters(unittest.TestCase):
+class MonochromeHotLetters(ProgramTest):
     def test_hot_letters_are_bold_in_menus_the_status_line_and_buttons(self):
-        t = Terminal(term="vt100")
-        self.addCleanup(t.close)
+        t = self.start(term="vt100")
         t.dismiss_start()
         cells = t.cells()
         alt_x = t.find("Alt-X Exit")
@@ -149,12 +147,11 @@ class MonochromeHotLetters(unittest.TestCase):
         self.assertEqual(t.exit_status(), 0)
 
 
-class Wheel(unittest.TestCase):
+class Wheel(ProgramTest):
     def test_a_notch_over_the_chooser_list_moves_the_focus_by_three(self):
         titles = [b"Title %02d" % i for i in range(1, 21)]
-        t = Terminal({"vektaris.dat": r.series(*(r.episode(i + 1, title)
-                                                 for i, title in enumerate(titles)))})
-        self.addCleanup(t.close)
+        t = self.start({"vektaris.dat": r.series(*(r.episode(i + 1, title)
+                                                   for i, title in enumerate(titles)))})
         t.dismiss_start()
         t.keys("M-i")
         t.wait_for("Please Choose An Episode")
@@ -170,10 +167,9 @@ class Wheel(unittest.TestCase):
         self.assertEqual(t.quit(r.saved(1)), 0)
 
 
-class MenuTitleClick(unittest.TestCase):
+class MenuTitleClick(ProgramTest):
     def test_a_click_on_the_open_menus_title_closes_it(self):
-        t = Terminal()
-        self.addCleanup(t.close)
+        t = self.start()
         t.dismiss_start()
         x, y = t.find("Series")
         t.click(x, y)

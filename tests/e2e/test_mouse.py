@@ -3,16 +3,15 @@
 import unittest
 
 import records as r
-from terminal import Terminal
+from terminal import ProgramTest
 
 CFG = "vektaris.cfg"
 THREE = r.series(r.episode(3, b"Three"), r.episode(5, b"Five"), r.episode(7, b"Seven"))
 
 
-class MouseTest(unittest.TestCase):
+class MouseTest(ProgramTest):
     def start(self, files=None):
-        t = Terminal(files)
-        self.addCleanup(t.close)
+        t = super().start(files)
         t.dismiss_start()
         return t
 

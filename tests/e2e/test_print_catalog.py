@@ -9,7 +9,7 @@ import tempfile
 import unittest
 
 import records as r
-from terminal import Terminal
+from terminal import ProgramTest
 
 CFG = "vektaris.cfg"
 THREE = r.series(r.episode(3, b"Three", price=4), r.episode(5, b"Five", price=6),
@@ -20,7 +20,7 @@ LARGE = r.series(*(r.episode(n, b"Episode %d" % n, abstract=b"word " * 100)
 SYSTEM_PATH = "/usr/bin:/bin"
 
 
-class PrintTest(unittest.TestCase):
+class PrintTest(ProgramTest):
     def setUp(self):
         # The stand-in commands live apart from the program's directory.
         self.bin = tempfile.mkdtemp(prefix="vektaris-e2e-bin-")
@@ -42,9 +42,8 @@ class PrintTest(unittest.TestCase):
             return f.read()
 
     def start(self, files=None):
-        t = Terminal(files or {"vektaris.dat": THREE, CFG: b"1 0"},
-                     env={"PATH": f"{self.bin}:{SYSTEM_PATH}"})
-        self.addCleanup(t.close)
+        t = super().start(files or {"vektaris.dat": THREE, CFG: b"1 0"},
+                          env={"PATH": f"{self.bin}:{SYSTEM_PATH}"})
         t.dismiss_start()
         return t
 

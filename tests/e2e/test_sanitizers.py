@@ -7,7 +7,7 @@ import signal
 import unittest
 
 import records as r
-from terminal import SANITIZED_BINARY, Terminal
+from terminal import SANITIZED_BINARY, ProgramTest
 from test_bad_input import type_garbage
 from test_faults import DIALOGS, THREE, TWO
 
@@ -25,11 +25,10 @@ SANITIZER_ENV = {
 
 @unittest.skipUnless(SANITIZED_BINARY, "no sanitizer build given (tests/e2e/run BINARY "
                                        "SANITIZED_BINARY)")
-class Sanitized(unittest.TestCase):
+class Sanitized(ProgramTest):
     def start(self, files=None, **options):
-        t = Terminal(files, binary=SANITIZED_BINARY, stderr=True, env=SANITIZER_ENV, **options)
-        self.addCleanup(t.close)
-        return t
+        return super().start(files, binary=SANITIZED_BINARY, stderr=True, env=SANITIZER_ENV,
+                             **options)
 
     def assert_clean_end(self, t, status=0):
         self.assertEqual(t.exit_status(timeout=20), status, t.stderr_text())

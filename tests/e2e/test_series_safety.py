@@ -6,7 +6,7 @@ import re
 import unittest
 
 import records as r
-from terminal import Terminal
+from terminal import ProgramTest
 
 CFG = "vektaris.cfg"
 CHOOSER = "What series do you want to use?"
@@ -17,12 +17,7 @@ NOT_SAVED_NOT_READ_WHOLE = "Can't Save Series! Its file was not read whole."
 HEADROOM = 24 << 20
 
 
-class SeriesSafety(unittest.TestCase):
-    def start(self, files=None, **options):
-        t = Terminal(files, **options)
-        self.addCleanup(t.close)
-        return t
-
+class SeriesSafety(ProgramTest):
     def start_on_a_directory(self):
         t = self.start()
         os.mkdir(t.path("vektaris.dat"))

@@ -5,13 +5,12 @@ import subprocess
 import tempfile
 import unittest
 
-from terminal import BINARY, Terminal
+from terminal import BINARY, ProgramTest
 
 
-class Shell(unittest.TestCase):
+class Shell(ProgramTest):
     def setUp(self):
-        self.t = Terminal()
-        self.addCleanup(self.t.close)
+        self.t = self.start()
 
     def test_menu_bar_and_status_line_frame_the_desktop(self):
         self.t.dismiss_start()

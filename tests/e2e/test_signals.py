@@ -6,7 +6,7 @@ import subprocess
 import unittest
 
 import records as r
-from terminal import Terminal
+from terminal import ProgramTest
 
 CFG = "vektaris.cfg"
 THREE = r.series(r.episode(3, b"Three"), r.episode(5, b"Five"), r.episode(7, b"Seven"))
@@ -14,11 +14,10 @@ THREE = r.series(r.episode(3, b"Three"), r.episode(5, b"Five"), r.episode(7, b"S
 TWO = THREE[r.SIZE:]
 
 
-class SignalTest(unittest.TestCase):
+class SignalTest(ProgramTest):
     def start_with_three_and_delete(self, **options):
         """THREE loaded, its first episode deleted in memory: a save now writes TWO."""
-        t = Terminal({"vektaris.dat": THREE}, **options)
-        self.addCleanup(t.close)
+        t = self.start({"vektaris.dat": THREE}, **options)
         t.dismiss_start()
         t.keys("M-d")
         return t

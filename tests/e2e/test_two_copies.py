@@ -6,7 +6,7 @@ import signal
 import unittest
 
 import records as r
-from terminal import UNSAVED_QUESTION, Terminal
+from terminal import UNSAVED_QUESTION, ProgramTest
 
 FIVE = r.series(r.episode(5, b"Five"))
 OTHER_COPY = "Another copy of the program has this series open!"
@@ -17,15 +17,10 @@ def numbers(data):
     return [e.number for e in r.parse(data)]
 
 
-class TwoCopies(unittest.TestCase):
-    def start(self, files=None, beside=None):
-        t = Terminal(files, beside=beside)
-        # The second copy's terminal closes first: the directory goes with the first.
-        self.addCleanup(t.close)
-        return t
-
+class TwoCopies(ProgramTest):
     def start_both(self):
-        """A and B on series 1 in one directory; B is told of A."""
+        """A and B on series 1 in one directory; B is told of A. B's terminal closes first,
+        as cleanups run last first: the directory goes with A's."""
         a = self.start({"vektaris.dat": FIVE})
         a.dismiss_start()
         b = self.start(beside=a)

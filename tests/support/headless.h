@@ -1,6 +1,7 @@
 // A headless application on the memory terminal, for tests of views and flows.
 #pragma once
 
+#include "support/screen_shot.h"
 #include "tv/platform/memory_terminal.h"
 #include "tv/program.h"
 #include "tv/screen.h"
@@ -34,21 +35,51 @@ public:
         repaint();
         return term->line(y);
     }
-    // Row y of a view as code-page-437 bytes, and the row's attributes.
-    std::string viewRow(TView* v, int y) {
-        repaint();
-        TPoint g = v->makeGlobal({0, y});
-        std::string s;
-        for (int x = 0; x < v->size.x; x++)
-            s += char(term->charAt(g.x + x, g.y));
-        return s;
+    // Runs the script's events through the application until it holds no more.
+    void runScript() {
+        while (term->pending() > 0) {
+            TEvent e;
+            app->getEvent(e);
+            app->handleEvent(e);
+        }
     }
-    std::vector<uchar> viewAttrs(TView* v, int y) {
+    // The screen after a repaint.
+    ScreenShot screen() {
         repaint();
-        TPoint g = v->makeGlobal({0, y});
-        return term->attrs(g.x, g.y, v->size.x);
+        return ScreenShot(*term);
+    }
+    // A view's text, all its rows or row y, and the attributes of row y.
+    std::string text(TView* v) { return screen().text(onScreen(v, {{0, 0}, v->size})); }
+    std::string text(TView* v, int y) { return screen().text(onScreen(v, rowOf(v, y))); }
+    std::vector<int> attrs(TView* v, int y) { return screen().attrs(onScreen(v, rowOf(v, y))); }
+    int attrAt(TView* v, int x, int y) {
+        const TPoint g = v->makeGlobal({x, y});
+        return screen().attrAt(g.x, g.y);
     }
 
     TMemoryTerminal* term;
     T* app;
+
+private:
+    static TRect rowOf(TView* v, int y) { return {0, y, v->size.x, y + 1}; }
+    static TRect onScreen(TView* v, const TRect& r) {
+        const TPoint a = v->makeGlobal(r.a);
+        return {a, a + (r.b - r.a)};
+    }
+};
+
+// An application that takes a picture of the screen each time it reads F2 (and drops the
+// key), so that a test can look at a modal view while it runs.
+template <class Base> class ShotOnF2 : public Base {
+public:
+    ShotOnF2() : TProgInit(&Base::initStatusLine, &Base::initMenuBar, &Base::initDeskTop) {}
+
+    void getEvent(TEvent& e) override {
+        Base::getEvent(e);
+        if (e.what == evKeyDown && e.keyDown.keyCode == kbF2) {
+            shots.emplace_back(*static_cast<TMemoryTerminal*>(TScreen::terminal()));
+            e.what = evNothing;
+        }
+    }
+    std::vector<ScreenShot> shots;
 };

@@ -56,12 +56,12 @@ protected:
 
 TEST_F(Button, LaysOutFaceTitleAndShadow) {
     build();
-    EXPECT_EQ(row(ok, 0), "    OK   \xDC");
-    EXPECT_EQ(row(ok, 1), "  \xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF");
-    EXPECT_EQ(ints(attrs(ok, 0)),
+    EXPECT_EQ(h.text(ok), "    OK   ▄\n"
+                          "  ▀▀▀▀▀▀▀▀");
+    EXPECT_EQ(attrs(ok, 0),
               (std::vector<int>{0x70, 0x2B, 0x2B, 0x2B, 0x2B, 0x2E, 0x2B, 0x2B, 0x2B, 0x70}));
-    EXPECT_EQ(ints(attrs(ok, 1)), std::vector<int>(10, 0x70));
-    EXPECT_EQ(row(cancel, 0), "  Cancel \xDC");
+    EXPECT_EQ(attrs(ok, 1), std::vector<int>(10, 0x70));
+    EXPECT_EQ(row(cancel, 0), "  Cancel ▄");
     EXPECT_EQ(attrAt(cancel, 2, 0), 0x2E);
 }
 
@@ -71,11 +71,11 @@ TEST_F(Button, TitleRowLeftJustificationAndTallButtons) {
     dialog->insert(tall);
     show();
     auto* left = static_cast<TButton*>(dialog->subviews()[1]);
-    EXPECT_EQ(row(left, 0), "  Left     \xDC");
-    EXPECT_EQ(row(tall, 0), "         \xDC");
-    EXPECT_EQ(row(tall, 1), "   Tall  \xDB");
-    EXPECT_EQ(row(tall, 2), "         \xDB");
-    EXPECT_EQ(row(tall, 3), "  \xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF");
+    EXPECT_EQ(row(left, 0), "  Left     ▄");
+    EXPECT_EQ(h.text(tall), "         ▄\n"
+                            "   Tall  █\n"
+                            "         █\n"
+                            "  ▀▀▀▀▀▀▀▀");
 }
 
 struct LookCase {
@@ -120,17 +120,14 @@ TEST_F(Button, DrawsThePressedFaceWhileTheMouseHoldsIt) {
     TPoint g = global(ok, 4, 0);
     h.term->mouse(evMouseMove, g.x, g.y);
     EXPECT_THROW(mouseDown(ok, 4, 0), TScriptExhausted);
-    TPoint o = global(ok, 0, 0);
-    std::string top, bottom;
-    for (int x = 0; x < 10; x++) {
-        top += char(h.term->charAt(o.x + x, o.y));
-        bottom += char(h.term->charAt(o.x + x, o.y + 1));
-    }
-    EXPECT_EQ(top, "     OK   ");
-    EXPECT_EQ(bottom, "          ");
-    EXPECT_EQ(ints(h.term->attrs(o.x, o.y, 10)),
-              (std::vector<int>{0x70, 0x70, 0x2B, 0x2B, 0x2B, 0x2B, 0x2E, 0x2B, 0x2B, 0x2B}));
-    EXPECT_EQ(ints(h.term->attrs(o.x, o.y + 1, 10)), std::vector<int>(10, 0x70));
+    // As the press left it, without a repaint.
+    const ScreenShot pressed(*h.term);
+    const TRect face(global(ok, 0, 0), global(ok, 10, 2));
+    EXPECT_EQ(pressed.text(face), "     OK   \n"
+                                  "          ");
+    EXPECT_EQ(pressed.attrs(face),
+              (std::vector<int>{0x70, 0x70, 0x2B, 0x2B, 0x2B, 0x2B, 0x2E, 0x2B, 0x2B, 0x2B, //
+                                0x70, 0x70, 0x70, 0x70, 0x70, 0x70, 0x70, 0x70, 0x70, 0x70}));
 }
 
 TEST_F(Button, ReleasingOnTheButtonPressesItAndRestoresTheFace) {
@@ -138,7 +135,7 @@ TEST_F(Button, ReleasingOnTheButtonPressesItAndRestoresTheFace) {
     release(ok, 9, 0);
     mouseDown(ok, 4, 0);
     expectCommand(cmOK, ok);
-    EXPECT_EQ(row(ok, 0), "    OK   \xDC");
+    EXPECT_EQ(row(ok, 0), "    OK   ▄");
     EXPECT_EQ(dialog->current, field) << "a plain click leaves the focus where it was";
 }
 
@@ -227,14 +224,13 @@ TEST_P(ButtonKeyFace, AKeyShowsThePressedFaceForAMomentThenActs) {
     ASSERT_EQ(h.term->pauses.size(), 1u);
     const TMemoryTerminal::Pause& p = h.term->pauses[0];
     EXPECT_EQ(p.ms, 100);
+    const ScreenShot pause(p);
     TPoint o = global(ok, 0, 0);
-    EXPECT_EQ(p.line(o.y).substr(size_t(o.x), 10), "     OK   ");
-    EXPECT_EQ(p.line(o.y + 1).substr(size_t(o.x), 10), "          ");
-    std::vector<uchar> top = p.attrs(o.y);
-    EXPECT_EQ(ints(std::vector<uchar>(top.begin() + o.x, top.begin() + o.x + 3)),
-              (std::vector<int>{0x70, 0x70, int(faceAttr(ok))}));
+    EXPECT_EQ(pause.text(TRect(o, global(ok, 10, 2))), "     OK   \n"
+                                                       "          ");
+    EXPECT_EQ(pause.attrs(o.x, o.y, 3), (std::vector<int>{0x70, 0x70, int(faceAttr(ok))}));
     expectCommand(cmOK, ok);
-    EXPECT_EQ(row(ok, 0), "    OK   \xDC") << "the face is up again";
+    EXPECT_EQ(row(ok, 0), "    OK   ▄") << "the face is up again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ButtonKeyFace,

@@ -51,16 +51,16 @@ protected:
 TEST_F(Cluster, FillsColumnByColumnAsManyPerColumnAsRows) {
     auto* c = build<TCheckBoxes>();
     setDataOf(c, 0x0011);
-    EXPECT_EQ(row(c, 0), " [X] SP  [ ] CAV ");
-    EXPECT_EQ(row(c, 1), " [ ] LP  [X] CLV ");
-    EXPECT_EQ(row(c, 2), " [ ] EP          ");
+    EXPECT_EQ(h.text(c), " [X] SP  [ ] CAV \n"
+                         " [ ] LP  [X] CLV \n"
+                         " [ ] EP          ");
 }
 
 TEST_F(Cluster, AColumnStartsAfterTheLongestLabelOfTheOneBefore) {
     auto* c = build<TRadioButtons>(new TSItem("~A~lpha", new TSItem("B", new TSItem("C", nullptr))),
                                    TRect(10, 5, 30, 7));
-    EXPECT_EQ(row(c, 0), " (\x07) Alpha  ( ) C   ");
-    EXPECT_EQ(row(c, 1), " ( ) B              ");
+    EXPECT_EQ(h.text(c), " (•) Alpha  ( ) C   \n"
+                         " ( ) B              ");
 }
 
 TEST_F(Cluster, AColumnStartingBeyondTheViewIsNotDrawn) {
@@ -77,10 +77,10 @@ TEST_F(Cluster, TheFocusedItemIsLitOnlyWhileTheClusterIsFocused) {
     std::vector<int> lit(17, 0x30);
     for (int x = 0; x < 8; x++)
         lit[x] = 0x3F;
-    EXPECT_EQ(ints(attrs(c, 0)), lit);
-    EXPECT_EQ(ints(attrs(c, 1)), std::vector<int>(17, 0x30));
+    EXPECT_EQ(attrs(c, 0), lit);
+    EXPECT_EQ(attrs(c, 1), std::vector<int>(17, 0x30));
     field->focus();
-    EXPECT_EQ(ints(attrs(c, 0)), std::vector<int>(17, 0x30));
+    EXPECT_EQ(attrs(c, 0), std::vector<int>(17, 0x30));
 }
 
 TEST_F(Cluster, HotLettersAndTheDisabledLook) {
@@ -91,8 +91,8 @@ TEST_F(Cluster, HotLettersAndTheDisabledLook) {
     EXPECT_EQ(attrAt(c, 5, 1), 0x3E);
     EXPECT_EQ(attrAt(c, 6, 1), 0x30);
     c->disable();
-    EXPECT_EQ(ints(attrs(c, 0)), std::vector<int>(12, 0x38));
-    EXPECT_EQ(ints(attrs(c, 1)), std::vector<int>(12, 0x38));
+    EXPECT_EQ(attrs(c, 0), std::vector<int>(12, 0x38));
+    EXPECT_EQ(attrs(c, 1), std::vector<int>(12, 0x38));
 }
 
 TEST_F(Cluster, TheCursorSitsOnTheMarkOfTheFocusedItem) {
@@ -200,7 +200,7 @@ TEST_F(Cluster, SpaceMarksTheFocusedRadioButton) {
     key(kbUp);
     key(' ');
     EXPECT_EQ(dataOf(c), 1);
-    EXPECT_EQ(row(c, 1), " (\x07) LP  ( ) CLV ");
+    EXPECT_EQ(row(c, 1), " (•) LP  ( ) CLV ");
 }
 
 TEST_F(Cluster, AltHotLetterFocusesAndPressesItsItem) {
@@ -251,7 +251,7 @@ TEST_F(Cluster, CheckBoxBitsThatNoBoxShowsPassThrough) {
 TEST_F(Cluster, RadioButtonsTakeTheMarkedIndexAndKeepAnUnknownOne) {
     auto* c = build<TRadioButtons>();
     setDataOf(c, 3);
-    EXPECT_EQ(row(c, 0), " ( ) SP  (\x07) CAV ");
+    EXPECT_EQ(row(c, 0), " ( ) SP  (•) CAV ");
     expectCursorOn(c, 10, 0);
     setDataOf(c, 9);
     EXPECT_EQ(dataOf(c), 9);

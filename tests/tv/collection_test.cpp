@@ -251,11 +251,34 @@ TEST(TStringCollection, DeleteLeavesBorrowedItemsAlone) {
     EXPECT_STREQ(first, "first");
 }
 
+// Notes each string it frees, then frees it as the string collection does.
+class TFreeRecordingStrings : public TStringCollection {
+public:
+    explicit TFreeRecordingStrings(std::vector<std::string>& freedStrings)
+        : TStringCollection(1, 1), freed(freedStrings) {}
+
+private:
+    void freeItem(void* item) override {
+        freed.push_back(static_cast<const char*>(item));
+        delete[] static_cast<char*>(item);
+    }
+
+    std::vector<std::string>& freed;
+};
+
+// The sanitizer build's leak check covers the string collection's own freeing.
 TEST(TStringCollection, DestroyFreesOwnedStrings) {
     auto* coll = new TStringCollection(1, 1);
     for (const char* s : {"x", "y", "z"})
         coll->insert(std::strcpy(new char[2], s));
     TObject::destroy(coll);
+
+    std::vector<std::string> freed;
+    auto* recording = new TFreeRecordingStrings(freed);
+    for (const char* s : {"y", "z", "x"})
+        recording->insert(std::strcpy(new char[2], s));
+    TObject::destroy(recording);
+    EXPECT_EQ(freed, (std::vector<std::string>{"x", "y", "z"}));
 }
 
 TEST(TStringCollection, ManyInsertionsMatchASortedSet) {

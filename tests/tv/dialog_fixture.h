@@ -1,6 +1,7 @@
 // A dialog on the headless desktop, with its controls' cells read back from the screen.
 #pragma once
 
+#include "support/events.h"
 #include "support/headless.h"
 #include "tv/desktop.h"
 #include "tv/window.h"
@@ -20,14 +21,10 @@ protected:
     // Puts the dialog on the desktop, where it becomes the active, focused window.
     void show() { TProgram::deskTop->insert(dialog); }
 
-    // Row y of a view as code-page-437 bytes.
-    std::string row(TView* v, int y) { return h.viewRow(v, y); }
-    std::vector<uchar> attrs(TView* v, int y) { return h.viewAttrs(v, y); }
-    uchar attrAt(TView* v, int x, int y) {
-        h.repaint();
-        TPoint g = v->makeGlobal({x, y});
-        return h.term->attrAt(g.x, g.y);
-    }
+    // Row y of a view, its attributes and one cell's attribute.
+    std::string row(TView* v, int y) { return h.text(v, y); }
+    std::vector<int> attrs(TView* v, int y) { return h.attrs(v, y); }
+    int attrAt(TView* v, int x, int y) { return h.attrAt(v, x, y); }
     TPoint global(TView* v, int x, int y) { return v->makeGlobal({x, y}); }
 
     // Routes an event through the application, as its event loop would.
@@ -35,21 +32,8 @@ protected:
         h.app->handleEvent(e);
         return e;
     }
-    TEvent key(ushort keyCode) {
-        TEvent e;
-        e.what = evKeyDown;
-        e.keyDown.keyCode = keyCode;
-        e.keyDown.controlKeyState = 0;
-        return send(e);
-    }
-    TEvent mouseDown(TView* v, int x, int y) {
-        TEvent e;
-        e.what = evMouseDown;
-        e.mouse.where = global(v, x, y);
-        e.mouse.buttons = mbLeftButton;
-        e.mouse.doubleClick = false;
-        return send(e);
-    }
+    TEvent key(ushort keyCode) { return send(::key(keyCode)); }
+    TEvent mouseDown(TView* v, int x, int y) { return send(press(global(v, x, y))); }
     // The event a control posted with putEvent, or evNothing.
     TEvent posted() {
         TEvent e;
@@ -67,8 +51,3 @@ protected:
     App h;
     TDialog* dialog;
 };
-
-// Attribute rows are compared as lists of numbers so that a failure shows them.
-inline std::vector<int> ints(const std::vector<uchar>& v) {
-    return std::vector<int>(v.begin(), v.end());
-}

@@ -1,3 +1,4 @@
+#include "support/events.h"
 #include "support/headless.h"
 #include "tv/desktop.h"
 #include "tv/window.h"
@@ -118,9 +119,7 @@ TEST(Group, ARefusedOkKeepsTheDialogOpenAndValidAsksTheLastInsertedFirst) {
     Probe *a, *b, *c;
     TDialog* d = threeProbes(a, b, c, &log);
     b->refuse = 1;
-    TEvent ok;
-    ok.what = evCommand;
-    ok.message.command = cmOK;
+    const TEvent ok = command(cmOK);
     h.term->push(ok);
     h.term->push(ok);
     EXPECT_EQ(TProgram::deskTop->execView(d), cmOK);
@@ -180,39 +179,18 @@ TEST(Screen, DesktopFillsTheScreenBetweenTheTopAndBottomLines) {
     EXPECT_EQ(h.term->charAt(0, 24), ' ');
 }
 
-// Captures screen rows while a modal dialog runs, when F2 arrives.
-struct Snapshot : TView {
-    Snapshot(App& h, int from, int to) : TView(TRect(0, 0, 0, 0)), h(h), from(from), to(to) {
-        options |= ofPreProcess;
-    }
-    void handleEvent(TEvent& e) override {
-        if (e.what == evKeyDown && e.keyDown.keyCode == kbF2) {
-            for (int y = from; y <= to; y++)
-                rows.push_back(h.line(y));
-            clearEvent(e);
-        }
-    }
-    App& h;
-    int from, to;
-    std::vector<std::string> rows;
-};
-
 TEST(Screen, AnActiveDialogHasADoubleFrameTitleAndCloseIcon) {
-    App h;
+    HeadlessApp<ShotOnF2<TApplication>> h;
     auto* d = new TDialog(TRect(10, 3, 30, 8), "Hi");
-    auto* snap = new Snapshot(h, 4, 8);
-    d->insert(snap);
     h.term->key(kbF2);
     h.term->key(kbEsc);
     TProgram::deskTop->execView(d);
-    ASSERT_EQ(snap->rows.size(), 5u);
-    // Ten desktop cells of three UTF-8 bytes each come before the dialog.
-    auto dialogPart = [](const std::string& row, const std::string& expected) {
-        return row.substr(30, expected.size());
-    };
+    ASSERT_EQ(h.app->shots.size(), 1u);
+    // The dialog takes screen rows 4 to 8 from column 10.
+    const ScreenShot& shot = h.app->shots[0];
     for (auto [row, expected] : std::vector<std::pair<int, std::string>>{
              {0, "╔═[■]═══ Hi ═══════╗"}, {1, "║                  ║"}, {4, "╚══════════════════╝"}})
-        EXPECT_EQ(dialogPart(snap->rows[row], expected), expected) << row;
+        EXPECT_EQ(shot.text(10, 4 + row, 20), expected) << row;
     EXPECT_EQ(h.term->attrAt(10, 4), 0x7F);
     EXPECT_EQ(h.term->attrAt(13, 4), 0x7A);
     EXPECT_EQ(h.term->attrAt(15, 5), 0x70);
@@ -267,7 +245,7 @@ TEST(Screen, ResizeRepaintsAtTheNewSizeAndASmallTerminalClipsDialogs) {
     EXPECT_EQ(h.app->size.x, 30);
     EXPECT_EQ(TProgram::deskTop->size.y, 6);
     h.repaint();
-    EXPECT_EQ(h.term->line(1).substr(0, 3 * 3), "░░░");
+    EXPECT_EQ(ScreenShot(*h.term).text(0, 1, 3), "░░░");
     h.term->resize(1, 1);
     h.term->resize(0, 0);
     h.term->resize(120, 40);
@@ -326,10 +304,7 @@ TEST(Events, AnEmptyScriptFailsLoudlyInsteadOfWaiting) {
 
 TEST(Events, QuitEndsTheApplicationRun) {
     App h;
-    TEvent quit;
-    quit.what = evCommand;
-    quit.message.command = cmQuit;
-    h.term->push(quit);
+    h.term->push(command(cmQuit));
     h.app->run();
     EXPECT_EQ(h.term->pending(), 0u);
 }

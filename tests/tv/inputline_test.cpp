@@ -1,3 +1,4 @@
+#include "support/events.h"
 #include "support/headless.h"
 #include "tv/desktop.h"
 #include "tv/inputline.h"
@@ -13,16 +14,11 @@ namespace {
 
 using App = HeadlessApp<TApplication>;
 
-struct Key {
-    ushort code;
-    ushort shift = 0;
-};
-
 // Attribute letters: T text, S selection, A arrow.
 
-std::string letters(const std::vector<uchar>& attrs) {
+std::string letters(const std::vector<int>& attrs) {
     std::string s;
-    for (uchar a : attrs)
+    for (int a : attrs)
         s += a == 0x2F ? 'S' : a == 0x1A ? 'A' : a == 0x1F ? 'T' : '?';
     return s;
 }
@@ -46,45 +42,26 @@ protected:
     }
     std::string text() const { return line->data; }
 
-    TEvent press(Key k) {
-        TEvent e;
-        e.what = evKeyDown;
-        e.keyDown.keyCode = k.code;
-        e.keyDown.controlKeyState = k.shift;
+    TEvent press(TEvent e) {
         h.app->handleEvent(e);
         return e;
     }
-    void press(const std::vector<Key>& keys) {
-        for (Key k : keys)
+    void press(const std::vector<TEvent>& keys) {
+        for (const TEvent& k : keys)
             press(k);
     }
     void type(const std::string& s) {
         for (char c : s)
-            press(Key{uchar(c)});
+            press(letter(c));
     }
 
-    // The line's cells on the screen: characters as code-page-437 bytes, attributes as letters.
-    std::string chars() {
-        h.repaint();
-        TPoint g = line->makeGlobal({0, 0});
-        std::string s;
-        for (int x = 0; x < line->size.x; x++)
-            s += char(h.term->charAt(g.x + x, g.y));
-        return s;
-    }
-    std::string attrs() {
-        h.repaint();
-        TPoint g = line->makeGlobal({0, 0});
-        return letters(h.term->attrs(g.x, g.y, line->size.x));
-    }
+    // The line's cells on the screen, the attributes as letters.
+    std::string chars() { return h.text(line); }
+    std::string attrs() { return letters(h.attrs(line, 0)); }
 
     // A press at column x of the line; the rest of the gesture comes from the script.
     void mouseDown(int x, bool doubleClick = false) {
-        TEvent e;
-        e.what = evMouseDown;
-        e.mouse.where = line->makeGlobal({x, 0});
-        e.mouse.buttons = mbLeftButton;
-        e.mouse.doubleClick = doubleClick;
+        TEvent e = ::press(line->makeGlobal({x, 0}), doubleClick);
         h.app->handleEvent(e);
     }
     void scriptMouse(ushort what, int x) {
@@ -103,25 +80,24 @@ const std::string alphabet20 = "abcdefghijklmnopqrst";
 TEST_F(InputLineTest, DrawsTextSelectionArrowsAndCursor) {
     struct Case {
         const char* text;
-        std::vector<Key> keys;
+        std::vector<TEvent> keys;
         std::string chars;
         std::string attrs;
         int cursorColumn;
     };
     const Case cases[] = {
         {"abc", {}, " abc        ", "TSSSTTTTTTTT", 4},
-        {"abc", {{kbEnd}}, " abc        ", "TTTTTTTTTTTT", 4},
-        {"abc", {{kbHome}, {kbRight}, {kbRight, kbShift}}, " abc        ", "TTSTTTTTTTTT", 3},
-        {alphabet20.c_str(), {}, "\x11klmnopqrst ", "ASSSSSSSSSST", 11},
-        {alphabet20.c_str(), {{kbHome}}, " abcdefghij\x10", "TTTTTTTTTTTA", 1},
-        {alphabet20.c_str(), {{kbHome}, {kbCtrlRight}}, "\x11klmnopqrst ", "ATTTTTTTTTTT", 11},
+        {"abc", {key(kbEnd)}, " abc        ", "TTTTTTTTTTTT", 4},
+        {"abc",
+         {key(kbHome), key(kbRight), key(kbRight, kbShift)},
+         " abc        ",
+         "TTSTTTTTTTTT",
+         3},
+        {alphabet20.c_str(), {}, "◄klmnopqrst ", "ASSSSSSSSSST", 11},
+        {alphabet20.c_str(), {key(kbHome)}, " abcdefghij►", "TTTTTTTTTTTA", 1},
+        {alphabet20.c_str(), {key(kbHome), key(kbCtrlRight)}, "◄klmnopqrst ", "ATTTTTTTTTTT", 11},
         {"0123456789", {}, " 0123456789 ", "TSSSSSSSSSST", 11},
-        {"0123456789a",
-         {},
-         "\x11"
-         "123456789a ",
-         "ASSSSSSSSSST",
-         11},
+        {"0123456789a", {}, "◄123456789a ", "ASSSSSSSSSST", 11},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("text \"") + c.text + "\", " + std::to_string(c.keys.size()) +
@@ -137,24 +113,20 @@ TEST_F(InputLineTest, DrawsTextSelectionArrowsAndCursor) {
 
 TEST_F(InputLineTest, ScrollsSidewaysToKeepTheCursorVisible) {
     setText(alphabet20.c_str());
-    press(Key{kbHome});
+    press(key(kbHome));
     struct Step {
-        std::vector<Key> keys;
+        std::vector<TEvent> keys;
         int curPos, firstPos;
         std::string chars;
     };
     const Step steps[] = {
-        {std::vector<Key>(10, Key{kbRight}), 10, 0, " abcdefghij\x10"},
-        {{{kbRight}},
-         11,
-         1,
-         "\x11"
-         "bcdefghijk\x10"},
-        {std::vector<Key>(9, Key{kbRight}), 20, 10, "\x11klmnopqrst "},
-        {std::vector<Key>(10, Key{kbLeft}), 10, 10, "\x11klmnopqrst "},
-        {{{kbLeft}}, 9, 9, "\x11jklmnopqrs\x10"},
-        {{{kbHome}}, 0, 0, " abcdefghij\x10"},
-        {{{kbEnd}}, 20, 10, "\x11klmnopqrst "},
+        {std::vector<TEvent>(10, key(kbRight)), 10, 0, " abcdefghij►"},
+        {{key(kbRight)}, 11, 1, "◄bcdefghijk►"},
+        {std::vector<TEvent>(9, key(kbRight)), 20, 10, "◄klmnopqrst "},
+        {std::vector<TEvent>(10, key(kbLeft)), 10, 10, "◄klmnopqrst "},
+        {{key(kbLeft)}, 9, 9, "◄jklmnopqrs►"},
+        {{key(kbHome)}, 0, 0, " abcdefghij►"},
+        {{key(kbEnd)}, 20, 10, "◄klmnopqrst "},
     };
     int n = 0;
     for (const Step& s : steps) {
@@ -170,29 +142,29 @@ TEST_F(InputLineTest, EditingKeys) {
     struct Case {
         const char* name;
         const char* text;
-        std::vector<Key> keys;
+        std::vector<TEvent> keys;
         std::string typed;
         const char* result;
         int curPos, selStart, selEnd;
     };
     const Case cases[] = {
         {"typing replaces the whole selection", "hello", {}, "x", "x", 1, 1, 1},
-        {"Home then typing inserts", "hello", {{kbHome}}, "ab", "abhello", 2, 2, 2},
-        {"Backspace at the end", "hello", {{kbEnd}, {kbBack}}, "", "hell", 4, 4, 4},
+        {"Home then typing inserts", "hello", {key(kbHome)}, "ab", "abhello", 2, 2, 2},
+        {"Backspace at the end", "hello", {key(kbEnd), key(kbBack)}, "", "hell", 4, 4, 4},
         {"Backspace at the start does nothing",
          "hello",
-         {{kbHome}, {kbBack}},
+         {key(kbHome), key(kbBack)},
          "",
          "hello",
          0,
          0,
          0},
-        {"Backspace deletes the selection", "hello", {{kbBack}}, "", "", 0, 0, 0},
-        {"Del at the start", "hello", {{kbHome}, {kbDel}}, "", "ello", 0, 0, 0},
-        {"Del at the end does nothing", "hello", {{kbEnd}, {kbDel}}, "", "hello", 5, 5, 5},
+        {"Backspace deletes the selection", "hello", {key(kbBack)}, "", "", 0, 0, 0},
+        {"Del at the start", "hello", {key(kbHome), key(kbDel)}, "", "ello", 0, 0, 0},
+        {"Del at the end does nothing", "hello", {key(kbEnd), key(kbDel)}, "", "hello", 5, 5, 5},
         {"Shift-Right selects, Del deletes it",
          "hello",
-         {{kbHome}, {kbRight}, {kbRight, kbShift}, {kbRight, kbLeftShift}, {kbDel}},
+         {key(kbHome), key(kbRight), key(kbRight, kbShift), key(kbRight, kbLeftShift), key(kbDel)},
          "",
          "hlo",
          1,
@@ -200,19 +172,26 @@ TEST_F(InputLineTest, EditingKeys) {
          1},
         {"Shift-Home selects back to the start",
          "hello",
-         {{kbEnd}, {kbHome, kbShift}},
+         {key(kbEnd), key(kbHome, kbShift)},
          "",
          "hello",
          0,
          0,
          5},
-        {"Shift-Left shrinks a full selection", "hello", {{kbLeft, kbShift}}, "", "hello", 4, 0, 4},
-        {"a plain move drops the selection", "hello", {{kbLeft}}, "", "hello", 4, 4, 4},
-        {"Left stops at the start", "ab", {{kbHome}, {kbLeft}}, "", "ab", 0, 0, 0},
-        {"Right stops at the end", "ab", {{kbEnd}, {kbRight}}, "", "ab", 2, 2, 2},
+        {"Shift-Left shrinks a full selection",
+         "hello",
+         {key(kbLeft, kbShift)},
+         "",
+         "hello",
+         4,
+         0,
+         4},
+        {"a plain move drops the selection", "hello", {key(kbLeft)}, "", "hello", 4, 4, 4},
+        {"Left stops at the start", "ab", {key(kbHome), key(kbLeft)}, "", "ab", 0, 0, 0},
+        {"Right stops at the end", "ab", {key(kbEnd), key(kbRight)}, "", "ab", 2, 2, 2},
         {"Ctrl-Left to the previous word",
          "one two three",
-         {{kbEnd}, {kbCtrlLeft}},
+         {key(kbEnd), key(kbCtrlLeft)},
          "",
          "one two three",
          8,
@@ -220,7 +199,7 @@ TEST_F(InputLineTest, EditingKeys) {
          8},
         {"Ctrl-Left twice",
          "one two three",
-         {{kbEnd}, {kbCtrlLeft}, {kbCtrlLeft}},
+         {key(kbEnd), key(kbCtrlLeft), key(kbCtrlLeft)},
          "",
          "one two three",
          4,
@@ -228,7 +207,7 @@ TEST_F(InputLineTest, EditingKeys) {
          4},
         {"Ctrl-Right to the next word",
          "one two three",
-         {{kbHome}, {kbCtrlRight}},
+         {key(kbHome), key(kbCtrlRight)},
          "",
          "one two three",
          4,
@@ -236,7 +215,7 @@ TEST_F(InputLineTest, EditingKeys) {
          4},
         {"Ctrl-Right from the last word",
          "one two three",
-         {{kbHome}, {kbCtrlRight}, {kbCtrlRight}, {kbCtrlRight}},
+         {key(kbHome), key(kbCtrlRight), key(kbCtrlRight), key(kbCtrlRight)},
          "",
          "one two three",
          13,
@@ -244,24 +223,38 @@ TEST_F(InputLineTest, EditingKeys) {
          13},
         {"Shift-Ctrl-Left selects a word",
          "one two three",
-         {{kbEnd}, {kbCtrlLeft, kbShift}},
+         {key(kbEnd), key(kbCtrlLeft, kbShift)},
          "",
          "one two three",
          8,
          8,
          13},
-        {"Ctrl-Y clears the line", "hello", {{kbHome}, {kbCtrlY}}, "", "", 0, 0, 0},
-        {"Ins overwrites", "hello", {{kbHome}, {kbIns}}, "J", "Jello", 1, 1, 1},
-        {"overwriting at the end appends", "hello", {{kbEnd}, {kbIns}}, "!", "hello!", 6, 6, 6},
+        {"Ctrl-Y clears the line", "hello", {key(kbHome), key(kbCtrlY)}, "", "", 0, 0, 0},
+        {"Ins overwrites", "hello", {key(kbHome), key(kbIns)}, "J", "Jello", 1, 1, 1},
+        {"overwriting at the end appends",
+         "hello",
+         {key(kbEnd), key(kbIns)},
+         "!",
+         "hello!",
+         6,
+         6,
+         6},
         {"overwriting replaces only the selection",
          "hello",
-         {{kbIns}, {kbHome, kbShift}},
+         {key(kbIns), key(kbHome, kbShift)},
          "x",
          "x",
          1,
          1,
          1},
-        {"Ins twice inserts again", "hello", {{kbHome}, {kbIns}, {kbIns}}, "J", "Jhello", 1, 1, 1},
+        {"Ins twice inserts again",
+         "hello",
+         {key(kbHome), key(kbIns), key(kbIns)},
+         "J",
+         "Jhello",
+         1,
+         1,
+         1},
         {"code-page-437 bytes are typed", "", {}, "\x82\xE1\xFF ~", "\x82\xE1\xFF ~", 5, 5, 5},
     };
     for (const Case& c : cases) {
@@ -281,22 +274,19 @@ TEST_F(InputLineTest, LeavesKeysItDoesNotUseToTheDialog) {
     setText("abc");
     for (ushort k : {kbEnter, kbEsc, kbAltX, kbF10, kbUp, kbDown, kbCtrlA}) {
         SCOPED_TRACE(k);
-        TEvent e;
-        e.what = evKeyDown;
-        e.keyDown.keyCode = k;
-        e.keyDown.controlKeyState = 0;
+        TEvent e = key(k);
         line->handleEvent(e);
         EXPECT_EQ(e.what, evKeyDown);
         EXPECT_EQ(text(), "abc");
     }
-    press(Key{kbTab});
+    press(key(kbTab));
     EXPECT_EQ(dialog->current, other);
 }
 
 TEST_F(InputLineTest, InsertOverwriteModeShowsABlockCursor) {
-    press(Key{kbIns});
+    press(key(kbIns));
     EXPECT_TRUE(line->getState(sfCursorIns));
-    press(Key{kbIns});
+    press(key(kbIns));
     EXPECT_FALSE(line->getState(sfCursorIns));
 }
 
@@ -308,15 +298,15 @@ TEST_F(InputLineTest, HoldsAtMostMaxLenCharacters) {
     EXPECT_EQ(line->curPos, 50);
 
     // Full: inserting in the middle is refused, overwriting and replacing still work.
-    press(Key{kbHome});
+    press(key(kbHome));
     type("b");
     EXPECT_EQ(text(), std::string(50, 'a'));
-    press(Key{kbIns});
+    press(key(kbIns));
     type("b");
     EXPECT_EQ(text(), "b" + std::string(49, 'a'));
-    press(Key{kbIns});
-    press(Key{kbEnd});
-    press(Key{kbLeft, kbShift});
+    press(key(kbIns));
+    press(key(kbEnd));
+    press(key(kbLeft, kbShift));
     type("cd");
     EXPECT_EQ(text(), "b" + std::string(48, 'a') + "c");
 
@@ -339,8 +329,8 @@ TEST_F(InputLineTest, SetDataCutsTerminatesAndSelectsAll) {
     std::vector<char> rec(51, 0);
     std::memcpy(rec.data(), "abc\0junk", 8);
     line->setData(rec.data());
-    press(Key{kbEnd});
-    press(Key{kbBack});
+    press(key(kbEnd));
+    press(key(kbBack));
     std::vector<char> out(51, 'x');
     line->getData(out.data());
     std::vector<char> expected(51, 0);
@@ -351,12 +341,12 @@ TEST_F(InputLineTest, SetDataCutsTerminatesAndSelectsAll) {
 
 TEST_F(InputLineTest, GainingTheFocusSelectsAllAndLosingItDropsTheSelection) {
     setText("abc");
-    press(Key{kbHome});
-    press(Key{kbTab});
+    press(key(kbHome));
+    press(key(kbTab));
     EXPECT_EQ(dialog->current, other);
     EXPECT_EQ(line->selStart, line->selEnd);
     EXPECT_EQ(attrs(), "TTTTTTTTTTTT");
-    press(Key{kbShiftTab});
+    press(key(kbShiftTab));
     EXPECT_EQ(dialog->current, line);
     EXPECT_EQ(line->selStart, 0);
     EXPECT_EQ(line->selEnd, 3);
@@ -396,11 +386,7 @@ TEST_F(InputLineTest, ClickOnAnotherLineFocusesItAndPlacesTheCursor) {
     line->select();
     TPoint g = other->makeGlobal({3, 0});
     h.term->mouse(evMouseUp, g.x, g.y, 0);
-    TEvent e;
-    e.what = evMouseDown;
-    e.mouse.where = g;
-    e.mouse.buttons = mbLeftButton;
-    e.mouse.doubleClick = false;
+    TEvent e = ::press(g);
     h.app->handleEvent(e);
     EXPECT_EQ(dialog->current, other);
     EXPECT_EQ(other->curPos, 2);
@@ -409,7 +395,7 @@ TEST_F(InputLineTest, ClickOnAnotherLineFocusesItAndPlacesTheCursor) {
 
 TEST_F(InputLineTest, DragSelects) {
     setText("hello world");
-    press(Key{kbHome});
+    press(key(kbHome));
     scriptMouse(evMouseMove, 4);
     scriptMouse(evMouseMove, 6);
     scriptMouse(evMouseUp, 6);
@@ -430,7 +416,7 @@ TEST_F(InputLineTest, DragSelects) {
 
 TEST_F(InputLineTest, DragPastTheRightEdgeScrolls) {
     setText(alphabet20.c_str());
-    press(Key{kbHome});
+    press(key(kbHome));
     scriptMouse(evMouseMove, 11);
     scriptMouse(evMouseMove, 12);
     scriptMouse(evMouseMove, 12);
@@ -445,7 +431,7 @@ TEST_F(InputLineTest, DragPastTheRightEdgeScrolls) {
 
 TEST_F(InputLineTest, DoubleClickSelectsAll) {
     setText("hello");
-    press(Key{kbHome});
+    press(key(kbHome));
     TPoint g = line->makeGlobal({3, 0});
     h.term->doubleClick(g.x, g.y);
     TEvent e;
@@ -460,7 +446,7 @@ TEST_F(InputLineTest, DoubleClickSelectsAll) {
 
 TEST_F(InputLineTest, ClickOnAnArrowScrolls) {
     setText(alphabet20.c_str());
-    press(Key{kbHome});
+    press(key(kbHome));
     scriptMouse(evMouseUp, 11);
     mouseDown(11);
     EXPECT_EQ(line->firstPos, 1);

@@ -42,22 +42,22 @@ TEST_F(Label, DrawsItsTextFromColumnOneWithTheHotLetter) {
     build();
     ASSERT_EQ(dialog->current, other);
     EXPECT_EQ(row(label, 0), " Name   ");
-    EXPECT_EQ(ints(attrs(label, 0)), expected(0x70));
+    EXPECT_EQ(attrs(label, 0), expected(0x70));
 }
 
 TEST_F(Label, LightsWhileItsLinkHasTheFocus) {
     build();
     nameField->focus();
-    EXPECT_EQ(ints(attrs(label, 0)), expected(0x7F));
+    EXPECT_EQ(attrs(label, 0), expected(0x7F));
     other->focus();
-    EXPECT_EQ(ints(attrs(label, 0)), expected(0x70));
+    EXPECT_EQ(attrs(label, 0), expected(0x70));
 }
 
 TEST_F(Label, AClickFocusesTheLink) {
     build();
     mouseDown(label, 4, 0);
     EXPECT_EQ(dialog->current, nameField);
-    EXPECT_EQ(ints(attrs(label, 0)), expected(0x7F));
+    EXPECT_EQ(attrs(label, 0), expected(0x7F));
 }
 
 TEST_F(Label, AltHotLetterFocusesTheLinkEvenFromAnEditingControl) {

@@ -1,3 +1,4 @@
+#include "support/events.h"
 #include "support/headless.h"
 #include "tv/collection.h"
 #include "tv/desktop.h"
@@ -79,28 +80,14 @@ protected:
         return rec;
     }
 
-    std::string row(TView* v, int y) { return h.viewRow(v, y); }
-    std::vector<int> rowAttrs(TView* v, int y) {
-        std::vector<uchar> a = h.viewAttrs(v, y);
-        return std::vector<int>(a.begin(), a.end());
-    }
+    std::string row(TView* v, int y) { return h.text(v, y); }
+    std::vector<int> rowAttrs(TView* v, int y) { return h.attrs(v, y); }
     static std::vector<int> same(int n, int attr) { return std::vector<int>(size_t(n), attr); }
 
-    TEvent press(ushort key) {
-        TEvent e;
-        e.what = evKeyDown;
-        e.keyDown.keyCode = key;
-        e.keyDown.controlKeyState = 0;
+    TEvent press(ushort keyCode) {
+        TEvent e = key(keyCode);
         h.app->handleEvent(e);
         return e;
-    }
-    // Runs the script's events through the application until it holds no more.
-    void pump() {
-        while (h.term->pending() > 0) {
-            TEvent e;
-            h.app->getEvent(e);
-            h.app->handleEvent(e);
-        }
     }
 
     App h;
@@ -139,8 +126,8 @@ TEST_F(ListBoxTest, DrawsItemsAndTheFocusedItem) {
 TEST_F(ListBoxTest, ColumnsAreDividedAndFollowTheFocus) {
     give(grid, seven.get(), 0);
     grid->select();
-    EXPECT_EQ(row(grid, 0), " Item 00  \xB3 Item 03 ");
-    EXPECT_EQ(row(grid, 2), " Item 02  \xB3 Item 05 ");
+    EXPECT_EQ(row(grid, 0), " Item 00  │ Item 03 ");
+    EXPECT_EQ(row(grid, 2), " Item 02  │ Item 05 ");
     std::vector<int> attrs = same(20, 0x30);
     for (int x = 0; x < 10; x++)
         attrs[size_t(x)] = 0x2F;
@@ -152,8 +139,8 @@ TEST_F(ListBoxTest, ColumnsAreDividedAndFollowTheFocus) {
     press(kbRight);
     EXPECT_EQ(grid->focused, 6);
     EXPECT_EQ(grid->topItem, 3);
-    EXPECT_EQ(row(grid, 0), " Item 03  \xB3 Item 06 ");
-    EXPECT_EQ(row(grid, 1), " Item 04  \xB3         ");
+    EXPECT_EQ(row(grid, 0), " Item 03  │ Item 06 ");
+    EXPECT_EQ(row(grid, 1), " Item 04  │         ");
     press(kbLeft);
     EXPECT_EQ(grid->focused, 3);
 }
@@ -274,7 +261,7 @@ TEST_F(ListBoxTest, TheBarMovesTheFocus) {
     recorder->select();
     TPoint down = bar->makeGlobal({0, 4});
     h.term->click(down.x, down.y);
-    pump();
+    h.runScript();
     EXPECT_EQ(list->focused, 1);
     EXPECT_EQ(dialog->current, list);
     bar->setValue(12);
@@ -290,13 +277,13 @@ TEST_F(ListBoxTest, SpaceAndDoubleClickSelectTheItemAndAClickFocusesIt) {
     recorder->selected.clear();
     TPoint third = list->makeGlobal({5, 2});
     h.term->click(third.x, third.y);
-    pump();
+    h.runScript();
     EXPECT_EQ(list->focused, 2);
     EXPECT_TRUE(recorder->selected.empty());
 
     TPoint fourth = list->makeGlobal({5, 3});
     h.term->doubleClick(fourth.x, fourth.y);
-    pump();
+    h.runScript();
     EXPECT_EQ(list->focused, 3);
     EXPECT_EQ(recorder->selected, std::vector<void*>{list});
 
@@ -305,7 +292,7 @@ TEST_F(ListBoxTest, SpaceAndDoubleClickSelectTheItemAndAClickFocusesIt) {
     auto none = titles(0);
     give(list, none.get(), 0);
     h.term->doubleClick(fourth.x, fourth.y);
-    pump();
+    h.runScript();
     press(' ');
     EXPECT_TRUE(recorder->selected.empty());
 }
@@ -314,7 +301,7 @@ TEST_F(ListBoxTest, ClickBelowTheLastItemFocusesTheLast) {
     give(list, three.get(), 0);
     TPoint below = list->makeGlobal({5, 4});
     h.term->click(below.x, below.y);
-    pump();
+    h.runScript();
     EXPECT_EQ(list->focused, 2);
 }
 
@@ -328,7 +315,7 @@ TEST_F(ListBoxTest, DraggingFollowsTheMouse) {
     h.term->mouse(evMouseMove, under.x, under.y);
     h.term->mouse(evMouseMove, under.x, under.y);
     h.term->mouse(evMouseUp, under.x, under.y, 0);
-    pump();
+    h.runScript();
     EXPECT_EQ(list->focused, 5);
     EXPECT_EQ(list->topItem, 1);
 }
@@ -349,12 +336,7 @@ TEST_F(ListBoxTest, TheWheelOverTheListOrItsBarMovesTheFocusByThree) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         give(list, items.get(), c.from);
-        TEvent e;
-        e.what = evMouseWheel;
-        e.mouse.where = c.over->makeGlobal({0, 1});
-        e.mouse.buttons = 0;
-        e.mouse.doubleClick = false;
-        e.mouse.wheel = c.wheel;
+        TEvent e = wheel(c.over->makeGlobal({0, 1}), c.wheel);
         h.app->handleEvent(e);
         EXPECT_EQ(list->focused, c.to);
         EXPECT_EQ(bar->value, c.to);

@@ -1,3 +1,4 @@
+#include "support/events.h"
 #include "support/headless.h"
 #include "tv/desktop.h"
 #include "tv/inputline.h"
@@ -51,11 +52,8 @@ protected:
         return std::string(rec.data() + sizeof length, length);
     }
 
-    TEvent press(ushort key, ushort shift = 0) {
-        TEvent e;
-        e.what = evKeyDown;
-        e.keyDown.keyCode = key;
-        e.keyDown.controlKeyState = shift;
+    TEvent press(ushort keyCode, ushort shift = 0) {
+        TEvent e = key(keyCode, shift);
         h.app->handleEvent(e);
         return e;
     }
@@ -67,19 +65,12 @@ protected:
         for (char c : s)
             press(uchar(c));
     }
-    void pump() {
-        while (h.term->pending() > 0) {
-            TEvent e;
-            h.app->getEvent(e);
-            h.app->handleEvent(e);
-        }
-    }
 
-    std::string row(int y) { return h.viewRow(memo, y); }
+    std::string row(int y) { return h.text(memo, y); }
     // The row's attributes as letters: T text, S selection.
     std::string attrs(int y) {
         std::string s;
-        for (uchar a : h.viewAttrs(memo, y))
+        for (int a : h.attrs(memo, y))
             s += a == 0x30 ? 'T' : a == 0x2F ? 'S' : '?';
         return s;
     }
@@ -220,10 +211,7 @@ TEST_F(MemoTest, TypingStopsWhenTheBufferIsFull) {
 
 TEST_F(MemoTest, TabAndEscapeAreLeftToTheDialog) {
     type("ab");
-    TEvent esc;
-    esc.what = evKeyDown;
-    esc.keyDown.keyCode = kbEsc;
-    esc.keyDown.controlKeyState = 0;
+    TEvent esc = key(kbEsc);
     memo->handleEvent(esc);
     EXPECT_EQ(esc.what, evKeyDown);
     press(kbTab);
@@ -303,12 +291,7 @@ TEST_F(MemoTest, TheWheelOverTheMemoScrollsItsBarsByThreeLinesOrColumns) {
                    {mwRight, {6, 1}}, {mwLeft, {3, 1}}, {mwUp, {3, 0}}};
     setText(text);
     for (const auto& n : notches) {
-        TEvent e;
-        e.what = evMouseWheel;
-        e.mouse.where = memo->makeGlobal({5, 1});
-        e.mouse.buttons = 0;
-        e.mouse.doubleClick = false;
-        e.mouse.wheel = n.wheel;
+        TEvent e = wheel(memo->makeGlobal({5, 1}), n.wheel);
         h.app->handleEvent(e);
         EXPECT_EQ(memo->delta, n.delta) << "after wheel " << int(n.wheel);
     }
@@ -333,7 +316,7 @@ TEST_F(MemoTest, MouseClicksAndDrags) {
     // The first click only brings the focus.
     TPoint p = memo->makeGlobal({3, 1});
     h.term->click(p.x, p.y);
-    pump();
+    h.runScript();
     EXPECT_EQ(dialog->current, memo);
     EXPECT_EQ(memo->curPtr, 0);
 
@@ -344,7 +327,7 @@ TEST_F(MemoTest, MouseClicksAndDrags) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
         TPoint g = memo->makeGlobal({c.x, c.y});
         h.term->click(g.x, g.y);
-        pump();
+        h.runScript();
         EXPECT_EQ(memo->curPtr, c.curPtr);
         EXPECT_EQ(memo->selStart, memo->selEnd);
     }
@@ -354,7 +337,7 @@ TEST_F(MemoTest, MouseClicksAndDrags) {
     h.term->mouse(evMouseDown, from.x, from.y);
     h.term->mouse(evMouseMove, to.x, to.y);
     h.term->mouse(evMouseUp, to.x, to.y, 0);
-    pump();
+    h.runScript();
     EXPECT_EQ(memo->selStart, 1);
     EXPECT_EQ(memo->selEnd, 6);
     EXPECT_EQ(memo->curPtr, 6);

@@ -10,49 +10,20 @@
 
 namespace {
 
-// Takes a picture of the screen whenever F2 is read, so a test can look into a modal run.
-class SnapshotApp : public TApplication {
-public:
-    SnapshotApp()
-        : TProgInit(&TProgram::initStatusLine, &TProgram::initMenuBar, &TProgram::initDeskTop) {}
-
-    struct Shot {
-        std::vector<std::string> lines; // code-page-437 bytes
-        std::vector<std::vector<uchar>> attrs;
-    };
-    void getEvent(TEvent& e) override {
-        TApplication::getEvent(e);
-        if (e.what == evKeyDown && e.keyDown.keyCode == kbF2) {
-            auto* t = static_cast<TMemoryTerminal*>(TScreen::terminal());
-            Shot s;
-            for (int y = 0; y < t->size().y; y++) {
-                std::string line;
-                for (int x = 0; x < t->size().x; x++)
-                    line += char(t->charAt(x, y));
-                s.lines.push_back(line);
-                s.attrs.push_back(t->attrs(0, y, t->size().x));
-            }
-            shots.push_back(s);
-            e.what = evNothing;
-        }
-    }
-    std::vector<Shot> shots;
-};
-
 class MessageBox : public ::testing::Test {
 protected:
     // A 40 x 9 box moved by half of what the 80 x 23 desktop leaves around it, in screen
     // coordinates: the application runs it.
     static constexpr int boxX = 20, boxY = 7;
 
-    const SnapshotApp::Shot& shot() {
+    const ScreenShot& shot() {
         EXPECT_EQ(h.app->shots.size(), 1u);
         return h.app->shots.at(0);
     }
     // Text on a screen row of the shot, from column x.
-    std::string at(int x, int y, size_t length) { return shot().lines.at(y).substr(x, length); }
+    std::string at(int x, int y, int length) { return shot().text(x, y, length); }
 
-    HeadlessApp<SnapshotApp> h;
+    HeadlessApp<ShotOnF2<TApplication>> h;
 };
 
 TEST_F(MessageBox, ShowsTheTitleTheTextAndAFocusedOK) {
@@ -61,9 +32,9 @@ TEST_F(MessageBox, ShowsTheTitleTheTextAndAFocusedOK) {
     EXPECT_EQ(messageBox("Can't Save Series!", mfError | mfOKButton), cmOK);
     EXPECT_NE(at(boxX, boxY, 40).find(" Error "), std::string::npos);
     EXPECT_EQ(at(boxX + 3, boxY + 2, 35), "Can't Save Series!                 ");
-    EXPECT_EQ(at(boxX + 15, boxY + 6, 10), "    OK   \xDC");
-    EXPECT_EQ(shot().attrs[boxY + 6][boxX + 16], 0x2F);
-    EXPECT_EQ(shot().attrs[boxY + 6][boxX + 20], 0x2E);
+    EXPECT_EQ(at(boxX + 15, boxY + 6, 10), "    OK   ▄");
+    EXPECT_EQ(shot().attrAt(boxX + 16, boxY + 6), 0x2F);
+    EXPECT_EQ(shot().attrAt(boxX + 20, boxY + 6), 0x2E);
 }
 
 TEST_F(MessageBox, FormatsTheRangeErrorAndBreaksItsLineFeed) {
@@ -101,9 +72,9 @@ TEST_P(MessageBoxHeight, ATextLongerThanTheTextAreaMakesTheBoxTaller) {
     h.term->key(kbF2);
     h.term->key(kbEnter);
     messageBox(std::string(c.length, 'w').c_str(), mfWarning | mfOKButton);
-    EXPECT_EQ(at(boxX, c.top, 1), "\xC9");
-    EXPECT_EQ(at(boxX, c.top + c.rows - 1, 1), "\xC8");
-    EXPECT_EQ(at(boxX + 15, c.top + c.rows - 3, 10), "    OK   \xDC");
+    EXPECT_EQ(at(boxX, c.top, 1), "╔");
+    EXPECT_EQ(at(boxX, c.top + c.rows - 1, 1), "╚");
+    EXPECT_EQ(at(boxX + 15, c.top + c.rows - 3, 10), "    OK   ▄");
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, MessageBoxHeight,
@@ -145,9 +116,9 @@ TEST_F(MessageBox, LaysTheButtonsOutInACentredRowUnderTheirTitle) {
     h.term->key(kbEsc);
     messageBox("Save changes?", mfConfirmation | mfYesNoCancel);
     EXPECT_NE(at(boxX, boxY, 40).find(" Confirm "), std::string::npos);
-    EXPECT_EQ(at(boxX + 3, boxY + 6, 10), "   Yes   \xDC");
-    EXPECT_EQ(at(boxX + 15, boxY + 6, 10), "    No   \xDC");
-    EXPECT_EQ(at(boxX + 27, boxY + 6, 10), "  Cancel \xDC");
+    EXPECT_EQ(at(boxX + 3, boxY + 6, 10), "   Yes   ▄");
+    EXPECT_EQ(at(boxX + 15, boxY + 6, 10), "    No   ▄");
+    EXPECT_EQ(at(boxX + 27, boxY + 6, 10), "  Cancel ▄");
 }
 
 struct Title {
@@ -177,7 +148,7 @@ TEST_F(MessageBox, RectVariantUsesTheGivenScreenBoundsAndLeavesNothingBehind) {
     h.term->key(kbEnter);
     EXPECT_EQ(messageBoxRect(TRect(0, 0, 30, 8), mfInformation | mfOKButton, "%d items", 3), cmOK);
     EXPECT_EQ(at(3, 2, 25), "3 items                  ");
-    EXPECT_EQ(at(10, 5, 10), "    OK   \xDC");
+    EXPECT_EQ(at(10, 5, 10), "    OK   ▄");
     EXPECT_EQ(h.app->subviews().size(), before);
 }
 

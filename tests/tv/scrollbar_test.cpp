@@ -1,3 +1,4 @@
+#include "support/events.h"
 #include "support/headless.h"
 #include "tv/desktop.h"
 #include "tv/scrollbar.h"
@@ -43,20 +44,12 @@ protected:
 
     // The bar's cells in order as UTF-8, and whether they all carry 0x13.
     std::string cells(TScrollBar* bar) {
-        h.repaint();
+        const ScreenShot screen = h.screen();
         std::string s;
         for (int i = 0; i < bar->size.x * bar->size.y; i++) {
-            TPoint g = bar->makeGlobal(bar->size.x == 1 ? TPoint{0, i} : TPoint{i, 0});
-            uchar c = h.term->charAt(g.x, g.y);
-            s += c == 0x1E   ? "▲"
-                 : c == 0x1F ? "▼"
-                 : c == 0x11 ? "◄"
-                 : c == 0x10 ? "►"
-                 : c == 0xB1 ? "▒"
-                 : c == 0xB2 ? "▓"
-                 : c == 0xFE ? "■"
-                             : "?";
-            if (h.term->attrAt(g.x, g.y) != 0x13)
+            const TPoint g = at(bar, i);
+            s += screen.text(g.x, g.y, 1);
+            if (screen.attrAt(g.x, g.y) != 0x13)
                 s += "!";
         }
         return s;
@@ -66,11 +59,7 @@ protected:
     }
     // A press at cell i of the bar, then what the script holds.
     void press(TScrollBar* bar, int i) {
-        TEvent e;
-        e.what = evMouseDown;
-        e.mouse.where = at(bar, i);
-        e.mouse.buttons = mbLeftButton;
-        e.mouse.doubleClick = false;
+        TEvent e = ::press(at(bar, i));
         h.app->handleEvent(e);
     }
     void script(ushort what, TScrollBar* bar, int i) {
@@ -229,12 +218,7 @@ TEST_F(ScrollBarTest, TheWheelMovesByThreeArrowStepsANotch) {
         SCOPED_TRACE(c.name);
         TScrollBar* bar = c.vertical ? vBar : hBar;
         bar->setParams(c.value, 0, 100, 10, c.arStep);
-        TEvent e;
-        e.what = evMouseWheel;
-        e.mouse.where = c.cell >= 0 ? at(bar, c.cell) : recorder->makeGlobal({1, 0});
-        e.mouse.buttons = 0;
-        e.mouse.doubleClick = false;
-        e.mouse.wheel = c.wheel;
+        TEvent e = wheel(c.cell >= 0 ? at(bar, c.cell) : recorder->makeGlobal({1, 0}), c.wheel);
         h.app->handleEvent(e);
         EXPECT_EQ(bar->value, c.expected);
     }

@@ -65,7 +65,7 @@ TEST_P(StaticTextWrap, ShowsTheRowsInItsColour) {
     show();
     for (int y = 0; y < height; y++) {
         EXPECT_EQ(row(t, y), padded(c.rows[y], c.width)) << "row " << y;
-        EXPECT_EQ(ints(attrs(t, y)), std::vector<int>(c.width, 0x70)) << "row " << y;
+        EXPECT_EQ(attrs(t, y), std::vector<int>(c.width, 0x70)) << "row " << y;
     }
 }
 
@@ -85,8 +85,8 @@ TEST_F(StaticText, NeverWritesOutsideItsBounds) {
     dialog->insert(marks);
     dialog->insert(t);
     show();
-    EXPECT_EQ(row(marks, 0), "abcd######");
-    EXPECT_EQ(row(marks, 1), "##########");
+    EXPECT_EQ(h.text(marks), "abcd######\n"
+                             "##########");
 }
 
 TEST_F(StaticText, KeepsItsOwnCopyAndHandsItBack) {

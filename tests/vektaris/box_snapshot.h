@@ -1,61 +1,57 @@
-// The catalogue's application with a camera: each F2 read takes a picture of the screen, so
-// a test can look at a box while it runs. Helpers read the parts of a message box.
+// The catalogue's application with a camera (each F2 read takes a picture of the screen), and
+// a reader of the parts of a catalogue message box on a screen.
 #pragma once
 
 #include "support/headless.h"
-#include "tv/platform/memory_terminal.h"
-#include "tv/screen.h"
+#include "support/screen_shot.h"
 #include "vektaris.h"
 
 #include <string>
 #include <vector>
 
-class SnapshotVektaris : public TVektaris {
-public:
-    SnapshotVektaris()
-        : TProgInit(&TVektaris::initStatusLine, &TVektaris::initMenuBar, &TProgram::initDeskTop) {}
-
-    // A screen as code-page-437 bytes, one string per row.
-    using Shot = std::vector<std::string>;
-
-    void getEvent(TEvent& e) override {
-        TVektaris::getEvent(e);
-        if (e.what == evKeyDown && e.keyDown.keyCode == kbF2) {
-            auto* t = static_cast<TMemoryTerminal*>(TScreen::terminal());
-            Shot shot;
-            for (int y = 0; y < t->size().y; y++) {
-                std::string row;
-                for (int x = 0; x < t->size().x; x++)
-                    row += char(t->charAt(x, y));
-                shot.push_back(row);
-            }
-            shots.push_back(shot);
-            e.what = evNothing;
-        }
-    }
-    std::vector<Shot> shots;
-};
+using SnapshotVektaris = ShotOnF2<TVektaris>;
+using SnapshotApp = HeadlessApp<SnapshotVektaris>;
 
 // Where a message box lies on the screen: its desktop bounds (22, 6, 58, 14) one row down.
-struct BoxOnScreen {
-    explicit BoxOnScreen(const SnapshotVektaris::Shot& shot) : shot(shot) {}
+class BoxOnScreen {
+public:
+    explicit BoxOnScreen(const ScreenShot& shot) : shot(shot) {}
 
-    std::string titleRow() const { return shot[7].substr(22, 36); }
+    std::string titleRow() const { return shot.text(22, 7, 36); }
     // A row of the text area, 30 columns.
-    std::string textRow(int row) const { return shot[9 + row].substr(25, 30); }
-    std::string buttonRow() const { return shot[12].substr(34, 10); }
+    std::string textRow(int row) const { return shot.text(25, 9 + row, 30); }
+    std::string buttonRow() const { return shot.text(34, 12, 10); }
     // The text as it was given, when it fits the two rows.
-    std::string text() const { return trim(textRow(0)) + joiner() + trim(textRow(1)); }
+    std::string text() const {
+        return trim(textRow(0), {" "}) + joiner() + trim(textRow(1), {" "});
+    }
+    // The title right of the close icon and the two text rows, each without the blanks and
+    // the frame's double lines at its ends: "Title: first row|second row".
+    std::string summary() const {
+        const std::vector<std::string> edges{" ", "═"};
+        return trim(shot.text(27, 7, 29), edges) + ": " + trim(textRow(0), edges) + "|" +
+               trim(textRow(1), edges);
+    }
 
 private:
-    static std::string trim(const std::string& s) {
-        const size_t first = s.find_first_not_of(' ');
-        return first == std::string::npos ? ""
-                                          : s.substr(first, s.find_last_not_of(' ') - first + 1);
+    static std::string trim(std::string s, const std::vector<std::string>& edges) {
+        for (bool trimmed = true; trimmed;) {
+            trimmed = false;
+            for (const std::string& edge : edges) {
+                if (s.size() >= edge.size() && s.compare(0, edge.size(), edge) == 0) {
+                    s.erase(0, edge.size());
+                    trimmed = true;
+                }
+                if (s.size() >= edge.size() &&
+                    s.compare(s.size() - edge.size(), edge.size(), edge) == 0) {
+                    s.erase(s.size() - edge.size());
+                    trimmed = true;
+                }
+            }
+        }
+        return s;
     }
-    std::string joiner() const { return trim(textRow(1)).empty() ? "" : " "; }
+    std::string joiner() const { return trim(textRow(1), {" "}).empty() ? "" : " "; }
 
-    SnapshotVektaris::Shot shot;
+    ScreenShot shot;
 };
-
-using SnapshotApp = HeadlessApp<SnapshotVektaris>;

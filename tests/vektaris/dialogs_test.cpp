@@ -3,6 +3,7 @@
 #include "dialog_probe.h"
 #include "episode_builders.h"
 #include "print_catalog_dialog.h"
+#include "support/events.h"
 #include "support/headless.h"
 #include "tv/desktop.h"
 #include "tv/inputline.h"
@@ -30,13 +31,8 @@ struct Built {
 
 class Dialogs : public ::testing::Test {
 protected:
-    // What the screen shows of a row, as code-page-437 bytes, without repainting.
-    std::string shown(int x, int y, int width) {
-        std::string s;
-        for (int i = 0; i < width; i++)
-            s += char(h.term->charAt(x + i, y));
-        return s;
-    }
+    // What the screen shows of a row, without repainting.
+    std::string shown(int x, int y, int width) { return ScreenShot(*h.term).text(x, y, width); }
     // Paints a dialog on the desktop, as it looks when it opens.
     void paint(TDialog* d) {
         TProgram::deskTop->insert(d);
@@ -147,7 +143,7 @@ TEST_F(Dialogs, SeriesChooserLayout) {
     EXPECT_EQ(d->dataSize(), 2);
     paint(d.dialog);
     // One column of five rows, the first marked.
-    EXPECT_EQ(shown(20 + 9, 6 + 3, 25), " (\x07) The Original Series ");
+    EXPECT_EQ(shown(20 + 9, 6 + 3, 25), " (•) The Original Series ");
     EXPECT_EQ(shown(20 + 9, 6 + 7, 25), " ( ) Wayfarer            ");
 }
 
@@ -250,9 +246,7 @@ TEST_F(Dialogs, EpisodeDialogTabsThroughItsThirteenControlsInOrder) {
     const std::vector<int> order = {1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 23, 25, 26, 1};
     for (size_t i = 0; i < order.size(); i++) {
         EXPECT_EQ(d->current, c[order[i] - 1]) << "step " << i;
-        TEvent e;
-        e.what = evKeyDown;
-        e.keyDown.keyCode = kbTab;
+        TEvent e = key(kbTab);
         d->handleEvent(e);
     }
     TProgram::deskTop->remove(d.dialog);
@@ -310,11 +304,7 @@ TEST_F(Dialogs, ChooserListAnnouncesADoubleClickInsteadOfTrackingIt) {
     auto* listener = new Listener;
     d->insert(listener);
     TMyListBox* list = static_cast<TMyListBox*>(controlsOf(d.dialog)[1]);
-    TEvent e;
-    e.what = evMouseDown;
-    e.mouse.where = list->makeGlobal({2, 0});
-    e.mouse.buttons = mbLeftButton;
-    e.mouse.doubleClick = true;
+    TEvent e = press(list->makeGlobal({2, 0}), true);
     list->handleEvent(e);
     EXPECT_EQ(listener->heard, list);
     EXPECT_EQ(e.what, evNothing);

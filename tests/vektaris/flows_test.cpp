@@ -1,9 +1,11 @@
+#include "box_snapshot.h"
 #include "command_flows.h"
 #include "episode_builders.h"
 #include "failing_file_calls.h"
 #include "scratch_directory.h"
 #include "series_commands.h"
 #include "series_lock.h"
+#include "support/events.h"
 #include "support/headless.h"
 #include "vektaris.h"
 
@@ -50,36 +52,14 @@ protected:
     }
     // Runs a command as the menus would send it.
     void command(ushort c) {
-        TEvent e;
-        e.what = evCommand;
-        e.message.command = c;
-        e.message.infoPtr = nullptr;
+        TEvent e = ::command(c);
         h.app->handleEvent(e);
         EXPECT_EQ(h.term->pending(), 0u) << "keys left over after command " << c;
     }
     // Whether the screen, as the last key read found it, shows the text.
-    bool screenShows(const std::string& text) {
-        for (int y = 0; y < 25; y++) {
-            std::string row;
-            for (int x = 0; x < 80; x++)
-                row += char(h.term->charAt(x, y));
-            if (row.find(text) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-    // The last box shown, as the screen held it when its closing key was read: its title
-    // row and the two rows of its text, trimmed.
-    std::string shownBox() {
-        auto row = [&](int y, int x, int w) {
-            std::string s;
-            for (int i = 0; i < w; i++)
-                s += char(h.term->charAt(x + i, y));
-            const size_t a = s.find_first_not_of(" \xCD");
-            return a == std::string::npos ? "" : s.substr(a, s.find_last_not_of(" \xCD") - a + 1);
-        };
-        return row(7, 27, 29) + ": " + row(9, 25, 30) + "|" + row(10, 25, 30);
-    }
+    bool screenShows(const std::string& text) { return ScreenShot(*h.term).shows(text); }
+    // The last box shown, as the screen held it when its closing key was read.
+    std::string shownBox() { return BoxOnScreen(ScreenShot(*h.term)).summary(); }
 
     HeadlessApp<TVektaris> h;
 };

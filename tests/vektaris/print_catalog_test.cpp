@@ -5,6 +5,7 @@
 #include "episode_builders.h"
 #include "scratch_directory.h"
 #include "stand_in_commands.h"
+#include "support/events.h"
 #include "support/headless.h"
 #include "vektaris.h"
 
@@ -307,24 +308,12 @@ protected:
     }
     // Runs the command with the keys scripted so far, which must all be read.
     void run() {
-        TEvent e;
-        e.what = evCommand;
-        e.message.command = Print;
-        e.message.infoPtr = nullptr;
+        TEvent e = command(Print);
         h.app->handleEvent(e);
         EXPECT_EQ(h.term->pending(), 0u);
     }
     // The report box's title and two text rows, as its closing key found them.
-    std::string shownBox() {
-        auto row = [&](int y, int x, int w) {
-            std::string s;
-            for (int i = 0; i < w; i++)
-                s += char(h.term->charAt(x + i, y));
-            const size_t a = s.find_first_not_of(" \xCD");
-            return a == std::string::npos ? "" : s.substr(a, s.find_last_not_of(" \xCD") - a + 1);
-        };
-        return row(7, 27, 29) + ": " + row(9, 25, 30) + "|" + row(10, 25, 30);
-    }
+    std::string shownBox() { return BoxOnScreen(ScreenShot(*h.term)).summary(); }
     // A new name: the default is selected, so typing replaces it.
     void name(const std::string& typed) { h.term->text(typed); }
     // A picture of the screen when the script gets to here.
@@ -333,14 +322,6 @@ protected:
     SnapshotApp h;
     SmallCatalogue catalogue;
 };
-
-// Whether a row of the screen shows the text.
-bool shows(const SnapshotVektaris::Shot& shot, const std::string& text) {
-    for (const std::string& row : shot)
-        if (row.find(text) != std::string::npos)
-            return true;
-    return false;
-}
 } // namespace
 
 TEST_F(PrintFlow, EnterPrintsThePlainTextCatalogueUnderTheSeriesName) {
@@ -380,10 +361,7 @@ TEST_F(PrintFlow, TheDefaultNameFollowsTheSeries) {
 
 TEST_F(PrintFlow, CancelPrintsNothing) {
     h.term->key(kbEsc);
-    TEvent e;
-    e.what = evCommand;
-    e.message.command = Print;
-    e.message.infoPtr = nullptr;
+    TEvent e = command(Print);
     h.app->handleEvent(e);
     EXPECT_TRUE(entries().empty());
 }
@@ -427,7 +405,7 @@ TEST_F(PrintFlow, ANameTypedInCodePage437IsWrittenInUtf8) {
     h.term->key(kbEnter);
     print();
     EXPECT_TRUE(std::filesystem::exists("caf\xC3\xA9.txt"));
-    EXPECT_EQ(shownBox(), "Message: Catalog printed to|caf\x82.txt");
+    EXPECT_EQ(shownBox(), "Message: Catalog printed to|café.txt");
 }
 
 TEST_F(PrintFlow, NamesAreTrimmedAndShownWholeOrShortenedInTheMiddle) {
@@ -487,7 +465,7 @@ TEST_F(PrintFlow, TheDefaultNameFollowsTheFormatUntilItIsEdited) {
         snap();
         h.term->key(kbEnter);
         print();
-        EXPECT_TRUE(shows(h.app->shots.back(), k.file + " ")) << "the name shown";
+        EXPECT_TRUE(h.app->shots.back().shows(k.file + " ")) << "the name shown";
         EXPECT_EQ(contents(k.file),
                   Format_Catalog(catalogue.strt, k.series, k.csv ? csvFormat : plainTextFormat,
                                  byEpisodeNumber));
@@ -518,10 +496,10 @@ TEST_F(PrintFlow, AnExistingFileIsReplacedOnlyAfterYes) {
         if (k.replaced)
             h.term->key(kbEnter);
         run();
-        const SnapshotVektaris::Shot& question = h.app->shots.back();
-        EXPECT_TRUE(shows(question, " Confirm "));
-        EXPECT_TRUE(shows(question, "cat.txt exists."));
-        EXPECT_TRUE(shows(question, "Replace it?"));
+        const ScreenShot& question = h.app->shots.back();
+        EXPECT_TRUE(question.shows(" Confirm "));
+        EXPECT_TRUE(question.shows("cat.txt exists."));
+        EXPECT_TRUE(question.shows("Replace it?"));
         EXPECT_EQ(contents("cat.txt") == "old", !k.replaced);
         if (k.replaced) {
             EXPECT_EQ(shownBox(), "Message: Catalog printed to|cat.txt");
@@ -537,7 +515,7 @@ TEST_F(PrintFlow, TheQuestionShowsALongNameWhole) {
     snap();
     h.term->key(kbEsc);
     run();
-    EXPECT_TRUE(shows(h.app->shots.back(), longName));
+    EXPECT_TRUE(h.app->shots.back().shows(longName));
     EXPECT_EQ(contents(longName), "old");
 }
 
@@ -572,8 +550,8 @@ TEST_F(PrintFlow, WithoutAPrintCommandOnlyAFileIsOffered) {
     snap();
     h.term->key(kbEsc);
     run();
-    EXPECT_FALSE(shows(h.app->shots.back(), "Destination"));
-    EXPECT_FALSE(shows(h.app->shots.back(), "Printer"));
+    EXPECT_FALSE(h.app->shots.back().shows("Destination"));
+    EXPECT_FALSE(h.app->shots.back().shows("Printer"));
 }
 
 TEST_F(PrintFlow, ThePrinterGetsThePlainTextPagesInTheOrderChosen) {
@@ -592,9 +570,8 @@ TEST_F(PrintFlow, ThePrinterGetsThePlainTextPagesInTheOrderChosen) {
         h.term->key(kbEnter);
         h.term->key(kbEnter);
         run();
-        EXPECT_TRUE(shows(h.app->shots.back(), "Destination:"));
-        EXPECT_TRUE(
-            shows(h.app->shots.back(), "Printer (" + std::string(k.used) + "), plain text"));
+        EXPECT_TRUE(h.app->shots.back().shows("Destination:"));
+        EXPECT_TRUE(h.app->shots.back().shows("Printer (" + std::string(k.used) + "), plain text"));
         EXPECT_EQ(contents(std::string(k.used) + ".input"),
                   Format_Catalog(catalogue.strt, 1, plainTextFormat, byTitle));
         EXPECT_EQ(contents(std::string(k.used) + ".args"), "\n");
@@ -617,11 +594,11 @@ TEST_F(PrintFlow, APrinterFailureIsShownWithTheCommandsStatusAndFirstErrorLine) 
     snap();
     h.term->key(kbEnter);
     run();
-    const SnapshotVektaris::Shot& box = h.app->shots.back();
-    EXPECT_TRUE(shows(box, " Error "));
-    EXPECT_TRUE(shows(box, "Can't print catalog on the printer:"));
-    EXPECT_TRUE(shows(box, "lp ended with exit status 1"));
-    EXPECT_TRUE(shows(box, "lp: Error - no default destination available."));
-    EXPECT_FALSE(shows(box, "more"));
+    const ScreenShot& box = h.app->shots.back();
+    EXPECT_TRUE(box.shows(" Error "));
+    EXPECT_TRUE(box.shows("Can't print catalog on the printer:"));
+    EXPECT_TRUE(box.shows("lp ended with exit status 1"));
+    EXPECT_TRUE(box.shows("lp: Error - no default destination available."));
+    EXPECT_FALSE(box.shows("more"));
     EXPECT_TRUE(entries().empty());
 }

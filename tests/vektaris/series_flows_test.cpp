@@ -70,7 +70,7 @@ protected:
     // screens they showed.
     using Keys = std::function<void()>;
     template <class Run>
-    std::vector<SnapshotVektaris::Shot> showingBoxes(Run run, const std::vector<Keys>& closes) {
+    std::vector<ScreenShot> showingBoxes(Run run, const std::vector<Keys>& closes) {
         const size_t before = app->app->shots.size();
         for (const Keys& close : closes) {
             app->term->key(kbF2);
@@ -90,12 +90,6 @@ protected:
     // Runs a load or save that is to show one box; what the box showed.
     template <class Run> BoxOnScreen showingBox(Run run) {
         return BoxOnScreen(showingBoxes(run, {press(kbEnter)}).back());
-    }
-    static std::string whole(const SnapshotVektaris::Shot& shot) {
-        std::string screen;
-        for (const std::string& row : shot)
-            screen += row + "\n";
-        return screen;
     }
     BoxOnScreen load(int series) {
         return showingBox([&] { app->app->load(series); });
@@ -393,7 +387,7 @@ TEST_F(SeriesFlows, ASeriesFileChangedByAnotherProgramIsSavedOverOnlyAfterYes) {
             const auto shots =
                 showingBoxes([&] { app->app->save(1); }, {press(no), press(kbEnter)});
             for (const char* text : changedQuestion)
-                EXPECT_NE(whole(shots[0]).find(text), std::string::npos)
+                EXPECT_NE(shots[0].text().find(text), std::string::npos)
                     << change.name << ": " << text;
             const BoxOnScreen box(shots[1]);
             EXPECT_TRUE(isError(box)) << change.name;
@@ -419,7 +413,7 @@ TEST_F(SeriesFlows, AFileMadeSinceTheLoadIsAskedForAndOneRemovedIsNot) {
     writeFile("vektaris.dat", imageOf(9, "theirs"));
     setList({{1, "mine"}});
     const auto shots = showingBoxes([&] { app->app->save(1); }, {press(kbEnter), press(kbEnter)});
-    EXPECT_NE(whole(shots[0]).find("Save over it?"), std::string::npos);
+    EXPECT_NE(shots[0].text().find("Save over it?"), std::string::npos);
     EXPECT_EQ(BoxOnScreen(shots[1]).text(), "Can't Save Series!");
     EXPECT_EQ(contents("vektaris.dat"), imageOf(9, "theirs"));
     std::filesystem::remove("vektaris.dat");

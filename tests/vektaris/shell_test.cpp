@@ -1,3 +1,4 @@
+#include "support/events.h"
 #include "support/headless.h"
 #include "tv/desktop.h"
 #include "tv/menus.h"
@@ -114,18 +115,14 @@ TEST(Shell, AltDRunsDeleteWorkingEpisodeThroughItsMenuKey) {
 
 TEST(Shell, OtherEventsAndCommandsPassThroughUntouched) {
     App h;
-    TEvent command;
-    command.what = evCommand;
-    command.message.command = 250;
-    h.app->handleEvent(command);
-    EXPECT_EQ(command.what, evCommand);
-    EXPECT_EQ(command.message.command, 250);
-    TEvent broadcast;
-    broadcast.what = evBroadcast;
-    broadcast.message.command = DeleteEpisode;
+    TEvent unknown = command(250);
+    h.app->handleEvent(unknown);
+    EXPECT_EQ(unknown.what, evCommand);
+    EXPECT_EQ(unknown.message.command, 250);
+    TEvent news = broadcast(DeleteEpisode);
     current_episode = 9;
-    h.app->handleEvent(broadcast);
-    EXPECT_EQ(broadcast.what, evBroadcast);
+    h.app->handleEvent(news);
+    EXPECT_EQ(news.what, evBroadcast);
     EXPECT_EQ(current_episode, 9);
 }
 

@@ -1,5 +1,6 @@
 #include "dialog/tinplong.h"
 
+#include "support/events.h"
 #include "support/headless.h"
 #include "tv/desktop.h"
 #include "tv/stattext.h"
@@ -363,10 +364,7 @@ TEST_F(InputLongTest, KeystrokeFilter) {
         f->curPos = c.curPos;
         f->selStart = c.selStart;
         f->selEnd = c.selEnd;
-        TEvent e;
-        e.what = evKeyDown;
-        e.keyDown.keyCode = c.key;
-        e.keyDown.controlKeyState = 0;
+        TEvent e = key(c.key);
         f->handleEvent(e);
         // A refused key reaches nobody: the text stays and the event is gone.
         bool passed = e.what != evNothing || std::string(f->data) != c.text;
