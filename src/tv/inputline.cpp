@@ -4,7 +4,6 @@
 #include <cstring>
 
 namespace {
-constexpr uchar textAttr = 0x1F, selectAttr = 0x2F, arrowAttr = 0x1A;
 constexpr char leftArrow = '\x11', rightArrow = '\x10';
 
 bool isMovement(ushort key) {
@@ -40,19 +39,19 @@ Boolean TInputLine::canScroll(int delta) const {
 
 void TInputLine::draw() {
     TDrawBuffer b;
-    b.moveChar(0, ' ', textAttr, size.x);
+    b.moveChar(0, ' ', palette::inputLine::text, size.x);
     int width = size.x - 2;
     if (width > 0)
-        b.moveBuf(1, data + firstPos, textAttr, width);
+        b.moveBuf(1, data + firstPos, palette::inputLine::text, width);
     if (canScroll(1))
-        b.moveChar(size.x - 1, rightArrow, arrowAttr, 1);
+        b.moveChar(size.x - 1, rightArrow, palette::inputLine::arrows, 1);
     if (canScroll(-1))
-        b.moveChar(0, leftArrow, arrowAttr, 1);
+        b.moveChar(0, leftArrow, palette::inputLine::arrows, 1);
     if (getState(sfSelected)) {
         int l = std::max(0, selStart - firstPos);
         int r = std::min(width, selEnd - firstPos);
         if (l < r)
-            b.moveChar(l + 1, 0, selectAttr, r - l);
+            b.moveChar(l + 1, 0, palette::inputLine::selection, r - l);
     }
     writeLine(0, 0, size.x, size.y, b);
     // Set directly: setCursor would ask for the repaint that is under way.

@@ -11,7 +11,6 @@
 #include <vector>
 
 namespace {
-constexpr uchar normalAttr = 0x30, focusedAttr = 0x2F, selectedAttr = 0x3E, dividerAttr = 0x31;
 constexpr char dividerChar = '\xB3';
 constexpr const char* emptyText = "<empty>";
 } // namespace
@@ -58,12 +57,12 @@ void TListViewer::draw() {
         for (int j = 0; j < numCols; j++) {
             int item = j * size.y + i + topItem;
             int curCol = j * width;
-            uchar color = normalAttr;
+            uchar color = palette::listViewer::normal;
             if (active && item == focused && range > 0) {
-                color = focusedAttr;
+                color = palette::listViewer::focused;
                 cursor = {curCol + 1, i};
             } else if (item < range && isSelected(short(item))) {
-                color = selectedAttr;
+                color = palette::listViewer::selected;
             }
             b.moveChar(curCol, ' ', color, width);
             if (item < range) {
@@ -71,9 +70,9 @@ void TListViewer::draw() {
                 if (int(std::strlen(text.data())) > indent)
                     b.moveBuf(curCol + 1, text.data() + indent, color, width - 2);
             } else if (i == 0 && j == 0) {
-                b.moveStr(curCol + 1, emptyText, normalAttr);
+                b.moveStr(curCol + 1, emptyText, palette::listViewer::normal);
             }
-            b.moveChar(curCol + width - 1, dividerChar, dividerAttr, 1);
+            b.moveChar(curCol + width - 1, dividerChar, palette::listViewer::divider, 1);
         }
         writeLine(0, i, size.x, 1, b);
     }

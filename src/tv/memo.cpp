@@ -8,7 +8,6 @@
 #include <vector>
 
 namespace {
-constexpr uchar textAttr = 0x30, selectAttr = 0x2F;
 // The record's size must fit its 16-bit count: the length word and the buffer.
 constexpr int maxBufSize = 0xFFFF - 2;
 } // namespace
@@ -190,7 +189,7 @@ void TMemo::draw() {
     Boolean more = buffer.lineOf(start) == delta.y;
     for (int y = 0; y < size.y; y++) {
         TDrawBuffer b;
-        b.moveChar(0, ' ', textAttr, size.x);
+        b.moveChar(0, ' ', palette::memo::text, size.x);
         if (more) {
             int end = buffer.lineEnd(start);
             for (int x = 0; x < size.x; x++) {
@@ -199,10 +198,11 @@ void TMemo::draw() {
                 if (p >= end) {
                     // A selected line break carries the selection to the end of the row.
                     if (end >= selStart && end < selEnd)
-                        b.moveChar(x, 0, selectAttr, size.x - x);
+                        b.moveChar(x, 0, palette::memo::selection, size.x - x);
                     break;
                 }
-                b.moveChar(x, buffer.at(p), selected ? selectAttr : textAttr, 1);
+                b.moveChar(x, buffer.at(p),
+                           selected ? palette::memo::selection : palette::memo::text, 1);
             }
             more = end < buffer.length();
             start = buffer.nextLineStart(start);

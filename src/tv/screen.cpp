@@ -15,7 +15,7 @@ bool TScreen::dirty = true;
 bool TScreen::frontValid = false;
 
 namespace {
-const TCell blank{' ', 0x07};
+const TCell blank{' ', palette::screen};
 
 // The focused view that shows a cursor, if its cursor cell is not covered.
 bool findCursor(TView* root, TPoint& where) {
@@ -138,7 +138,7 @@ void TScreen::putCells(int x, int y, const TCell* cells, int count, const TRect&
 void TScreen::shadeCell(int x, int y, const TRect& clip) {
     if (x < 0 || y < 0 || x >= screenSize.x || y >= screenSize.y || !clip.contains({x, y}))
         return;
-    back[size_t(y) * screenSize.x + x].attr = shadowAttr;
+    back[size_t(y) * screenSize.x + x].attr = palette::shadow;
 }
 
 TCell TScreen::cellAt(int x, int y) {

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 namespace {
-constexpr uchar barAttr = 0x13;
 constexpr char vChars[] = {'\x1E', '\x1F'};
 constexpr char hChars[] = {'\x11', '\x10'};
 constexpr char trackChar = '\xB1';
@@ -44,10 +43,10 @@ void TScrollBar::draw() {
                  : i == thumb ? thumbChar
                               : trackChar;
         if (vertical()) {
-            b.moveChar(0, c, barAttr, 1);
+            b.moveChar(0, c, palette::scrollBar, 1);
             writeLine(0, i, 1, 1, b);
         } else {
-            b.moveChar(i, c, barAttr, 1);
+            b.moveChar(i, c, palette::scrollBar, 1);
         }
     }
     if (!vertical())

@@ -5,11 +5,6 @@
 
 #include <cstring>
 
-namespace {
-// Hot letter in the high byte, the rest in the low byte, as moveCStr takes them.
-constexpr ushort cNormal = 0x7470, cNormDisabled = 0x7878, cSelect = 0x2420, cSelDisabled = 0x2828;
-} // namespace
-
 TStatusItem::TStatusItem(const char* aText, ushort key, ushort cmd, TStatusItem* aNext)
     : next(aNext), text(newStr(aText)), keyCode(key), command(cmd) {}
 
@@ -68,16 +63,14 @@ TStatusLine::~TStatusLine() {
 
 void TStatusLine::draw() {
     TDrawBuffer b;
-    b.moveChar(0, ' ', uchar(cNormal), size.x);
+    b.moveChar(0, ' ', palette::menu::normal, size.x);
     int x = 0;
     for (TStatusItem* t = items; t != nullptr; t = t->next) {
         if (t->text == nullptr)
             continue;
         int l = cstrlen(t->text);
         if (x + l < size.x) {
-            bool selected = t == pressed;
-            ushort color = commandEnabled(t->command) ? (selected ? cSelect : cNormal)
-                                                      : (selected ? cSelDisabled : cNormDisabled);
+            ushort color = palette::menu::item(commandEnabled(t->command), t == pressed);
             b.moveChar(x, ' ', uchar(color), 1);
             b.moveCStr(x + 1, t->text, color);
             b.moveChar(x + l + 1, ' ', uchar(color), 1);

@@ -138,7 +138,7 @@ void TView::setData(void*) {}
 
 void TView::draw() {
     TDrawBuffer b;
-    b.moveChar(0, ' ', 0x07, size.x);
+    b.moveChar(0, ' ', palette::screen, size.x);
     writeLine(0, 0, size.x, size.y, b);
 }
 

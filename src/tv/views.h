@@ -25,9 +25,6 @@ constexpr uchar gfGrowLoX = 0x01, gfGrowLoY = 0x02, gfGrowHiX = 0x04, gfGrowHiY 
 constexpr uchar dmDragMove = 0x01, dmDragGrow = 0x02, dmLimitLoX = 0x10, dmLimitLoY = 0x20,
                 dmLimitHiX = 0x40, dmLimitHiY = 0x80, dmLimitAll = 0xF0;
 
-// The attribute of a shadowed cell
-constexpr uchar shadowAttr = 0x08;
-
 class TGroup;
 
 class TView : public TObject, public TStreamable {
