@@ -1,5 +1,7 @@
 #include "tv/group.h"
 
+#include "tv/screen.h"
+
 #include <algorithm>
 
 const char* const TGroup::name = "TGroup";
@@ -235,6 +237,13 @@ void TGroup::changeBounds(const TRect& bounds) {
 }
 
 void TGroup::draw() {}
+
+void TGroup::resetCursor() {
+    if (current != nullptr)
+        current->resetCursor();
+    else
+        TScreen::setCursor({0, 0}, false);
+}
 
 void TGroup::paint() {
     if ((state & sfVisible) == 0)

@@ -54,16 +54,16 @@ void TInputLine::draw() {
             b.moveChar(l + 1, 0, palette::inputLine::selection, r - l);
     }
     writeLine(0, 0, size.x, size.y, b);
-    // Set directly: setCursor would ask for the repaint that is under way.
-    cursor = {curPos - firstPos + 1, 0};
 }
+
+void TInputLine::placeCursor() { setCursor(curPos - firstPos + 1, 0); }
 
 void TInputLine::selectAll(Boolean enable) {
     selStart = 0;
     curPos = selEnd = enable ? textLength() : 0;
     anchor = 0;
     firstPos = std::max(0, curPos - size.x + 2);
-    drawView();
+    placeCursor();
 }
 
 void TInputLine::setState(ushort aState, Boolean enable) {
@@ -91,7 +91,7 @@ void TInputLine::handleEvent(TEvent& event) {
         handleMouse(event);
         clearEvent(event);
     } else if (event.what == evKeyDown && handleKey(event)) {
-        drawView();
+        placeCursor();
         clearEvent(event);
     }
 }
@@ -113,7 +113,7 @@ void TInputLine::handleMouse(TEvent& event) {
         do {
             if (canScroll(delta)) {
                 firstPos += delta;
-                drawView();
+                placeCursor();
             }
         } while (mouseEvent(event, evMouseAuto));
     } else if (event.mouse.doubleClick) {
@@ -129,7 +129,7 @@ void TInputLine::handleMouse(TEvent& event) {
             curPos = mousePos(event);
             adjustSelectBlock();
             scrollToCursor();
-            drawView();
+            placeCursor();
         } while (mouseEvent(event, evMouseMove | evMouseAuto));
     }
 }
@@ -260,5 +260,6 @@ void* TInputLine::read(ipstream& is) {
     selEnd = std::min(selEnd, len);
     selStart = std::min(selStart, selEnd);
     anchor = selStart;
+    placeCursor();
     return this;
 }

@@ -42,6 +42,13 @@ void TListViewer::changeBounds(const TRect& bounds) {
     TView::changeBounds(bounds);
     if (hScrollBar != nullptr)
         hScrollBar->setStep(size.x / numCols, hScrollBar->arStep);
+    placeCursor();
+}
+
+void TListViewer::placeCursor() {
+    int shown = focused - topItem;
+    if (size.y > 0 && shown >= 0 && shown < size.y * numCols)
+        setCursor(shown / size.y * colWidth() + 1, shown % size.y);
 }
 
 Boolean TListViewer::activeAndSelected() const { return getState(sfSelected | sfActive); }
@@ -58,12 +65,10 @@ void TListViewer::draw() {
             int item = j * size.y + i + topItem;
             int curCol = j * width;
             uchar color = palette::listViewer::normal;
-            if (active && item == focused && range > 0) {
+            if (active && item == focused && range > 0)
                 color = palette::listViewer::focused;
-                cursor = {curCol + 1, i};
-            } else if (item < range && isSelected(short(item))) {
+            else if (item < range && isSelected(short(item)))
                 color = palette::listViewer::selected;
-            }
             b.moveChar(curCol, ' ', color, width);
             if (item < range) {
                 getText(text.data(), short(item), textMax);
@@ -96,6 +101,7 @@ void TListViewer::focusItem(short item) {
     else if (item >= topItem + rows * numCols)
         topItem = numCols == 1 ? short(item - rows + 1)
                                : short(item - item % rows - rows * (numCols - 1));
+    placeCursor();
 }
 
 void TListViewer::focusItemNum(short item) {
@@ -109,7 +115,7 @@ void TListViewer::setRange(short aRange) {
         focused = std::max<short>(short(range - 1), 0);
     if (vScrollBar != nullptr)
         vScrollBar->setParams(focused, 0, range - 1, vScrollBar->pgStep, vScrollBar->arStep);
-    drawView();
+    placeCursor();
 }
 
 void TListViewer::setState(ushort aState, Boolean enable) {

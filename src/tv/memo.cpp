@@ -150,6 +150,7 @@ void* TMemo::read(ipstream& is) {
     }
     curPtr = selStart = selEnd = anchor = 0;
     delta = {0, 0};
+    placeCursor();
     return this;
 }
 
@@ -181,7 +182,7 @@ void TMemo::setData(void* rec) {
     curPtr = selStart = selEnd = anchor = 0;
     delta = {0, 0};
     updateScrollBars();
-    drawView();
+    placeCursor();
 }
 
 void TMemo::draw() {
@@ -209,7 +210,6 @@ void TMemo::draw() {
         }
         writeLine(0, y, size.x, 1, b);
     }
-    cursor = {curPtr - buffer.lineStart(curPtr) - delta.x, buffer.lineOf(curPtr) - delta.y};
 }
 
 void TMemo::setState(ushort aState, Boolean enable) {
@@ -254,7 +254,7 @@ void TMemo::handleEvent(TEvent& event) {
             delta.y = vScrollBar->value;
         else
             return;
-        drawView();
+        placeCursor();
     }
 }
 
@@ -353,6 +353,11 @@ void TMemo::trackCursor() {
     delta.x = std::max({std::min(delta.x, col), col - size.x + 1, 0});
     delta.y = std::max({std::min(delta.y, line), line - size.y + 1, 0});
     updateScrollBars();
+    placeCursor();
+}
+
+void TMemo::placeCursor() {
+    setCursor(curPtr - buffer.lineStart(curPtr) - delta.x, buffer.lineOf(curPtr) - delta.y);
 }
 
 void TMemo::updateScrollBars() {

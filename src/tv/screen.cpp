@@ -1,7 +1,7 @@
 #include "tv/screen.h"
 
-#include "tv/group.h"
 #include "tv/platform/curses_terminal.h"
+#include "tv/views.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,29 +16,6 @@ bool TScreen::frontValid = false;
 
 namespace {
 const TCell blank{' ', palette::screen};
-
-// The focused view that shows a cursor, if its cursor cell is not covered.
-bool findCursor(TView* root, TPoint& where) {
-    TView* v = root;
-    while (auto* g = dynamic_cast<TGroup*>(v)) {
-        if (g->current == nullptr)
-            return false;
-        v = g->current;
-    }
-    if ((v->state & (sfCursorVis | sfFocused)) != (sfCursorVis | sfFocused) || !v->exposed())
-        return false;
-    if (!v->getClipRect().contains(v->cursor))
-        return false;
-    where = v->makeGlobal(v->cursor);
-    // A view inserted later than the cursor's view or one of its owners lies on top of it.
-    for (TView* p = v; p->owner != nullptr; p = p->owner) {
-        TView* above = p->nextView();
-        for (; above != nullptr; above = above->nextView())
-            if ((above->state & sfVisible) != 0 && above->mouseInView(where))
-                return false;
-    }
-    return true;
-}
 } // namespace
 
 void TScreen::install(std::unique_ptr<TTerminal> terminal) {
@@ -91,12 +68,9 @@ bool TScreen::adaptSize() {
 void TScreen::update(TView* root) {
     if (!term || !dirty)
         return;
+    dirty = false;
     std::fill(back.begin(), back.end(), blank);
     root->paint();
-    // Views that move their cursor while they draw ask for a repaint that this one covers.
-    dirty = false;
-    TPoint where;
-    bool visible = findCursor(root, where);
     for (int y = 0; y < screenSize.y; y++) {
         const TCell* row = &back[size_t(y) * screenSize.x];
         const TCell* shown = &front[size_t(y) * screenSize.x];
@@ -114,7 +88,7 @@ void TScreen::update(TView* root) {
     }
     front = back;
     frontValid = true;
-    term->setCursor(where, visible);
+    root->resetCursor();
     term->flush();
 }
 
@@ -139,6 +113,11 @@ void TScreen::shadeCell(int x, int y, const TRect& clip) {
     if (x < 0 || y < 0 || x >= screenSize.x || y >= screenSize.y || !clip.contains({x, y}))
         return;
     back[size_t(y) * screenSize.x + x].attr = palette::shadow;
+}
+
+void TScreen::setCursor(TPoint where, bool visible) {
+    if (term)
+        term->setCursor(where, visible);
 }
 
 TCell TScreen::cellAt(int x, int y) {

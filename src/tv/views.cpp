@@ -206,6 +206,23 @@ void TView::setCursor(int x, int y) {
     drawView();
 }
 
+void TView::resetCursor() {
+    if ((state & (sfCursorVis | sfFocused)) != (sfCursorVis | sfFocused) || !exposed() ||
+        !getClipRect().contains(cursor)) {
+        TScreen::setCursor({0, 0}, false);
+        return;
+    }
+    TPoint where = makeGlobal(cursor);
+    // A view inserted later than this one or one of its owners lies on top of it.
+    for (const TView* p = this; p->owner != nullptr; p = p->owner)
+        for (const TView* above = p->nextView(); above != nullptr; above = above->nextView())
+            if ((above->state & sfVisible) != 0 && above->mouseInView(where)) {
+                TScreen::setCursor(where, false);
+                return;
+            }
+    TScreen::setCursor(where, true);
+}
+
 void TView::showCursor() { setState(sfCursorVis, True); }
 
 void TView::hideCursor() { setState(sfCursorVis, False); }

@@ -75,8 +75,10 @@ public:
     void writeChar(int x, int y, char c, uchar attr, int count);
     void writeStr(int x, int y, const char* str, uchar attr);
 
-    // Cursor
+    // Cursor. A view moves its cursor with setCursor whenever what it shows moves it; after
+    // painting, the screen asks resetCursor to show the focused view's cursor or hide it.
     void setCursor(int x, int y);
+    virtual void resetCursor();
     void showCursor();
     void hideCursor();
     void normalCursor();
