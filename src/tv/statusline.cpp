@@ -1,5 +1,6 @@
 #include "tv/statusline.h"
 
+#include "tv/chain.h"
 #include "tv/newstr.h"
 #include "tv/program.h"
 
@@ -13,35 +14,16 @@ TStatusItem::~TStatusItem() { delete[] text; }
 TStatusDef::TStatusDef(ushort aMin, ushort aMax, TStatusItem* someItems, TStatusDef* aNext)
     : next(aNext), min(aMin), max(aMax), items(someItems) {}
 
-TStatusDef::~TStatusDef() {
-    while (items != nullptr) {
-        TStatusItem* item = items;
-        items = items->next;
-        delete item;
-    }
-}
+TStatusDef::~TStatusDef() { deleteChain(items); }
 
 TStatusDef& operator+(TStatusDef& s1, TStatusItem& s2) {
     // The item goes to the last definition of the chain.
-    TStatusDef* def = &s1;
-    while (def->next != nullptr)
-        def = def->next;
-    if (def->items == nullptr) {
-        def->items = &s2;
-    } else {
-        TStatusItem* item = def->items;
-        while (item->next != nullptr)
-            item = item->next;
-        item->next = &s2;
-    }
+    appendChain(lastLink(&s1)->items, &s2);
     return s1;
 }
 
 TStatusDef& operator+(TStatusDef& s1, TStatusDef& s2) {
-    TStatusDef* def = &s1;
-    while (def->next != nullptr)
-        def = def->next;
-    def->next = &s2;
+    appendChain(s1.next, &s2);
     return s1;
 }
 
@@ -53,13 +35,7 @@ TStatusLine::TStatusLine(const TRect& bounds, TStatusDef& aDefs)
     findItems();
 }
 
-TStatusLine::~TStatusLine() {
-    while (defs != nullptr) {
-        TStatusDef* def = defs;
-        defs = defs->next;
-        delete def;
-    }
-}
+TStatusLine::~TStatusLine() { deleteChain(defs); }
 
 void TStatusLine::draw() {
     TDrawBuffer b;
