@@ -15,24 +15,23 @@ TGroup::TGroup(const TRect& bounds) : TView(bounds) {
 
 TGroup::TGroup(StreamableInit) : TView(streamableInit) {}
 
-TGroup::~TGroup() {
-    while (!children.empty()) {
-        TView* p = children.back();
-        children.pop_back();
-        p->owner = nullptr;
-        TObject::destroy(p);
-    }
-}
+TGroup::~TGroup() { destroySubviews(); }
 
 void TGroup::shutDown() {
+    destroySubviews();
+    TView::shutDown();
+}
+
+void TGroup::destroySubviews() {
     current = nullptr;
+    // Topmost first, each let go before it is destroyed, so that its shut-down does not
+    // reach back into the group.
     while (!children.empty()) {
         TView* p = children.back();
         children.pop_back();
         p->owner = nullptr;
         TObject::destroy(p);
     }
-    TView::shutDown();
 }
 
 void TGroup::insert(TView* p) { insertBefore(p, nullptr); }

@@ -60,5 +60,7 @@ protected:
     const char* streamableName() const override { return name; }
 
 private:
+    void destroySubviews();
+
     std::vector<TView*> children;
 };
