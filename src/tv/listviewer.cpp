@@ -121,14 +121,7 @@ void TListViewer::setRange(short aRange) {
 void TListViewer::setState(ushort aState, Boolean enable) {
     TView::setState(aState, enable);
     if ((aState & (sfSelected | sfActive | sfVisible)) != 0) {
-        Boolean barsShown = getState(sfActive | sfVisible);
-        for (TScrollBar* bar : {hScrollBar, vScrollBar})
-            if (bar != nullptr) {
-                if (barsShown)
-                    bar->show();
-                else
-                    bar->hide();
-            }
+        showScrollBars(*this, hScrollBar, vScrollBar);
         drawView();
     }
 }
@@ -142,9 +135,7 @@ void TListViewer::handleEvent(TEvent& event) {
     if (event.what == evMouseDown) {
         trackMouse(event);
     } else if (event.what == evMouseWheel) {
-        for (TScrollBar* bar : {vScrollBar, hScrollBar})
-            if (bar != nullptr && bar->wheel(event))
-                break;
+        wheelScrollBars(event, hScrollBar, vScrollBar);
     } else if (event.what == evKeyDown) {
         handleKey(event);
     } else if (event.what == evBroadcast && (options & ofSelectable) != 0) {

@@ -214,16 +214,8 @@ void TMemo::draw() {
 
 void TMemo::setState(ushort aState, Boolean enable) {
     TView::setState(aState, enable);
-    if ((aState & (sfActive | sfVisible)) != 0) {
-        Boolean barsShown = getState(sfActive | sfVisible);
-        for (TScrollBar* bar : {hScrollBar, vScrollBar})
-            if (bar != nullptr) {
-                if (barsShown)
-                    bar->show();
-                else
-                    bar->hide();
-            }
-    }
+    if ((aState & (sfActive | sfVisible)) != 0)
+        showScrollBars(*this, hScrollBar, vScrollBar);
 }
 
 void TMemo::changeBounds(const TRect& bounds) {
@@ -237,9 +229,7 @@ void TMemo::handleEvent(TEvent& event) {
         handleMouse(event);
         clearEvent(event);
     } else if (event.what == evMouseWheel) {
-        for (TScrollBar* bar : {vScrollBar, hScrollBar})
-            if (bar != nullptr && bar->wheel(event))
-                break;
+        wheelScrollBars(event, hScrollBar, vScrollBar);
     } else if (event.what == evKeyDown) {
         if (handleKey(event)) {
             trackCursor();

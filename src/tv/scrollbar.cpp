@@ -125,6 +125,23 @@ void TScrollBar::handleEvent(TEvent& event) {
     clearEvent(event);
 }
 
+void showScrollBars(const TView& scrolled, TScrollBar* hBar, TScrollBar* vBar) {
+    Boolean shown = scrolled.getState(sfActive | sfVisible);
+    for (TScrollBar* bar : {hBar, vBar})
+        if (bar != nullptr) {
+            if (shown)
+                bar->show();
+            else
+                bar->hide();
+        }
+}
+
+void wheelScrollBars(TEvent& event, TScrollBar* hBar, TScrollBar* vBar) {
+    for (TScrollBar* bar : {vBar, hBar})
+        if (bar != nullptr && bar->wheel(event))
+            return;
+}
+
 void TScrollBar::trackThumb(TEvent& event) {
     TRect near = getExtent();
     near.grow(1, 1);
