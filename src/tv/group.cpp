@@ -6,8 +6,6 @@
 
 const char* const TGroup::name = "TGroup";
 
-extern TView* TheTopView;
-
 TGroup::TGroup(const TRect& bounds) : TView(bounds) {
     options |= ofSelectable;
     eventMask = 0xFFFF;

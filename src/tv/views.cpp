@@ -8,7 +8,6 @@
 
 const char* const TView::name = "TView";
 
-// The view running modally at the moment, set by execView.
 TView* TheTopView = nullptr;
 
 TView::TView(const TRect& bounds) { setBounds(bounds); }

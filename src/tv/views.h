@@ -138,5 +138,8 @@ protected:
     void write(opstream& os) override;
 };
 
+// The view running modally at the moment, set by execView.
+extern TView* TheTopView;
+
 // Sends an event straight to a view; returns the infoPtr of whoever cleared it, else null.
 void* message(TView* receiver, ushort what, ushort command, void* infoPtr);
