@@ -13,6 +13,7 @@ namespace palette {
 constexpr uchar screen = 0x07;
 // A cell under a shadow keeps its character and takes this.
 constexpr uchar shadow = 0x08;
+// The desktop's pattern
 constexpr uchar background = 0x71;
 
 // The menu bar, the menu boxes and the status line.
@@ -41,9 +42,10 @@ constexpr uchar normal = 0x70, lit = 0x7F, hot = 0x7E;
 } // namespace label
 
 namespace button {
+// shadow: the cells beside and under the face that draw the button's shadow
 constexpr uchar normal = 0x20, isDefault = 0x2B, focused = 0x2F, disabled = 0x78, hot = 0x2E,
                 shadow = 0x70;
-}
+} // namespace button
 
 namespace inputLine {
 constexpr uchar text = 0x1F, selection = 0x2F, arrows = 0x1A;
@@ -53,7 +55,7 @@ constexpr uchar text = 0x1F, selection = 0x2F, arrows = 0x1A;
 namespace cluster {
 constexpr uchar normal = 0x30, focused = 0x3F, hot = 0x3E, disabled = 0x38;
 
-// An item's colours; a disabled cluster have no hot letter.
+// An item's colours; a disabled cluster shows no hot letter.
 constexpr ushort item(bool enabled, bool isFocused) {
     if (!enabled)
         return hotColors(disabled, disabled);
