@@ -203,10 +203,10 @@ TEST(Screen, ShadowDarkensTheCellsRightAndBelowAndKeepsTheirCharacters) {
     TProgram::deskTop->insert(d);
     h.repaint();
     // The dialog occupies screen rows 4..8 and columns 10..29.
-    EXPECT_EQ(h.term->attrAt(30, 5), shadowAttr);
-    EXPECT_EQ(h.term->attrAt(31, 9), shadowAttr);
+    EXPECT_EQ(h.term->attrAt(30, 5), palette::shadow);
+    EXPECT_EQ(h.term->attrAt(31, 9), palette::shadow);
     EXPECT_EQ(h.term->charAt(31, 9), 0xB0);
-    EXPECT_EQ(h.term->attrAt(12, 9), shadowAttr);
+    EXPECT_EQ(h.term->attrAt(12, 9), palette::shadow);
     EXPECT_EQ(h.term->attrAt(11, 9), 0x71);
     EXPECT_EQ(h.term->attrAt(30, 4), 0x71);
     EXPECT_EQ(h.term->attrAt(32, 5), 0x71);

@@ -1,6 +1,8 @@
 #include "support/events.h"
 #include "support/headless.h"
 #include "tv/desktop.h"
+#include "tv/listviewer.h"
+#include "tv/memo.h"
 #include "tv/scrollbar.h"
 #include "tv/window.h"
 
@@ -229,6 +231,43 @@ TEST_F(ScrollBarTest, IsNotSelectable) {
     EXPECT_EQ(vBar->options & ofSelectable, 0);
     click(vBar, 5);
     EXPECT_EQ(dialog->current, recorder);
+}
+
+// A list box's bar and a memo's two bars show while the view they scroll is visible in the
+// active window.
+TEST(ScrollBars, ShowWhileTheViewTheyScrollIsActiveAndVisible) {
+    App h;
+    auto* dialog = new TDialog(TRect(0, 0, 60, 14), "Bars");
+    auto* listBar = new TScrollBar(TRect(20, 2, 21, 8));
+    auto* memoHBar = new TScrollBar(TRect(30, 8, 50, 9));
+    auto* memoVBar = new TScrollBar(TRect(50, 2, 51, 8));
+    for (TView* bar : {listBar, memoHBar, memoVBar})
+        dialog->insert(bar);
+    auto* list = new TListBox(TRect(2, 2, 20, 8), 1, listBar);
+    auto* memo = new TMemo(TRect(30, 2, 50, 8), memoHBar, memoVBar, nullptr, 100);
+    dialog->insert(list);
+    dialog->insert(memo);
+    TProgram::deskTop->insert(dialog);
+    // List bar, memo bars
+    auto shown = [&] {
+        std::string s;
+        for (TView* bar : {listBar, memoHBar, memoVBar})
+            s += bar->getState(sfVisible) ? 'S' : '-';
+        return s;
+    };
+    EXPECT_EQ(shown(), "SSS");
+    auto* other = new TDialog(TRect(5, 5, 30, 10), "Other");
+    TProgram::deskTop->insert(other);
+    EXPECT_EQ(shown(), "---");
+    TObject::destroy(other);
+    EXPECT_EQ(shown(), "SSS");
+    memo->hide();
+    EXPECT_EQ(shown(), "S--");
+    list->hide();
+    EXPECT_EQ(shown(), "---");
+    memo->show();
+    EXPECT_EQ(shown(), "-SS");
+    TObject::destroy(dialog);
 }
 
 } // namespace

@@ -9,8 +9,6 @@
 #include <cctype>
 
 namespace {
-constexpr uchar normalAttr = 0x20, defaultAttr = 0x2B, focusedAttr = 0x2F, disabledAttr = 0x78,
-                hotAttr = 0x2E, buttonShadowAttr = 0x70;
 constexpr char shadowTop = '\xDC', shadowSide = '\xDB', shadowBottom = '\xDF';
 // How long a key press shows the pressed face before the button acts
 constexpr int pressedFaceMs = 100;
@@ -24,15 +22,16 @@ TButton::TButton(const TRect& bounds, const char* aTitle, ushort aCommand, ushor
 }
 
 void TButton::draw() {
+    using namespace palette::button;
     ushort colours;
     if ((state & sfDisabled) != 0)
-        colours = disabledAttr << 8 | disabledAttr;
+        colours = hotColors(disabled, disabled);
     else if ((state & (sfActive | sfSelected)) == (sfActive | sfSelected))
-        colours = hotAttr << 8 | focusedAttr;
+        colours = hotColors(hot, focused);
     else if ((state & sfActive) != 0 && amDefault)
-        colours = hotAttr << 8 | defaultAttr;
+        colours = hotColors(hot, isDefault);
     else
-        colours = hotAttr << 8 | normalAttr;
+        colours = hotColors(hot, normal);
     const uchar face = uchar(colours);
     const int last = size.x - 1;
     const int titleRow = size.y / 2 - 1;
@@ -40,11 +39,11 @@ void TButton::draw() {
     TDrawBuffer b;
     for (int y = 0; y <= size.y - 2; y++) {
         b.moveChar(0, ' ', face, size.x);
-        b.putAttribute(0, buttonShadowAttr);
+        b.putAttribute(0, shadow);
         if (down) {
-            b.putAttribute(1, buttonShadowAttr);
+            b.putAttribute(1, shadow);
         } else {
-            b.putAttribute(last, buttonShadowAttr);
+            b.putAttribute(last, shadow);
             b.putChar(last, y == 0 ? shadowTop : shadowSide);
         }
         if (y == titleRow) {
@@ -55,8 +54,8 @@ void TButton::draw() {
         }
         writeLine(0, y, size.x, 1, b);
     }
-    b.moveChar(0, ' ', buttonShadowAttr, 2);
-    b.moveChar(2, down ? ' ' : shadowBottom, buttonShadowAttr, last - 1);
+    b.moveChar(0, ' ', shadow, 2);
+    b.moveChar(2, down ? ' ' : shadowBottom, shadow, last - 1);
     writeLine(0, size.y - 1, size.x, 1, b);
 }
 

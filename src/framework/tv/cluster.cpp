@@ -9,7 +9,6 @@
 #include <cstring>
 
 namespace {
-constexpr ushort normalColours = 0x3E30, focusedColours = 0x3E3F, disabledColours = 0x3838;
 // A column holds its longest text plus the icon and the gap before the next column.
 constexpr int columnGap = 6;
 constexpr int markOffset = 2, textOffset = 5;
@@ -79,16 +78,12 @@ void TCluster::drawBox(const char* icon, char marker) {
     const bool focused = (state & sfFocused) != 0;
     for (int y = 0; y < size.y; y++) {
         TDrawBuffer b;
-        b.moveChar(0, ' ', uchar(normalColours), size.x);
+        b.moveChar(0, ' ', palette::cluster::normal, size.x);
         for (int item = y; item < itemCount(); item += rows()) {
             int col = column(item);
             if (col >= size.x)
                 break;
-            ushort colours = normalColours;
-            if (disabled)
-                colours = disabledColours;
-            else if (focused && item == sel)
-                colours = focusedColours;
+            ushort colours = palette::cluster::item(!disabled, focused && item == sel);
             b.moveChar(col, ' ', uchar(colours), size.x - col);
             b.moveCStr(col, icon, colours);
             if (mark(item))

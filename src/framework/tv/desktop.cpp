@@ -1,16 +1,12 @@
 #include "tv/desktop.h"
 
-namespace {
-const uchar backgroundAttr = 0x71;
-}
-
 TBackground::TBackground(const TRect& bounds, char aPattern) : TView(bounds), pattern(aPattern) {
     growMode = gfGrowHiX | gfGrowHiY;
 }
 
 void TBackground::draw() {
     TDrawBuffer b;
-    b.moveChar(0, pattern, backgroundAttr, size.x);
+    b.moveChar(0, pattern, palette::background, size.x);
     writeLine(0, 0, size.x, size.y, b);
 }
 

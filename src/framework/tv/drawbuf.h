@@ -1,12 +1,13 @@
 // One line of cells, composed before a view writes it to the screen.
 #pragma once
 
+#include "tv/palette.h"
 #include "tv/ttypes.h"
 
 // A screen cell: a code-page-437 character and its attribute (background high nibble).
 struct TCell {
     uchar ch = ' ';
-    uchar attr = 0x07;
+    uchar attr = palette::screen;
 
     friend bool operator==(const TCell& a, const TCell& b) {
         return a.ch == b.ch && a.attr == b.attr;

@@ -8,8 +8,6 @@
 const char* const TFrame::name = "TFrame";
 
 namespace {
-const uchar activeFrameAttr = 0x7F, passiveFrameAttr = 0x70, interiorAttr = 0x70,
-            closeIconAttr = 0x7A;
 // The corner and line characters: left, fill, right, for the top, middle and bottom rows.
 const char doubleFrame[3][4] = {"\xC9\xCD\xBB", "\xBA \xBA", "\xC8\xCD\xBC"};
 const char singleFrame[3][4] = {"\xDA\xC4\xBF", "\xB3 \xB3", "\xC0\xC4\xD9"};
@@ -24,13 +22,13 @@ TFrame::TFrame(StreamableInit) : TView(streamableInit) {}
 
 void TFrame::draw() {
     bool active = (state & sfActive) != 0;
-    uchar attr = active ? activeFrameAttr : passiveFrameAttr;
+    uchar attr = active ? palette::frame::active : palette::frame::passive;
     const char(*glyphs)[4] = active ? doubleFrame : singleFrame;
     auto* window = dynamic_cast<TWindow*>(owner);
     for (int y = 0; y < size.y; y++) {
         int row = y == 0 ? 0 : (y == size.y - 1 ? 2 : 1);
         TDrawBuffer b;
-        b.moveChar(0, glyphs[row][1], row == 1 ? interiorAttr : attr, size.x);
+        b.moveChar(0, glyphs[row][1], row == 1 ? palette::frame::interior : attr, size.x);
         b.moveChar(0, glyphs[row][0], attr, 1);
         b.moveChar(size.x - 1, glyphs[row][2], attr, 1);
         if (y == 0 && window != nullptr) {
@@ -44,7 +42,7 @@ void TFrame::draw() {
             }
             if (active && (window->flags & wfClose) != 0 && size.x >= 6) {
                 b.moveStr(2, "[\xFE]", attr);
-                b.putAttribute(3, closeIconAttr);
+                b.putAttribute(3, palette::frame::closeIcon);
             }
         }
         writeLine(0, y, size.x, 1, b);

@@ -1,10 +1,10 @@
 #include "tv/group.h"
 
+#include "tv/screen.h"
+
 #include <algorithm>
 
 const char* const TGroup::name = "TGroup";
-
-extern TView* TheTopView;
 
 TGroup::TGroup(const TRect& bounds) : TView(bounds) {
     options |= ofSelectable;
@@ -13,24 +13,23 @@ TGroup::TGroup(const TRect& bounds) : TView(bounds) {
 
 TGroup::TGroup(StreamableInit) : TView(streamableInit) {}
 
-TGroup::~TGroup() {
-    while (!children.empty()) {
-        TView* p = children.back();
-        children.pop_back();
-        p->owner = nullptr;
-        TObject::destroy(p);
-    }
-}
+TGroup::~TGroup() { destroySubviews(); }
 
 void TGroup::shutDown() {
+    destroySubviews();
+    TView::shutDown();
+}
+
+void TGroup::destroySubviews() {
     current = nullptr;
+    // Topmost first, each let go before it is destroyed, so that its shut-down does not
+    // reach back into the group.
     while (!children.empty()) {
         TView* p = children.back();
         children.pop_back();
         p->owner = nullptr;
         TObject::destroy(p);
     }
-    TView::shutDown();
 }
 
 void TGroup::insert(TView* p) { insertBefore(p, nullptr); }
@@ -235,6 +234,13 @@ void TGroup::changeBounds(const TRect& bounds) {
 }
 
 void TGroup::draw() {}
+
+void TGroup::resetCursor() {
+    if (current != nullptr)
+        current->resetCursor();
+    else
+        TScreen::setCursor({0, 0}, false);
+}
 
 void TGroup::paint() {
     if ((state & sfVisible) == 0)

@@ -36,6 +36,8 @@ public:
     void changeBounds(const TRect& bounds) override;
     void paint() override;
     void draw() override;
+    // The current view shows its cursor; a group without one shows none.
+    void resetCursor() override;
 
     // Data transfer walks the subviews in insertion order.
     ushort dataSize() override;
@@ -58,5 +60,7 @@ protected:
     const char* streamableName() const override { return name; }
 
 private:
+    void destroySubviews();
+
     std::vector<TView*> children;
 };

@@ -4,7 +4,6 @@
 #include <cstring>
 
 namespace {
-constexpr uchar textAttr = 0x1F, selectAttr = 0x2F, arrowAttr = 0x1A;
 constexpr char leftArrow = '\x11', rightArrow = '\x10';
 
 bool isMovement(ushort key) {
@@ -40,31 +39,31 @@ Boolean TInputLine::canScroll(int delta) const {
 
 void TInputLine::draw() {
     TDrawBuffer b;
-    b.moveChar(0, ' ', textAttr, size.x);
+    b.moveChar(0, ' ', palette::inputLine::text, size.x);
     int width = size.x - 2;
     if (width > 0)
-        b.moveBuf(1, data + firstPos, textAttr, width);
+        b.moveBuf(1, data + firstPos, palette::inputLine::text, width);
     if (canScroll(1))
-        b.moveChar(size.x - 1, rightArrow, arrowAttr, 1);
+        b.moveChar(size.x - 1, rightArrow, palette::inputLine::arrows, 1);
     if (canScroll(-1))
-        b.moveChar(0, leftArrow, arrowAttr, 1);
+        b.moveChar(0, leftArrow, palette::inputLine::arrows, 1);
     if (getState(sfSelected)) {
         int l = std::max(0, selStart - firstPos);
         int r = std::min(width, selEnd - firstPos);
         if (l < r)
-            b.moveChar(l + 1, 0, selectAttr, r - l);
+            b.moveChar(l + 1, 0, palette::inputLine::selection, r - l);
     }
     writeLine(0, 0, size.x, size.y, b);
-    // Set directly: setCursor would ask for the repaint that is under way.
-    cursor = {curPos - firstPos + 1, 0};
 }
+
+void TInputLine::placeCursor() { setCursor(curPos - firstPos + 1, 0); }
 
 void TInputLine::selectAll(Boolean enable) {
     selStart = 0;
     curPos = selEnd = enable ? textLength() : 0;
     anchor = 0;
     firstPos = std::max(0, curPos - size.x + 2);
-    drawView();
+    placeCursor();
 }
 
 void TInputLine::setState(ushort aState, Boolean enable) {
@@ -92,7 +91,7 @@ void TInputLine::handleEvent(TEvent& event) {
         handleMouse(event);
         clearEvent(event);
     } else if (event.what == evKeyDown && handleKey(event)) {
-        drawView();
+        placeCursor();
         clearEvent(event);
     }
 }
@@ -114,7 +113,7 @@ void TInputLine::handleMouse(TEvent& event) {
         do {
             if (canScroll(delta)) {
                 firstPos += delta;
-                drawView();
+                placeCursor();
             }
         } while (mouseEvent(event, evMouseAuto));
     } else if (event.mouse.doubleClick) {
@@ -130,7 +129,7 @@ void TInputLine::handleMouse(TEvent& event) {
             curPos = mousePos(event);
             adjustSelectBlock();
             scrollToCursor();
-            drawView();
+            placeCursor();
         } while (mouseEvent(event, evMouseMove | evMouseAuto));
     }
 }
@@ -261,5 +260,6 @@ void* TInputLine::read(ipstream& is) {
     selEnd = std::min(selEnd, len);
     selStart = std::min(selStart, selEnd);
     anchor = selStart;
+    placeCursor();
     return this;
 }

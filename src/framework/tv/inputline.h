@@ -52,6 +52,8 @@ private:
     void insertChar(char c);
     void adjustSelectBlock();
     void scrollToCursor();
+    // Puts the view's cursor on curPos; every change of the text's place ends here.
+    void placeCursor();
     int prevWord(int pos) const;
     int nextWord(int pos) const;
 

@@ -5,10 +5,6 @@
 
 #include <cctype>
 
-namespace {
-constexpr uchar labelAttr = 0x70, labelLitAttr = 0x7F, labelHotAttr = 0x7E;
-}
-
 TLabel::TLabel(const TRect& bounds, const char* aText, TView* aLink)
     : TStaticText(bounds, aText), link(aLink) {
     options |= ofPreProcess | ofPostProcess;
@@ -21,10 +17,10 @@ void TLabel::shutDown() {
 }
 
 void TLabel::draw() {
-    uchar attr = light ? labelLitAttr : labelAttr;
+    uchar attr = light ? palette::label::lit : palette::label::normal;
     TDrawBuffer b;
     b.moveChar(0, ' ', attr, size.x);
-    b.moveCStr(1, text.c_str(), ushort(labelHotAttr << 8 | attr));
+    b.moveCStr(1, text.c_str(), hotColors(palette::label::hot, attr));
     writeLine(0, 0, size.x, 1, b);
 }
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 namespace {
-constexpr uchar normalAttr = 0x30, focusedAttr = 0x2F, selectedAttr = 0x3E, dividerAttr = 0x31;
 constexpr char dividerChar = '\xB3';
 constexpr const char* emptyText = "<empty>";
 } // namespace
@@ -43,6 +42,13 @@ void TListViewer::changeBounds(const TRect& bounds) {
     TView::changeBounds(bounds);
     if (hScrollBar != nullptr)
         hScrollBar->setStep(size.x / numCols, hScrollBar->arStep);
+    placeCursor();
+}
+
+void TListViewer::placeCursor() {
+    int shown = focused - topItem;
+    if (size.y > 0 && shown >= 0 && shown < size.y * numCols)
+        setCursor(shown / size.y * colWidth() + 1, shown % size.y);
 }
 
 Boolean TListViewer::activeAndSelected() const { return getState(sfSelected | sfActive); }
@@ -58,22 +64,20 @@ void TListViewer::draw() {
         for (int j = 0; j < numCols; j++) {
             int item = j * size.y + i + topItem;
             int curCol = j * width;
-            uchar color = normalAttr;
-            if (active && item == focused && range > 0) {
-                color = focusedAttr;
-                cursor = {curCol + 1, i};
-            } else if (item < range && isSelected(short(item))) {
-                color = selectedAttr;
-            }
+            uchar color = palette::listViewer::normal;
+            if (active && item == focused && range > 0)
+                color = palette::listViewer::focused;
+            else if (item < range && isSelected(short(item)))
+                color = palette::listViewer::selected;
             b.moveChar(curCol, ' ', color, width);
             if (item < range) {
                 getText(text.data(), short(item), textMax);
                 if (int(std::strlen(text.data())) > indent)
                     b.moveBuf(curCol + 1, text.data() + indent, color, width - 2);
             } else if (i == 0 && j == 0) {
-                b.moveStr(curCol + 1, emptyText, normalAttr);
+                b.moveStr(curCol + 1, emptyText, palette::listViewer::normal);
             }
-            b.moveChar(curCol + width - 1, dividerChar, dividerAttr, 1);
+            b.moveChar(curCol + width - 1, dividerChar, palette::listViewer::divider, 1);
         }
         writeLine(0, i, size.x, 1, b);
     }
@@ -97,6 +101,7 @@ void TListViewer::focusItem(short item) {
     else if (item >= topItem + rows * numCols)
         topItem = numCols == 1 ? short(item - rows + 1)
                                : short(item - item % rows - rows * (numCols - 1));
+    placeCursor();
 }
 
 void TListViewer::focusItemNum(short item) {
@@ -110,20 +115,13 @@ void TListViewer::setRange(short aRange) {
         focused = std::max<short>(short(range - 1), 0);
     if (vScrollBar != nullptr)
         vScrollBar->setParams(focused, 0, range - 1, vScrollBar->pgStep, vScrollBar->arStep);
-    drawView();
+    placeCursor();
 }
 
 void TListViewer::setState(ushort aState, Boolean enable) {
     TView::setState(aState, enable);
     if ((aState & (sfSelected | sfActive | sfVisible)) != 0) {
-        Boolean barsShown = getState(sfActive | sfVisible);
-        for (TScrollBar* bar : {hScrollBar, vScrollBar})
-            if (bar != nullptr) {
-                if (barsShown)
-                    bar->show();
-                else
-                    bar->hide();
-            }
+        showScrollBars(*this, hScrollBar, vScrollBar);
         drawView();
     }
 }
@@ -137,9 +135,7 @@ void TListViewer::handleEvent(TEvent& event) {
     if (event.what == evMouseDown) {
         trackMouse(event);
     } else if (event.what == evMouseWheel) {
-        for (TScrollBar* bar : {vScrollBar, hScrollBar})
-            if (bar != nullptr && bar->wheel(event))
-                break;
+        wheelScrollBars(event, hScrollBar, vScrollBar);
     } else if (event.what == evKeyDown) {
         handleKey(event);
     } else if (event.what == evBroadcast && (options & ofSelectable) != 0) {

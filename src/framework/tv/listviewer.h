@@ -38,6 +38,8 @@ public:
 private:
     Boolean activeAndSelected() const;
     int colWidth() const { return size.x / numCols + 1; }
+    // Puts the view's cursor on the focused item while it is in view.
+    void placeCursor();
     short itemAt(TPoint local) const;
     void trackMouse(TEvent& event);
     void handleKey(TEvent& event);

@@ -8,7 +8,6 @@
 #include <vector>
 
 namespace {
-constexpr uchar textAttr = 0x30, selectAttr = 0x2F;
 // The record's size must fit its 16-bit count: the length word and the buffer.
 constexpr int maxBufSize = 0xFFFF - 2;
 } // namespace
@@ -151,6 +150,7 @@ void* TMemo::read(ipstream& is) {
     }
     curPtr = selStart = selEnd = anchor = 0;
     delta = {0, 0};
+    placeCursor();
     return this;
 }
 
@@ -182,7 +182,7 @@ void TMemo::setData(void* rec) {
     curPtr = selStart = selEnd = anchor = 0;
     delta = {0, 0};
     updateScrollBars();
-    drawView();
+    placeCursor();
 }
 
 void TMemo::draw() {
@@ -190,7 +190,7 @@ void TMemo::draw() {
     Boolean more = buffer.lineOf(start) == delta.y;
     for (int y = 0; y < size.y; y++) {
         TDrawBuffer b;
-        b.moveChar(0, ' ', textAttr, size.x);
+        b.moveChar(0, ' ', palette::memo::text, size.x);
         if (more) {
             int end = buffer.lineEnd(start);
             for (int x = 0; x < size.x; x++) {
@@ -199,31 +199,23 @@ void TMemo::draw() {
                 if (p >= end) {
                     // A selected line break carries the selection to the end of the row.
                     if (end >= selStart && end < selEnd)
-                        b.moveChar(x, 0, selectAttr, size.x - x);
+                        b.moveChar(x, 0, palette::memo::selection, size.x - x);
                     break;
                 }
-                b.moveChar(x, buffer.at(p), selected ? selectAttr : textAttr, 1);
+                b.moveChar(x, buffer.at(p),
+                           selected ? palette::memo::selection : palette::memo::text, 1);
             }
             more = end < buffer.length();
             start = buffer.nextLineStart(start);
         }
         writeLine(0, y, size.x, 1, b);
     }
-    cursor = {curPtr - buffer.lineStart(curPtr) - delta.x, buffer.lineOf(curPtr) - delta.y};
 }
 
 void TMemo::setState(ushort aState, Boolean enable) {
     TView::setState(aState, enable);
-    if ((aState & (sfActive | sfVisible)) != 0) {
-        Boolean barsShown = getState(sfActive | sfVisible);
-        for (TScrollBar* bar : {hScrollBar, vScrollBar})
-            if (bar != nullptr) {
-                if (barsShown)
-                    bar->show();
-                else
-                    bar->hide();
-            }
-    }
+    if ((aState & (sfActive | sfVisible)) != 0)
+        showScrollBars(*this, hScrollBar, vScrollBar);
 }
 
 void TMemo::changeBounds(const TRect& bounds) {
@@ -237,9 +229,7 @@ void TMemo::handleEvent(TEvent& event) {
         handleMouse(event);
         clearEvent(event);
     } else if (event.what == evMouseWheel) {
-        for (TScrollBar* bar : {vScrollBar, hScrollBar})
-            if (bar != nullptr && bar->wheel(event))
-                break;
+        wheelScrollBars(event, hScrollBar, vScrollBar);
     } else if (event.what == evKeyDown) {
         if (handleKey(event)) {
             trackCursor();
@@ -254,7 +244,7 @@ void TMemo::handleEvent(TEvent& event) {
             delta.y = vScrollBar->value;
         else
             return;
-        drawView();
+        placeCursor();
     }
 }
 
@@ -353,6 +343,11 @@ void TMemo::trackCursor() {
     delta.x = std::max({std::min(delta.x, col), col - size.x + 1, 0});
     delta.y = std::max({std::min(delta.y, line), line - size.y + 1, 0});
     updateScrollBars();
+    placeCursor();
+}
+
+void TMemo::placeCursor() {
+    setCursor(curPtr - buffer.lineStart(curPtr) - delta.x, buffer.lineOf(curPtr) - delta.y);
 }
 
 void TMemo::updateScrollBars() {

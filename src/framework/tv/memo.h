@@ -97,6 +97,8 @@ private:
     void deleteRange(int from, int to);
     void typeChar(char c);
     void trackCursor();
+    // Puts the view's cursor on curPtr; every change of curPtr or delta ends here.
+    void placeCursor();
     void updateScrollBars();
 
     TTextBuffer buffer;

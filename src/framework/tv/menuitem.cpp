@@ -1,5 +1,6 @@
 #include "tv/menus.h"
 
+#include "tv/chain.h"
 #include "tv/newstr.h"
 
 TMenuItem::TMenuItem(const char* aName, ushort aCommand, ushort aKeyCode, ushort aHelpCtx,
@@ -18,49 +19,31 @@ TMenuItem::~TMenuItem() {
     delete subMenu;
 }
 
-void TMenuItem::append(TMenuItem* aNext) {
-    TMenuItem* item = this;
-    while (item->next != nullptr)
-        item = item->next;
-    item->next = aNext;
-}
-
 TMenuItem& newLine() { return *new TMenuItem(nullptr, ushort(0), ushort(0)); }
 
 TSubMenu::TSubMenu(const char* nm, ushort key, ushort helpCtx)
     : TMenuItem(nm, key, new TMenu(), helpCtx) {}
 
-TMenu::~TMenu() {
-    while (items != nullptr) {
-        TMenuItem* item = items;
-        items = items->next;
-        delete item;
-    }
-}
+TMenu::~TMenu() { deleteChain(items); }
 
 TSubMenu& operator+(TSubMenu& s, TMenuItem& i) {
     // The item goes to the last submenu of the chain.
-    TMenuItem* sub = &s;
-    while (sub->next != nullptr)
-        sub = sub->next;
+    TMenuItem* sub = lastLink<TMenuItem>(&s);
     if (sub->subMenu == nullptr)
         sub->subMenu = new TMenu();
     TMenu* menu = sub->subMenu;
-    if (menu->items == nullptr) {
-        menu->items = &i;
+    if (menu->items == nullptr)
         menu->deflt = &i;
-    } else {
-        menu->items->append(&i);
-    }
+    appendChain(menu->items, &i);
     return s;
 }
 
 TSubMenu& operator+(TSubMenu& s1, TSubMenu& s2) {
-    s1.append(&s2);
+    appendChain(s1.next, &s2);
     return s1;
 }
 
 TMenuItem& operator+(TMenuItem& i1, TMenuItem& i2) {
-    i1.append(&i2);
+    appendChain(i1.next, &i2);
     return i1;
 }

@@ -19,8 +19,6 @@ public:
     TMenuItem(const TMenuItem&) = delete;
     TMenuItem& operator=(const TMenuItem&) = delete;
 
-    void append(TMenuItem* aNext);
-
     TMenuItem* next;
     const char* name; // null for a separator line
     ushort command;

@@ -6,17 +6,8 @@
 #include <memory>
 
 namespace {
-// Hot letter in the high byte, the rest in the low byte, as moveCStr takes them.
-constexpr ushort cNormal = 0x7470, cNormDisabled = 0x7878, cSelect = 0x2420, cSelDisabled = 0x2828;
-
 // The box's frame, five cells to a row kind: top 0, bottom 5, item 10, separator 15.
 const char frameChars[] = " \xDA\xC4\xBF  \xC0\xC4\xD9  \xB3 \xB3  \xC3\xC4\xB4 ";
-
-ushort itemColor(const TMenuItem* p, bool selected) {
-    if (p->disabled)
-        return selected ? cSelDisabled : cNormDisabled;
-    return selected ? cSelect : cNormal;
-}
 
 // Hot letters match without regard to case; only ASCII letters have a case here.
 char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
@@ -387,7 +378,7 @@ TMenuBar::~TMenuBar() { delete menu; }
 
 void TMenuBar::draw() {
     TDrawBuffer b;
-    b.moveChar(0, ' ', uchar(cNormal), size.x);
+    b.moveChar(0, ' ', palette::menu::normal, size.x);
     if (menu != nullptr) {
         int x = 1;
         for (TMenuItem* p = menu->items; p != nullptr; p = p->next) {
@@ -395,7 +386,7 @@ void TMenuBar::draw() {
                 continue;
             int l = cstrlen(p->name);
             if (x + l < size.x) {
-                ushort color = itemColor(p, p == current);
+                ushort color = palette::menu::item(!p->disabled, p == current);
                 b.moveChar(x, ' ', uchar(color), 1);
                 b.moveCStr(x + 1, p->name, color);
                 b.moveChar(x + l + 1, ' ', uchar(color), 1);
@@ -425,22 +416,22 @@ TMenuBox::TMenuBox(const TRect& bounds, TMenu* aMenu, TMenuView* aParentMenu)
 }
 
 void TMenuBox::frameLine(TDrawBuffer& b, int n, ushort color) {
-    b.moveBuf(0, &frameChars[n], uchar(cNormal), 2);
+    b.moveBuf(0, &frameChars[n], palette::menu::normal, 2);
     b.moveChar(2, frameChars[n + 2], uchar(color), size.x - 4);
-    b.moveBuf(size.x - 2, &frameChars[n + 3], uchar(cNormal), 2);
+    b.moveBuf(size.x - 2, &frameChars[n + 3], palette::menu::normal, 2);
 }
 
 void TMenuBox::draw() {
     TDrawBuffer b;
     int y = 0;
-    frameLine(b, 0, cNormal);
+    frameLine(b, 0, palette::menu::normal);
     writeLine(0, y++, size.x, 1, b);
     if (menu != nullptr)
         for (TMenuItem* p = menu->items; p != nullptr; p = p->next) {
             if (p->name == nullptr) {
-                frameLine(b, 15, cNormal);
+                frameLine(b, 15, palette::menu::normal);
             } else {
-                ushort color = itemColor(p, p == current);
+                ushort color = palette::menu::item(!p->disabled, p == current);
                 frameLine(b, 10, color);
                 b.moveCStr(3, p->name, color);
                 if (p->subMenu != nullptr)
@@ -450,7 +441,7 @@ void TMenuBox::draw() {
             }
             writeLine(0, y++, size.x, 1, b);
         }
-    frameLine(b, 5, cNormal);
+    frameLine(b, 5, palette::menu::normal);
     writeLine(0, y, size.x, 1, b);
 }
 

@@ -32,8 +32,8 @@ public:
     virtual void idle();
     virtual void outOfMemory();
     virtual void run();
-    // Refuses (and destroys) a null view, one that is not valid(cmValid), or any view
-    // when memory is low; otherwise returns the view.
+    // Refuses (and destroys) a null view or one that is not valid(cmValid), such as a view
+    // whose buffer could not be allocated; otherwise returns the view.
     TView* validView(TView* p);
     // Called in the event loop when the terminal asked the program to stop (SIGHUP,
     // SIGTERM). The default restores the terminal and ends the process.

@@ -1,6 +1,6 @@
 #include "tv/screen.h"
 
-#include "tv/group.h"
+#include "tv/views.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,30 +14,7 @@ bool TScreen::dirty = true;
 bool TScreen::frontValid = false;
 
 namespace {
-const TCell blank{' ', 0x07};
-
-// The focused view that shows a cursor, if its cursor cell is not covered.
-bool findCursor(TView* root, TPoint& where) {
-    TView* v = root;
-    while (auto* g = dynamic_cast<TGroup*>(v)) {
-        if (g->current == nullptr)
-            return false;
-        v = g->current;
-    }
-    if ((v->state & (sfCursorVis | sfFocused)) != (sfCursorVis | sfFocused) || !v->exposed())
-        return false;
-    if (!v->getClipRect().contains(v->cursor))
-        return false;
-    where = v->makeGlobal(v->cursor);
-    // A view inserted later than the cursor's view or one of its owners lies on top of it.
-    for (TView* p = v; p->owner != nullptr; p = p->owner) {
-        TView* above = p->nextView();
-        for (; above != nullptr; above = above->nextView())
-            if ((above->state & sfVisible) != 0 && above->mouseInView(where))
-                return false;
-    }
-    return true;
-}
+const TCell blank{' ', palette::screen};
 } // namespace
 
 void TScreen::install(std::unique_ptr<TTerminal> terminal) {
@@ -84,12 +61,9 @@ bool TScreen::adaptSize() {
 void TScreen::update(TView* root) {
     if (!term || !dirty)
         return;
+    dirty = false;
     std::fill(back.begin(), back.end(), blank);
     root->paint();
-    // Views that move their cursor while they draw ask for a repaint that this one covers.
-    dirty = false;
-    TPoint where;
-    bool visible = findCursor(root, where);
     for (int y = 0; y < screenSize.y; y++) {
         const TCell* row = &back[size_t(y) * screenSize.x];
         const TCell* shown = &front[size_t(y) * screenSize.x];
@@ -107,7 +81,7 @@ void TScreen::update(TView* root) {
     }
     front = back;
     frontValid = true;
-    term->setCursor(where, visible);
+    root->resetCursor();
     term->flush();
 }
 
@@ -131,7 +105,12 @@ void TScreen::putCells(int x, int y, const TCell* cells, int count, const TRect&
 void TScreen::shadeCell(int x, int y, const TRect& clip) {
     if (x < 0 || y < 0 || x >= screenSize.x || y >= screenSize.y || !clip.contains({x, y}))
         return;
-    back[size_t(y) * screenSize.x + x].attr = shadowAttr;
+    back[size_t(y) * screenSize.x + x].attr = palette::shadow;
+}
+
+void TScreen::setCursor(TPoint where, bool visible) {
+    if (term)
+        term->setCursor(where, visible);
 }
 
 TCell TScreen::cellAt(int x, int y) {

@@ -37,6 +37,8 @@ public:
     // Writing into the back buffer, clipped to clip (screen coordinates).
     static void putCells(int x, int y, const TCell* cells, int count, const TRect& clip);
     static void shadeCell(int x, int y, const TRect& clip);
+    // Where the terminal shows its cursor after this update (screen coordinates).
+    static void setCursor(TPoint where, bool visible);
     static TCell cellAt(int x, int y);
 
 private:

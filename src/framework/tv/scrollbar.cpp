@@ -5,7 +5,6 @@
 #include <algorithm>
 
 namespace {
-constexpr uchar barAttr = 0x13;
 constexpr char vChars[] = {'\x1E', '\x1F'};
 constexpr char hChars[] = {'\x11', '\x10'};
 constexpr char trackChar = '\xB1';
@@ -44,10 +43,10 @@ void TScrollBar::draw() {
                  : i == thumb ? thumbChar
                               : trackChar;
         if (vertical()) {
-            b.moveChar(0, c, barAttr, 1);
+            b.moveChar(0, c, palette::scrollBar, 1);
             writeLine(0, i, 1, 1, b);
         } else {
-            b.moveChar(i, c, barAttr, 1);
+            b.moveChar(i, c, palette::scrollBar, 1);
         }
     }
     if (!vertical())
@@ -124,6 +123,23 @@ void TScrollBar::handleEvent(TEvent& event) {
         } while (mouseEvent(event, evMouseAuto));
     }
     clearEvent(event);
+}
+
+void showScrollBars(const TView& scrolled, TScrollBar* hBar, TScrollBar* vBar) {
+    Boolean shown = scrolled.getState(sfActive | sfVisible);
+    for (TScrollBar* bar : {hBar, vBar})
+        if (bar != nullptr) {
+            if (shown)
+                bar->show();
+            else
+                bar->hide();
+        }
+}
+
+void wheelScrollBars(TEvent& event, TScrollBar* hBar, TScrollBar* vBar) {
+    for (TScrollBar* bar : {vBar, hBar})
+        if (bar != nullptr && bar->wheel(event))
+            return;
 }
 
 void TScrollBar::trackThumb(TEvent& event) {

@@ -41,3 +41,9 @@ private:
     int arrowStep(int part) const;
     void trackThumb(TEvent& event);
 };
+
+// The bars of a list or memo; either may be null. They show while the view they scroll is
+// active and visible, and hide otherwise.
+void showScrollBars(const TView& scrolled, TScrollBar* hBar, TScrollBar* vBar);
+// A wheel notch over the scrolled view goes to the bar of its direction.
+void wheelScrollBars(TEvent& event, TScrollBar* hBar, TScrollBar* vBar);

@@ -1,14 +1,10 @@
 #include "tv/statusline.h"
 
+#include "tv/chain.h"
 #include "tv/newstr.h"
 #include "tv/program.h"
 
 #include <cstring>
-
-namespace {
-// Hot letter in the high byte, the rest in the low byte, as moveCStr takes them.
-constexpr ushort cNormal = 0x7470, cNormDisabled = 0x7878, cSelect = 0x2420, cSelDisabled = 0x2828;
-} // namespace
 
 TStatusItem::TStatusItem(const char* aText, ushort key, ushort cmd, TStatusItem* aNext)
     : next(aNext), text(newStr(aText)), keyCode(key), command(cmd) {}
@@ -18,35 +14,16 @@ TStatusItem::~TStatusItem() { delete[] text; }
 TStatusDef::TStatusDef(ushort aMin, ushort aMax, TStatusItem* someItems, TStatusDef* aNext)
     : next(aNext), min(aMin), max(aMax), items(someItems) {}
 
-TStatusDef::~TStatusDef() {
-    while (items != nullptr) {
-        TStatusItem* item = items;
-        items = items->next;
-        delete item;
-    }
-}
+TStatusDef::~TStatusDef() { deleteChain(items); }
 
 TStatusDef& operator+(TStatusDef& s1, TStatusItem& s2) {
     // The item goes to the last definition of the chain.
-    TStatusDef* def = &s1;
-    while (def->next != nullptr)
-        def = def->next;
-    if (def->items == nullptr) {
-        def->items = &s2;
-    } else {
-        TStatusItem* item = def->items;
-        while (item->next != nullptr)
-            item = item->next;
-        item->next = &s2;
-    }
+    appendChain(lastLink(&s1)->items, &s2);
     return s1;
 }
 
 TStatusDef& operator+(TStatusDef& s1, TStatusDef& s2) {
-    TStatusDef* def = &s1;
-    while (def->next != nullptr)
-        def = def->next;
-    def->next = &s2;
+    appendChain(s1.next, &s2);
     return s1;
 }
 
@@ -58,26 +35,18 @@ TStatusLine::TStatusLine(const TRect& bounds, TStatusDef& aDefs)
     findItems();
 }
 
-TStatusLine::~TStatusLine() {
-    while (defs != nullptr) {
-        TStatusDef* def = defs;
-        defs = defs->next;
-        delete def;
-    }
-}
+TStatusLine::~TStatusLine() { deleteChain(defs); }
 
 void TStatusLine::draw() {
     TDrawBuffer b;
-    b.moveChar(0, ' ', uchar(cNormal), size.x);
+    b.moveChar(0, ' ', palette::menu::normal, size.x);
     int x = 0;
     for (TStatusItem* t = items; t != nullptr; t = t->next) {
         if (t->text == nullptr)
             continue;
         int l = cstrlen(t->text);
         if (x + l < size.x) {
-            bool selected = t == pressed;
-            ushort color = commandEnabled(t->command) ? (selected ? cSelect : cNormal)
-                                                      : (selected ? cSelDisabled : cNormDisabled);
+            ushort color = palette::menu::item(commandEnabled(t->command), t == pressed);
             b.moveChar(x, ' ', uchar(color), 1);
             b.moveCStr(x + 1, t->text, color);
             b.moveChar(x + l + 1, ' ', uchar(color), 1);

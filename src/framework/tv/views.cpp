@@ -8,7 +8,6 @@
 
 const char* const TView::name = "TView";
 
-// The view running modally at the moment, set by execView.
 TView* TheTopView = nullptr;
 
 TView::TView(const TRect& bounds) { setBounds(bounds); }
@@ -138,7 +137,7 @@ void TView::setData(void*) {}
 
 void TView::draw() {
     TDrawBuffer b;
-    b.moveChar(0, ' ', 0x07, size.x);
+    b.moveChar(0, ' ', palette::screen, size.x);
     writeLine(0, 0, size.x, size.y, b);
 }
 
@@ -204,6 +203,23 @@ void TView::writeStr(int x, int y, const char* str, uchar attr) {
 void TView::setCursor(int x, int y) {
     cursor = {x, y};
     drawView();
+}
+
+void TView::resetCursor() {
+    if ((state & (sfCursorVis | sfFocused)) != (sfCursorVis | sfFocused) || !exposed() ||
+        !getClipRect().contains(cursor)) {
+        TScreen::setCursor({0, 0}, false);
+        return;
+    }
+    TPoint where = makeGlobal(cursor);
+    // A view inserted later than this one or one of its owners lies on top of it.
+    for (const TView* p = this; p->owner != nullptr; p = p->owner)
+        for (const TView* above = p->nextView(); above != nullptr; above = above->nextView())
+            if ((above->state & sfVisible) != 0 && above->mouseInView(where)) {
+                TScreen::setCursor(where, false);
+                return;
+            }
+    TScreen::setCursor(where, true);
 }
 
 void TView::showCursor() { setState(sfCursorVis, True); }

@@ -25,9 +25,6 @@ constexpr uchar gfGrowLoX = 0x01, gfGrowLoY = 0x02, gfGrowHiX = 0x04, gfGrowHiY 
 constexpr uchar dmDragMove = 0x01, dmDragGrow = 0x02, dmLimitLoX = 0x10, dmLimitLoY = 0x20,
                 dmLimitHiX = 0x40, dmLimitHiY = 0x80, dmLimitAll = 0xF0;
 
-// The attribute of a shadowed cell
-constexpr uchar shadowAttr = 0x08;
-
 class TGroup;
 
 class TView : public TObject, public TStreamable {
@@ -78,8 +75,10 @@ public:
     void writeChar(int x, int y, char c, uchar attr, int count);
     void writeStr(int x, int y, const char* str, uchar attr);
 
-    // Cursor
+    // Cursor. A view moves its cursor with setCursor whenever what it shows moves it; after
+    // painting, the screen asks resetCursor to show the focused view's cursor or hide it.
     void setCursor(int x, int y);
+    virtual void resetCursor();
     void showCursor();
     void hideCursor();
     void normalCursor();
@@ -138,6 +137,9 @@ protected:
     void* read(ipstream& is) override;
     void write(opstream& os) override;
 };
+
+// The view running modally at the moment, set by execView.
+extern TView* TheTopView;
 
 // Sends an event straight to a view; returns the infoPtr of whoever cleared it, else null.
 void* message(TView* receiver, ushort what, ushort command, void* infoPtr);
