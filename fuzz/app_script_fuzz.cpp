@@ -211,7 +211,7 @@ void checkSaved(int series, const std::vector<Image>& records) {
 }
 
 // The program with its commands watched: every save checked, the list checked after each
-// command.
+// command (not while one runs).
 class TWatchedVektaris : public TVektaris {
 public:
     TWatchedVektaris()
@@ -224,12 +224,15 @@ public:
         const std::vector<Image> before = saves ? imagesOf(strt) : std::vector<Image>();
         if (command == ChangeEpisode)
             editedInPlace = true;
+        flowsRunning++;
         TVektaris::handleEvent(event);
+        flowsRunning--;
         if (saves && Last_Load != Series_Load::part_of_the_file)
             checkSaved(series, before);
         if (command == LoadDB)
             editedInPlace = false;
-        checkList();
+        if (flowsRunning == 0)
+            checkList();
     }
 
     void checkList() const {
@@ -248,6 +251,9 @@ public:
 
     // Set once a record may have been renumbered in place, until the next load.
     bool editedInPlace = false;
+    // Events handled inside a command, such as the focus moving to an error box its dialog
+    // opens, come here while its flow is half done: the list is checked only between commands.
+    int flowsRunning = 0;
 };
 
 void removeFilesHere() {

@@ -10,19 +10,38 @@ void check(bool condition) {
         std::abort();
 }
 
+bool isButton(uchar buttons) { return buttons == mbLeftButton || buttons == mbRightButton; }
+
+bool isDirection(uchar wheel) {
+    return wheel == mwUp || wheel == mwDown || wheel == mwLeft || wheel == mwRight;
+}
+
+// A mouse event as the framework has it: the buttons held after it (none after a release),
+// a double click only on a left press, a wheel direction only on a wheel notch.
+bool isMouseEvent(const TEvent& e) {
+    const MouseEventType& m = e.mouse;
+    if (m.where.x < 0 || m.where.y < 0)
+        return false;
+    if (m.doubleClick && !(e.what == evMouseDown && m.buttons == mbLeftButton))
+        return false;
+    switch (e.what) {
+    case evMouseDown:
+    case evMouseMove: return isButton(m.buttons) && m.wheel == 0;
+    case evMouseUp: return m.buttons == 0 && m.wheel == 0;
+    case evMouseWheel: return m.buttons == 0 && isDirection(m.wheel);
+    default: return false;
+    }
+}
+
 // Takes what is ready; every event is one the framework knows, and no byte gives more than one.
 void drain(TInputDecoder& decoder, int64_t now, size_t& events) {
     TEvent e;
     while (decoder.next(e, now)) {
         events++;
-        if (e.what == evKeyDown) {
+        if (e.what == evKeyDown)
             check(e.keyDown.keyCode != 0);
-        } else {
-            check(e.what == evMouseDown || e.what == evMouseUp || e.what == evMouseMove);
-            check(e.mouse.where.x >= 0 && e.mouse.where.y >= 0);
-            check(e.mouse.buttons == 0 || e.mouse.buttons == mbLeftButton ||
-                  e.mouse.buttons == mbRightButton);
-        }
+        else
+            check(isMouseEvent(e));
     }
     check(e.what == evNothing);
 }
