@@ -1,6 +1,7 @@
 // A headless application on the memory terminal, for tests of views and flows.
 #pragma once
 
+#include "support/events.h"
 #include "support/screen_shot.h"
 #include "tv/platform/memory_terminal.h"
 #include "tv/program.h"
@@ -83,3 +84,14 @@ public:
     }
     std::vector<ScreenShot> shots;
 };
+
+// The key on which ShotOnF2 takes a picture, as one step of a script.
+inline TEvent shot() { return key(kbF2); }
+
+// Runs the events through the application, then takes a last picture, which also lets a
+// command that the last event posted arrive.
+template <class Base> void play(HeadlessApp<ShotOnF2<Base>>& h, const Events& events) {
+    script(h.term, events);
+    script(h.term, {shot()});
+    h.runScript();
+}

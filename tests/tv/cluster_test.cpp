@@ -6,9 +6,9 @@
 
 namespace {
 
-TSItem* speeds() {
+TSItem* greekNames() {
     return new TSItem(
-        "SP", new TSItem("LP", new TSItem("EP", new TSItem("CAV", new TSItem("CLV", nullptr)))));
+        "Mu", new TSItem("Nu", new TSItem("Xi", new TSItem("Phi", new TSItem("Chi", nullptr)))));
 }
 
 ushort dataOf(TCluster* c) {
@@ -32,8 +32,8 @@ public:
 
 class Cluster : public DialogFixture {
 protected:
-    // The speed boxes of the episode dialog (3 rows, 17 columns) after a field.
-    template <class T> T* build(TSItem* items = speeds(), TRect r = TRect(10, 5, 27, 8)) {
+    // Five boxes in 3 rows and 17 columns, after a field.
+    template <class T> T* build(TSItem* items = greekNames(), TRect r = TRect(10, 5, 27, 8)) {
         dialog->insert(field = new Field(TRect(2, 2, 8, 3)));
         T* c = new T(r, items);
         dialog->insert(c);
@@ -51,9 +51,9 @@ protected:
 TEST_F(Cluster, FillsColumnByColumnAsManyPerColumnAsRows) {
     auto* c = build<TCheckBoxes>();
     setDataOf(c, 0x0011);
-    EXPECT_EQ(h.text(c), " [X] SP  [ ] CAV \n"
-                         " [ ] LP  [X] CLV \n"
-                         " [ ] EP          ");
+    EXPECT_EQ(h.text(c), " [X] Mu  [ ] Phi \n"
+                         " [ ] Nu  [X] Chi \n"
+                         " [ ] Xi          ");
 }
 
 TEST_F(Cluster, AColumnStartsAfterTheLongestLabelOfTheOneBefore) {
@@ -64,11 +64,11 @@ TEST_F(Cluster, AColumnStartsAfterTheLongestLabelOfTheOneBefore) {
 }
 
 TEST_F(Cluster, AColumnStartingBeyondTheViewIsNotDrawn) {
-    auto* c = build<TCheckBoxes>(speeds(), TRect(10, 5, 18, 8));
-    EXPECT_EQ(row(c, 0), " [ ] SP ");
-    auto* clipped = new TCheckBoxes(TRect(30, 5, 40, 8), speeds());
+    auto* c = build<TCheckBoxes>(greekNames(), TRect(10, 5, 18, 8));
+    EXPECT_EQ(row(c, 0), " [ ] Mu ");
+    auto* clipped = new TCheckBoxes(TRect(30, 5, 40, 8), greekNames());
     dialog->insert(clipped);
-    EXPECT_EQ(row(clipped, 0), " [ ] SP  [");
+    EXPECT_EQ(row(clipped, 0), " [ ] Mu  [");
     EXPECT_EQ(attrAt(clipped, 10, 0), 0x70) << "nothing past the view's right edge";
 }
 
@@ -144,8 +144,8 @@ struct ColumnWalk {
 
 std::ostream& operator<<(std::ostream& os, const ColumnWalk& w) { return os << w.name; }
 
-TSItem* formats() {
-    return new TSItem("VHS", new TSItem("S-VHS", new TSItem("Beta", new TSItem("8mm", nullptr))));
+TSItem* colours() {
+    return new TSItem("Red", new TSItem("Green", new TSItem("Blue", new TSItem("Tan", nullptr))));
 }
 
 class ClusterColumnWalk : public Cluster, public ::testing::WithParamInterface<ColumnWalk> {};
@@ -164,13 +164,13 @@ TEST_P(ClusterColumnWalk, LeftAndRightMoveByAColumnAndWrapAtTheEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Walks, ClusterColumnWalk,
                          ::testing::Values(ColumnWalk{"OneColumn",
-                                                      formats,
+                                                      colours,
                                                       TRect(10, 5, 22, 9),
                                                       0,
                                                       {kbRight, kbRight, kbLeft, kbLeft},
                                                       {0, 0, 3, 2}},
                                            ColumnWalk{"TwoColumnsFromTheLastRow",
-                                                      speeds,
+                                                      greekNames,
                                                       TRect(10, 5, 27, 8),
                                                       2,
                                                       {kbRight, kbRight, kbRight, kbLeft, kbLeft},
@@ -189,7 +189,7 @@ TEST_F(Cluster, SpaceTogglesTheFocusedCheckBox) {
     key(kbDown);
     key(' ');
     EXPECT_EQ(dataOf(c), 0x0002);
-    EXPECT_EQ(row(c, 1), " [X] LP  [ ] CLV ");
+    EXPECT_EQ(row(c, 1), " [X] Nu  [ ] Chi ");
     key(' ');
     EXPECT_EQ(dataOf(c), 0);
 }
@@ -200,7 +200,7 @@ TEST_F(Cluster, SpaceMarksTheFocusedRadioButton) {
     key(kbUp);
     key(' ');
     EXPECT_EQ(dataOf(c), 1);
-    EXPECT_EQ(row(c, 1), " (•) LP  ( ) CLV ");
+    EXPECT_EQ(row(c, 1), " (•) Nu  ( ) Chi ");
 }
 
 TEST_F(Cluster, AltHotLetterFocusesAndPressesItsItem) {
@@ -251,11 +251,11 @@ TEST_F(Cluster, CheckBoxBitsThatNoBoxShowsPassThrough) {
 TEST_F(Cluster, RadioButtonsTakeTheMarkedIndexAndKeepAnUnknownOne) {
     auto* c = build<TRadioButtons>();
     setDataOf(c, 3);
-    EXPECT_EQ(row(c, 0), " ( ) SP  (•) CAV ");
+    EXPECT_EQ(row(c, 0), " ( ) Mu  (•) Phi ");
     expectCursorOn(c, 10, 0);
     setDataOf(c, 9);
     EXPECT_EQ(dataOf(c), 9);
-    EXPECT_EQ(row(c, 0), " ( ) SP  ( ) CAV ");
+    EXPECT_EQ(row(c, 0), " ( ) Mu  ( ) Phi ");
     expectCursorOn(c, 10, 0);
     EXPECT_EQ(c->dataSize(), 2);
 }

@@ -1,6 +1,4 @@
-#include "event_steps.h"
 #include "support/headless.h"
-#include "tv/cp437.h"
 #include "tv/desktop.h"
 #include "tv/menus.h"
 #include "tv/statusline.h"
@@ -39,41 +37,13 @@ TSubMenu& testMenus() {
            *new TMenuItem("~P~rint Results...", cmPrintResults, kbAltR, hcNoContext);
 }
 
-// The screen as it stood when a snapshot was taken.
-struct TScreenShot {
-    TPoint size;
-    std::vector<uchar> chars, attrs;
-
-    uchar ch(int x, int y) const { return chars[size_t(y * size.x + x)]; }
-    uchar attr(int x, int y) const { return attrs[size_t(y * size.x + x)]; }
-    std::string text(int x, int y, int w) const {
-        std::string s;
-        for (int i = x; i < x + w; i++)
-            s += cp437ToUtf8(ch(i, y));
-        return s;
-    }
-    // Where the first dropdown's top left corner is; {-1, -1} without one.
-    TPoint boxCorner() const {
-        for (int y = 0; y < size.y; y++)
-            for (int x = 0; x < size.x; x++)
-                if (ch(x, y) == 0xDA)
-                    return {x - 1, y};
-        return {-1, -1};
-    }
-};
-
-TScreenShot takeShot(TView* root) {
-    TScreen::invalidate();
-    TScreen::update(root);
-    auto* term = static_cast<TMemoryTerminal*>(TScreen::terminal());
-    TScreenShot shot;
-    shot.size = term->size();
-    for (int y = 0; y < shot.size.y; y++)
-        for (int x = 0; x < shot.size.x; x++) {
-            shot.chars.push_back(term->charAt(x, y));
-            shot.attrs.push_back(term->attrAt(x, y));
-        }
-    return shot;
+// Where the first dropdown's top left corner is; {-1, -1} without one.
+TPoint boxCorner(const ScreenShot& s) {
+    for (int y = 0; y < s.size().y; y++)
+        for (int x = 0; x < s.size().x; x++)
+            if (s.text(x, y, 1) == "┌")
+                return {x - 1, y};
+    return {-1, -1};
 }
 
 struct TPosted {
@@ -93,11 +63,6 @@ public:
         return new TMenuBar(r, testMenus());
     }
 
-    void getEvent(TEvent& event) override {
-        TApplication::getEvent(event);
-        if (event.what == evBroadcast && event.message.command == cmSnapshot)
-            shots.push_back(takeShot(this));
-    }
     void handleEvent(TEvent& event) override {
         if (event.what == evCommand)
             posted.push_back({event.message.command, event.message.infoPtr});
@@ -112,13 +77,17 @@ public:
     }
 
     std::vector<TPosted> posted;
-    std::vector<TScreenShot> shots;
 };
 
 // The same menus without a status line.
 class TMenuOnlyApp : public TMenuTestApp {
 public:
-    TMenuOnlyApp() : TProgInit(nullptr, &TMenuTestApp::initMenuBar, &TProgram::initDeskTop) {}
+    TMenuOnlyApp()
+        : TProgInit(&TMenuOnlyApp::initStatusLine, &TMenuTestApp::initMenuBar,
+                    &TProgram::initDeskTop) {}
+
+    // The program leaves out a part whose maker gives none.
+    static TStatusLine* initStatusLine(TRect) { return nullptr; }
 };
 
 // The number of characters in a UTF-8 text.
@@ -129,9 +98,9 @@ int glyphCount(const char* utf8) {
     return n;
 }
 
-bool barLit(const TScreenShot& s) {
-    for (int x = 0; x < s.size.x; x++)
-        if (s.attr(x, 0) != 0x70 && s.attr(x, 0) != 0x74)
+bool barLit(const ScreenShot& s) {
+    for (int x = 0; x < s.size().x; x++)
+        if (s.attrAt(x, 0) != 0x70 && s.attrAt(x, 0) != 0x74)
             return true;
     return false;
 }
@@ -169,7 +138,7 @@ TEST(MenuTree, PlusPutsEachItemUnderTheLastTitleAndCopiesTheTexts) {
 }
 
 TEST(MenuBar, ShowsTheTitlesFromColumnOneWithTheirHotLetters) {
-    HeadlessApp<TMenuTestApp> h;
+    HeadlessApp<ShotOnF2<TMenuTestApp>> h;
     EXPECT_EQ(h.line(0), "  ≡  Script  Element  Results" + std::string(51, ' '));
     EXPECT_EQ(h.term->charAt(2, 0), 0xF0);
 
@@ -185,7 +154,7 @@ TEST(MenuBar, ShowsTheTitlesFromColumnOneWithTheirHotLetters) {
 
 struct TDropdownCase {
     const char* name;
-    std::vector<TStep> open;
+    Events open;
     int titleX; // the title's blank before its name
     TPoint corner;
     std::vector<const char*> rows;
@@ -217,25 +186,22 @@ TEST(MenuBar, AltAndATitleLetterOpensItsDropdownUnderTheTitle) {
     };
     for (const TDropdownCase& c : cases) {
         SCOPED_TRACE(c.name);
-        HeadlessApp<TMenuTestApp> h;
-        std::vector<TStep> steps = c.open;
-        steps.push_back(shot());
-        steps.push_back(key(kbEsc));
-        play(h, steps);
+        HeadlessApp<ShotOnF2<TMenuTestApp>> h;
+        play(h, {c.open, shot(), key(kbEsc)});
 
         ASSERT_EQ(h.app->shots.size(), 2u);
-        const TScreenShot& open = h.app->shots[0];
-        EXPECT_EQ(open.boxCorner(), c.corner);
+        const ScreenShot& open = h.app->shots[0];
+        EXPECT_EQ(boxCorner(open), c.corner);
         int width = glyphCount(c.rows[0]);
         for (size_t i = 0; i < c.rows.size(); i++)
             EXPECT_EQ(open.text(c.corner.x, c.corner.y + int(i), width), c.rows[i]) << "row " << i;
         // The title is lit while its menu is open.
-        EXPECT_EQ(open.attr(c.titleX, 0), 0x20);
-        EXPECT_EQ(open.attr(c.titleX + 1, 0), 0x24);
+        EXPECT_EQ(open.attrAt(c.titleX, 0), 0x20);
+        EXPECT_EQ(open.attrAt(c.titleX + 1, 0), 0x24);
         EXPECT_TRUE(h.app->commands().empty());
 
-        const TScreenShot& closed = h.app->shots[1];
-        EXPECT_EQ(closed.boxCorner(), (TPoint{-1, -1}));
+        const ScreenShot& closed = h.app->shots[1];
+        EXPECT_EQ(boxCorner(closed), (TPoint{-1, -1}));
         EXPECT_FALSE(barLit(closed));
     }
 }
@@ -245,14 +211,14 @@ struct TCellCase {
     uchar attr;
 };
 
-void expectCells(const TScreenShot& s, const std::vector<TCellCase>& cells) {
+void expectCells(const ScreenShot& s, const std::vector<TCellCase>& cells) {
     for (const TCellCase& c : cells)
-        EXPECT_EQ(s.attr(c.x, c.y), c.attr) << "cell " << c.x << "," << c.y;
+        EXPECT_EQ(s.attrAt(c.x, c.y), c.attr) << "cell " << c.x << "," << c.y;
 }
 
 // The Script box spans columns 3 to 27 and rows 1 to 7; its items start at column 6.
 TEST(MenuBox, SelectionBarHotLettersAndShadowTakeTheMenuColours) {
-    HeadlessApp<TMenuTestApp> h;
+    HeadlessApp<ShotOnF2<TMenuTestApp>> h;
     play(h, {key(kbAltS), shot(), key(kbDown), key(kbDown), key(kbDown), shot(), key(kbEsc)});
     ASSERT_EQ(h.app->shots.size(), 3u);
 
@@ -282,7 +248,7 @@ TEST(MenuBox, SelectionBarHotLettersAndShadowTakeTheMenuColours) {
                                   {5, 8, 0x08},
                                   {29, 8, 0x08},
                                   {30, 4, 0x71}});
-    EXPECT_EQ(h.app->shots[0].ch(28, 2), 0xB0);
+    EXPECT_EQ(h.app->shots[0].text(28, 2, 1), "░");
 
     SCOPED_TRACE("Down three times: over the separator onto Exit");
     expectCells(h.app->shots[1], {{6, 2, 0x74},
@@ -297,7 +263,7 @@ TEST(MenuBox, SelectionBarHotLettersAndShadowTakeTheMenuColours) {
 }
 
 TEST(MenuBox, DisabledItemsAndTitlesAreGreyAndCannotBeChosen) {
-    HeadlessApp<TMenuTestApp> h;
+    HeadlessApp<ShotOnF2<TMenuTestApp>> h;
     TMenuItem* script = TProgram::menuBar->menu->items->next;
     TMenuItem* element = script->next;
     TMenuItem* load = script->subMenu->items->next;
@@ -316,7 +282,7 @@ TEST(MenuBox, DisabledItemsAndTitlesAreGreyAndCannotBeChosen) {
 
 struct TCommandCase {
     const char* name;
-    std::vector<TStep> steps;
+    Events steps;
     std::vector<ushort> commands;
 };
 
@@ -369,26 +335,26 @@ TEST(MenuBar, KeyboardChoosesItemsAndClosesTheMenu) {
     };
     for (const TCommandCase& c : cases) {
         SCOPED_TRACE(c.name);
-        HeadlessApp<TMenuTestApp> h;
+        HeadlessApp<ShotOnF2<TMenuTestApp>> h;
         play(h, c.steps);
         EXPECT_EQ(h.app->commands(), c.commands);
         ASSERT_FALSE(h.app->shots.empty());
-        EXPECT_EQ(h.app->shots.back().boxCorner(), (TPoint{-1, -1}));
+        EXPECT_EQ(boxCorner(h.app->shots.back()), (TPoint{-1, -1}));
         EXPECT_FALSE(barLit(h.app->shots.back()));
     }
 }
 
 TEST(MenuBar, F10LightsTheFirstTitleWithoutOpeningIt) {
-    HeadlessApp<TMenuTestApp> h;
+    HeadlessApp<ShotOnF2<TMenuTestApp>> h;
     play(h, {key(kbF10), shot(), key(kbRight), shot(), key(kbDown), shot(), key(kbEsc)});
     ASSERT_EQ(h.app->shots.size(), 4u);
     expectCells(
         h.app->shots[0],
         {{0, 0, 0x70}, {1, 0, 0x20}, {2, 0, 0x24}, {3, 0, 0x20}, {4, 0, 0x70}, {scriptX, 0, 0x74}});
-    EXPECT_EQ(h.app->shots[0].boxCorner(), (TPoint{-1, -1}));
+    EXPECT_EQ(boxCorner(h.app->shots[0]), (TPoint{-1, -1}));
     expectCells(h.app->shots[1], {{1, 0, 0x70}, {2, 0, 0x74}, {4, 0, 0x20}, {scriptX, 0, 0x24}});
-    EXPECT_EQ(h.app->shots[1].boxCorner(), (TPoint{-1, -1}));
-    EXPECT_EQ(h.app->shots[2].boxCorner(), (TPoint{3, 1}));
+    EXPECT_EQ(boxCorner(h.app->shots[1]), (TPoint{-1, -1}));
+    EXPECT_EQ(boxCorner(h.app->shots[2]), (TPoint{3, 1}));
 }
 
 TEST(MenuBar, ItemKeysPostTheirCommandsUnlessATitleHasTheLetter) {
@@ -414,26 +380,26 @@ TEST(MenuBar, ItemKeysPostTheirCommandsUnlessATitleHasTheLetter) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "key 0x" << std::hex << c.keyCode);
-        HeadlessApp<TMenuTestApp> h;
+        HeadlessApp<ShotOnF2<TMenuTestApp>> h;
         play(h, {key(c.keyCode), shot(), key(kbEsc)});
         EXPECT_EQ(h.app->commands(), c.commands);
         for (const TPosted& p : h.app->posted)
             EXPECT_EQ(p.infoPtr, nullptr);
         ASSERT_FALSE(h.app->shots.empty());
-        EXPECT_EQ(h.app->shots[0].boxCorner(), c.opened);
+        EXPECT_EQ(boxCorner(h.app->shots[0]), c.opened);
     }
 }
 
 TEST(MenuBar, AltXQuitsThroughTheStatusLineAndThroughTheExitItemAlone) {
     {
         SCOPED_TRACE("status line and menu bar");
-        HeadlessApp<TMenuTestApp> h;
+        HeadlessApp<ShotOnF2<TMenuTestApp>> h;
         play(h, {key(kbAltX)});
         EXPECT_EQ(h.app->commands(), std::vector<ushort>{cmQuit});
     }
     {
         SCOPED_TRACE("menu bar alone");
-        HeadlessApp<TMenuOnlyApp> h;
+        HeadlessApp<ShotOnF2<TMenuOnlyApp>> h;
         ASSERT_EQ(TProgram::statusLine, nullptr);
         play(h, {key(kbAltX)});
         ASSERT_EQ(h.app->posted.size(), 1u);
@@ -445,7 +411,7 @@ TEST(MenuBar, AltXQuitsThroughTheStatusLineAndThroughTheExitItemAlone) {
 TEST(MenuBar, MouseOpensTitlesAndPicksItemsOnRelease) {
     struct {
         const char* name;
-        std::vector<TStep> steps;
+        Events steps;
         std::vector<ushort> commands;
         TPoint firstShotBox;
     } cases[] = {
@@ -504,12 +470,12 @@ TEST(MenuBar, MouseOpensTitlesAndPicksItemsOnRelease) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        HeadlessApp<TMenuTestApp> h;
+        HeadlessApp<ShotOnF2<TMenuTestApp>> h;
         play(h, c.steps);
         EXPECT_EQ(h.app->commands(), c.commands);
         ASSERT_GE(h.app->shots.size(), 2u);
-        EXPECT_EQ(h.app->shots[0].boxCorner(), c.firstShotBox);
-        EXPECT_EQ(h.app->shots.back().boxCorner(), (TPoint{-1, -1}));
+        EXPECT_EQ(boxCorner(h.app->shots[0]), c.firstShotBox);
+        EXPECT_EQ(boxCorner(h.app->shots.back()), (TPoint{-1, -1}));
         EXPECT_FALSE(barLit(h.app->shots.back()));
     }
 }
@@ -527,7 +493,7 @@ public:
 };
 
 TEST(MenuBar, AModalDialogDoesNotGetTheMenuKeys) {
-    HeadlessApp<TMenuTestApp> h;
+    HeadlessApp<ShotOnF2<TMenuTestApp>> h;
     auto* dialog = new TRecordingDialog();
     script(h.term, {key(kbAltA), key(kbAltP), key(kbAltS), key(kbAltSpace), key(kbF10), shot(),
                     key(kbEsc)});
@@ -542,7 +508,7 @@ TEST(MenuBar, AModalDialogDoesNotGetTheMenuKeys) {
     EXPECT_TRUE(h.app->commands().empty());
     ASSERT_EQ(h.app->shots.size(), 2u);
     EXPECT_FALSE(barLit(h.app->shots[0]));
-    EXPECT_EQ(h.app->shots[0].ch(4, 1), 0xB0);
+    EXPECT_EQ(h.app->shots[0].text(4, 1, 1), "░");
 }
 
 TEST(MenuBox, MovesLeftOrUpToFitTheScreen) {
@@ -559,44 +525,46 @@ TEST(MenuBox, MovesLeftOrUpToFitTheScreen) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.width << "x" << c.height << " key 0x" << std::hex << c.keyCode);
-        HeadlessApp<TMenuTestApp> h(c.width, c.height);
+        HeadlessApp<ShotOnF2<TMenuTestApp>> h(c.width, c.height);
         play(h, {key(c.keyCode), shot(), key(kbEsc)});
         ASSERT_FALSE(h.app->shots.empty());
-        EXPECT_EQ(h.app->shots[0].boxCorner(), c.corner);
+        EXPECT_EQ(boxCorner(h.app->shots[0]), c.corner);
     }
 }
 
 TEST(MenuBar, GrowsWithTheScreenWidth) {
-    HeadlessApp<TMenuTestApp> h;
+    HeadlessApp<ShotOnF2<TMenuTestApp>> h;
     h.term->resize(100, 30);
     play(h, {});
     EXPECT_EQ(TProgram::menuBar->size.x, 100);
     EXPECT_EQ(TProgram::menuBar->size.y, 1);
     EXPECT_EQ(h.term->attrAt(99, 0), 0x70);
     play(h, {key(kbAltR), shot(), key(kbEsc)});
-    EXPECT_EQ(h.app->shots[1].boxCorner(), (TPoint{20, 1}));
+    EXPECT_EQ(boxCorner(h.app->shots[1]), (TPoint{20, 1}));
 }
 
-TMenuBar* nestedMenuBar(TRect r) {
-    r.b.y = r.a.y + 1;
-    return new TMenuBar(r, *new TSubMenu("~F~ile", kbAltF) +
-                               *new TMenuItem("~R~ecent", kbNoKey,
-                                              new TMenu(*new TMenuItem("~O~ne", 200, kbAltO))) +
-                               *new TMenuItem("~Q~uit", cmQuit, kbNoKey));
-}
-
-class TNestedMenuApp : public TMenuTestApp {
+class TNestedMenuApp : public TMenuOnlyApp {
 public:
-    TNestedMenuApp() : TProgInit(nullptr, &nestedMenuBar, &TProgram::initDeskTop) {}
+    TNestedMenuApp()
+        : TProgInit(&TMenuOnlyApp::initStatusLine, &TNestedMenuApp::initMenuBar,
+                    &TProgram::initDeskTop) {}
+
+    static TMenuBar* initMenuBar(TRect r) {
+        r.b.y = r.a.y + 1;
+        return new TMenuBar(r, *new TSubMenu("~F~ile", kbAltF) +
+                                   *new TMenuItem("~R~ecent", kbNoKey,
+                                                  new TMenu(*new TMenuItem("~O~ne", 200, kbAltO))) +
+                                   *new TMenuItem("~Q~uit", cmQuit, kbNoKey));
+    }
 };
 
 TEST(MenuBox, ASubmenuItemOpensABoxBesideItAndEscClosesOnlyThatBox) {
-    HeadlessApp<TNestedMenuApp> h;
+    HeadlessApp<ShotOnF2<TNestedMenuApp>> h;
     play(h, {key(kbAltF), shot(), letter('r'), shot(), key(kbEsc), shot(), key(kbEsc)});
     ASSERT_EQ(h.app->shots.size(), 4u);
-    const TScreenShot& file = h.app->shots[0];
+    const ScreenShot& file = h.app->shots[0];
     EXPECT_EQ(file.text(0, 2, 15), " │ Recent  ► │ ");
-    const TScreenShot& nested = h.app->shots[1];
+    const ScreenShot& nested = h.app->shots[1];
     EXPECT_EQ(nested.text(2, 3, 10), " ┌──────┐ ");
     EXPECT_EQ(nested.text(2, 4, 10), " │ One  │ ");
     EXPECT_EQ(h.app->shots[2].text(0, 3, 15), file.text(0, 3, 15));

@@ -29,9 +29,9 @@ protected:
 TEST_F(MessageBox, ShowsTheTitleTheTextAndAFocusedOK) {
     h.term->key(kbF2);
     h.term->key(kbEnter);
-    EXPECT_EQ(messageBox("Can't Save Series!", mfError | mfOKButton), cmOK);
+    EXPECT_EQ(messageBox("Can't save changes", mfError | mfOKButton), cmOK);
     EXPECT_NE(at(boxX, boxY, 40).find(" Error "), std::string::npos);
-    EXPECT_EQ(at(boxX + 3, boxY + 2, 35), "Can't Save Series!                 ");
+    EXPECT_EQ(at(boxX + 3, boxY + 2, 35), "Can't save changes                 ");
     EXPECT_EQ(at(boxX + 15, boxY + 6, 10), "    OK   ▄");
     EXPECT_EQ(shot().attrAt(boxX + 16, boxY + 6), 0x2F);
     EXPECT_EQ(shot().attrAt(boxX + 20, boxY + 6), 0x2E);
@@ -40,11 +40,11 @@ TEST_F(MessageBox, ShowsTheTitleTheTextAndAFocusedOK) {
 TEST_F(MessageBox, FormatsTheRangeErrorAndBreaksItsLineFeed) {
     h.term->key(kbF2);
     h.term->key(kbEsc);
-    EXPECT_EQ(messageBox(mfError | mfOKButton, "%sValue not within range %ld to %ld",
-                         "\"Episode No:\"\n", 1L, 1000L),
+    EXPECT_EQ(messageBox(mfError | mfOKButton, "%sNumber is not in range %ld to %ld",
+                         "\"Page count:\"\n", 1L, 1000L),
               cmCancel);
-    EXPECT_EQ(at(boxX + 3, boxY + 2, 35), "\"Episode No:\"                      ");
-    EXPECT_EQ(at(boxX + 3, boxY + 3, 35), "Value not within range 1 to 1000   ");
+    EXPECT_EQ(at(boxX + 3, boxY + 2, 35), "\"Page count:\"                      ");
+    EXPECT_EQ(at(boxX + 3, boxY + 3, 35), "Number is not in range 1 to 1000   ");
 }
 
 TEST_F(MessageBox, AFormattedTextOfAnyLengthIsShownCut) {

@@ -25,10 +25,10 @@ std::string padded(const std::string& s, int width) {
 const WrapCase wrapCases[] = {
     {"two centred rows of the load failure",
      "\x03"
-     "Can't Load Series! Opening as new...",
+     "Can't read the file! Making a new...",
      30,
-     {"Can't Load Series! Opening as ", "            new...            "}},
-    {"short text on the first row", "Can't Save Series!", 30, {"Can't Save Series!", ""}},
+     {"Can't read the file! Making a ", "            new...            "}},
+    {"short text on the first row", "Can't save changes", 30, {"Can't save changes", ""}},
     {"word wider than the view", "abcdefghij", 4, {"abcd", "efgh", "ij"}},
     {"blanks at a wrap are skipped", "ab    cd", 4, {"ab", "cd"}},
     {"exact fit then the next word", "abcd efgh", 4, {"abcd", "efgh"}},
@@ -48,9 +48,9 @@ const WrapCase wrapCases[] = {
      {"12 "}},
     {"five of six round down to the left", "\x03$1234", 6, {"$1234 "}},
     {"every line of a centred text is centred",
-     "\x03\"Episode No:\"\nValue not within range 1 to 1000",
+     "\x03\"Page count:\"\nNumber is not in range 1 to 1000",
      34,
-     {"          \"Episode No:\"           ", " Value not within range 1 to 1000 "}},
+     {"          \"Page count:\"           ", " Number is not in range 1 to 1000 "}},
     {"what does not fit is not shown", "one two three four", 5, {"one", "two"}},
     {"empty text", "", 4, {"", ""}},
 };
@@ -90,12 +90,12 @@ TEST_F(StaticText, NeverWritesOutsideItsBounds) {
 }
 
 TEST_F(StaticText, KeepsItsOwnCopyAndHandsItBack) {
-    char source[] = "Can't Save Series!";
+    char source[] = "Can't save changes";
     TStaticText t(TRect(0, 0, 30, 1), source);
     std::strcpy(source, "changed");
     char back[256];
     t.getText(back);
-    EXPECT_STREQ(back, "Can't Save Series!");
+    EXPECT_STREQ(back, "Can't save changes");
 
     TStaticText none(TRect(0, 0, 30, 1), nullptr);
     none.getText(back);

@@ -1,4 +1,3 @@
-#include "event_steps.h"
 #include "support/headless.h"
 #include "tv/desktop.h"
 #include "tv/statusline.h"
@@ -20,18 +19,13 @@ struct TPosted {
 // The framework's own status line and no menu bar; records the commands that reach it.
 class TStatusTestApp : public TApplication {
 public:
-    TStatusTestApp() : TProgInit(&TProgram::initStatusLine, nullptr, &TProgram::initDeskTop) {}
+    TStatusTestApp()
+        : TProgInit(&TProgram::initStatusLine, &TStatusTestApp::initMenuBar,
+                    &TProgram::initDeskTop) {}
 
-    void getEvent(TEvent& event) override {
-        TApplication::getEvent(event);
-        if (event.what == evBroadcast && event.message.command == cmSnapshot) {
-            TScreen::invalidate();
-            TScreen::update(this);
-            auto* term = static_cast<TMemoryTerminal*>(TScreen::terminal());
-            TPoint s = term->size();
-            shots.push_back(term->attrs(0, s.y - 1, s.x));
-        }
-    }
+    // The program leaves out a part whose maker gives none.
+    static TMenuBar* initMenuBar(TRect) { return nullptr; }
+
     void handleEvent(TEvent& event) override {
         if (event.what == evCommand)
             posted.push_back({event.message.command, event.message.infoPtr});
@@ -39,13 +33,14 @@ public:
     }
 
     std::vector<TPosted> posted;
-    std::vector<std::vector<uchar>> shots; // the bottom line's attributes
 };
 
 // Two definitions: contexts 0 to 99 and 100 to 199; nothing above.
 class TContextApp : public TStatusTestApp {
 public:
-    TContextApp() : TProgInit(&TContextApp::initStatusLine, nullptr, &TProgram::initDeskTop) {}
+    TContextApp()
+        : TProgInit(&TContextApp::initStatusLine, &TStatusTestApp::initMenuBar,
+                    &TProgram::initDeskTop) {}
 
     static TStatusLine* initStatusLine(TRect r) {
         r.a.y = r.b.y - 1;
@@ -97,10 +92,8 @@ TEST(StatusLine, TurnsItsKeysIntoCommandsInPlaceAndOnTheWayThroughTheProgram) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "key 0x" << std::hex << c.keyCode);
-        HeadlessApp<TStatusTestApp> h;
-        TEvent e;
-        e.what = evKeyDown;
-        e.keyDown.keyCode = c.keyCode;
+        HeadlessApp<ShotOnF2<TStatusTestApp>> h;
+        TEvent e = key(c.keyCode);
         TProgram::statusLine->handleEvent(e);
         if (c.command == 0) {
             EXPECT_EQ(e.what, evKeyDown);
@@ -126,7 +119,7 @@ TEST(StatusLine, AClickOnALabelledItemPostsItsCommandOnRelease) {
     // " Alt-X Exit " covers columns 0 to 11.
     struct {
         const char* name;
-        std::vector<TStep> steps;
+        Events steps;
         std::vector<ushort> commands;
         int pressedCells; // cells drawn in the pressed colours at the first snapshot
     } cases[] = {
@@ -153,12 +146,12 @@ TEST(StatusLine, AClickOnALabelledItemPostsItsCommandOnRelease) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        HeadlessApp<TStatusTestApp> h;
+        HeadlessApp<ShotOnF2<TStatusTestApp>> h;
         play(h, c.steps);
         EXPECT_EQ(commands(h.app), c.commands);
         ASSERT_EQ(h.app->shots.size(), 2u);
-        const std::vector<uchar>& pressed = h.app->shots[0];
-        std::vector<uchar> expected(80, 0x70);
+        const std::vector<int> pressed = h.app->shots[0].attrs(0, bottom, 80);
+        std::vector<int> expected(80, 0x70);
         if (c.pressedCells > 0) {
             for (int x = 0; x < c.pressedCells; x++)
                 expected[size_t(x)] = 0x20;
@@ -170,8 +163,8 @@ TEST(StatusLine, AClickOnALabelledItemPostsItsCommandOnRelease) {
         }
         EXPECT_EQ(pressed, expected);
         // Released, it is drawn as before.
-        EXPECT_EQ(h.app->shots[1][0], 0x70);
-        EXPECT_EQ(h.app->shots[1][1], 0x74);
+        EXPECT_EQ(h.app->shots[1].attrAt(0, bottom), 0x70);
+        EXPECT_EQ(h.app->shots[1].attrAt(1, bottom), 0x74);
     }
 }
 
@@ -202,7 +195,10 @@ TEST(StatusLine, UpdatePicksTheDefinitionCoveringTheFocusedViewsHelpContext) {
         TProgram::statusLine->update();
         EXPECT_EQ(h.line(24).substr(0, std::string(c.line).size()), c.line);
 
-        play(h, {key(kbF1), key(kbF2)});
+        // F2 is a key under test here, not a snapshot; keys turn into commands in place, so
+        // nothing is left to arrive after the last one.
+        script(h.term, {key(kbF1), key(kbF2)});
+        h.runScript();
         if (c.command == 0)
             EXPECT_TRUE(h.app->posted.empty());
         else
@@ -211,7 +207,7 @@ TEST(StatusLine, UpdatePicksTheDefinitionCoveringTheFocusedViewsHelpContext) {
 }
 
 TEST(StatusLine, StaysOnTheBottomLineAndGrowsWithTheScreen) {
-    HeadlessApp<TStatusTestApp> h;
+    HeadlessApp<ShotOnF2<TStatusTestApp>> h;
     h.term->resize(100, 30);
     play(h, {});
     TStatusLine* line = TProgram::statusLine;
