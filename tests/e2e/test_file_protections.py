@@ -2,6 +2,7 @@
 works in directories that take no new files, and never reads endlessly or replaces what is
 not a plain file; leftovers of killed saves go at the next save."""
 
+import atexit
 import fcntl
 import os
 import shutil
@@ -21,8 +22,27 @@ TWO = THREE[r.SIZE:]
 ROOT = 0
 
 
+def binary_for_nobody():
+    """The program where nobody may run it: a checkout under a private home is out of his
+    reach, so root runs a copy from a directory of its own."""
+    if (not BINARY or os.geteuid() != 0
+            or subprocess.run([*AS_NOBODY, "test", "-x", BINARY]).returncode == 0):
+        return BINARY
+    directory = tempfile.mkdtemp(prefix="vektaris-e2e-nobody-")
+    atexit.register(shutil.rmtree, directory, True)
+    os.chmod(directory, 0o755)
+    copy = os.path.join(directory, "vektaris")
+    shutil.copy(BINARY, copy)
+    os.chmod(copy, 0o755)
+    return copy
+
+
+NOBODY_BINARY = binary_for_nobody()
+
+
 def nobody_may_run_the_program():
-    return os.geteuid() == 0 and subprocess.run([*AS_NOBODY, "test", "-x", BINARY]).returncode == 0
+    return (os.geteuid() == 0
+            and subprocess.run([*AS_NOBODY, "test", "-x", NOBODY_BINARY]).returncode == 0)
 
 
 def needs_nobody(test):
@@ -74,7 +94,9 @@ class ProtectionTest(ProgramTest):
                     os.chown(os.path.join(directory, name), NOBODY, NOBODY)
             if prepare:
                 prepare(directory)
-        return self.start(files, prepare=setup, prefix=AS_NOBODY if user == NOBODY else ())
+        if user == NOBODY:
+            return self.start(files, prepare=setup, prefix=AS_NOBODY, binary=NOBODY_BINARY)
+        return self.start(files, prepare=setup)
 
     def delete_first(self, t):
         t.dismiss_start()
