@@ -64,3 +64,10 @@ def as_loaded(e):
     """A record as a load keeps it: link zeroed, abstract size cut to the field, texts as
     they are, a text that fills its field included."""
     return e._replace(link=b"\0" * 4, abstract_size=min(e.abstract_size, 525))
+
+
+CFG = "vektaris.cfg"
+# A small series, and the same after Delete Working Episode: the first record is gone and 5
+# is the working one.
+THREE = series(episode(3, b"Three"), episode(5, b"Five"), episode(7, b"Seven"))
+TWO = THREE[SIZE:]

@@ -9,6 +9,8 @@ import tempfile
 import time
 import unittest
 
+import records
+
 BINARY = os.environ.get("VEKTARIS_BINARY", "")
 # The same program built with the address and leak sanitizers, when the runner was given one.
 SANITIZED_BINARY = os.environ.get("VEKTARIS_SANITIZED_BINARY", "")
@@ -444,3 +446,18 @@ class ProgramTest(unittest.TestCase):
         t = Terminal(files, **options)
         self.addCleanup(t.close)
         return t
+
+    def start_with_three_and_delete(self, **options):
+        """THREE loaded, its first episode deleted in memory: a save now writes TWO."""
+        t = self.start({"vektaris.dat": records.THREE}, **options)
+        t.dismiss_start()
+        t.keys("M-d")
+        return t
+
+    def assert_stopped_with_save(self, t, number):
+        """The program ended by signal number has saved TWO and restored the terminal."""
+        self.assertEqual(t.exit_status(), 128 + number)
+        self.assertEqual(t.file("vektaris.dat"), records.TWO)
+        self.assertEqual(t.file(records.CFG), b"1 5")
+        self.assertEqual(t.names(), [records.CFG, "vektaris.dat"])
+        self.assertTrue(t.terminal_restored())

@@ -10,10 +10,7 @@ import unittest
 import records as r
 from terminal import UNSAVED_QUESTION, ProgramTest, private_mounts_work
 
-CFG = "vektaris.cfg"
-THREE = r.series(r.episode(3, b"Three"), r.episode(5, b"Five"), r.episode(7, b"Seven"))
-# THREE after Delete Working Episode: the first record is gone and 5 is the working one.
-TWO = THREE[r.SIZE:]
+from records import CFG, THREE, TWO
 # A save's temporary file: hidden, beside the file it replaces.
 TEMPORARY = re.compile(r"^\.vektaris\.dat\.tmp\.[A-Za-z0-9]{6}$")
 
@@ -39,13 +36,6 @@ def needs_private_mounts(test):
 
 
 class FaultTest(ProgramTest):
-    def start_with_three_and_delete(self, **options):
-        """THREE loaded, its first episode deleted in memory: a save now writes TWO."""
-        t = self.start({"vektaris.dat": THREE}, **options)
-        t.dismiss_start()
-        t.keys("M-d")
-        return t
-
     def assert_print_fails(self, t):
         t.keys("M-r", "p")
         t.wait_for(" Print Catalog ")
@@ -257,11 +247,7 @@ class StopSignals(FaultTest):
                     t.keys(*keys)
                     t.wait_for(shown)
                     t.signal(number)
-                    self.assertEqual(t.exit_status(), 128 + number)
-                    self.assertEqual(t.file("vektaris.dat"), TWO)
-                    self.assertEqual(t.file(CFG), b"1 5")
-                    self.assertEqual(t.names(), [CFG, "vektaris.dat"])
-                    self.assertTrue(t.terminal_restored())
+                    self.assert_stopped_with_save(t, number)
 
     def test_a_stop_signal_in_the_exit_save_box_saves_again_and_ends(self):
         t = self.start_with_three_and_delete()

@@ -15,10 +15,7 @@ import unittest
 import records as r
 from terminal import AS_NOBODY, BINARY, NOBODY, ProgramTest, private_mounts_work
 
-CFG = "vektaris.cfg"
-THREE = r.series(r.episode(3, b"Three"), r.episode(5, b"Five"), r.episode(7, b"Seven"))
-# THREE after Delete Working Episode: the first record is gone and 5 is the working one.
-TWO = THREE[r.SIZE:]
+from records import CFG, THREE, TWO
 ROOT = 0
 
 

@@ -3,10 +3,8 @@
 import unittest
 
 import records as r
+from records import CFG, THREE
 from terminal import ProgramTest
-
-CFG = "vektaris.cfg"
-THREE = r.series(r.episode(3, b"Three"), r.episode(5, b"Five"), r.episode(7, b"Seven"))
 
 
 class MouseTest(ProgramTest):

@@ -8,22 +8,10 @@ import unittest
 import records as r
 from terminal import ProgramTest
 
-CFG = "vektaris.cfg"
-THREE = r.series(r.episode(3, b"Three"), r.episode(5, b"Five"), r.episode(7, b"Seven"))
-# THREE after Delete Working Episode: the first record is gone and 5 is the working one.
-TWO = THREE[r.SIZE:]
+from records import CFG, THREE, TWO
 
 
-class SignalTest(ProgramTest):
-    def start_with_three_and_delete(self, **options):
-        """THREE loaded, its first episode deleted in memory: a save now writes TWO."""
-        t = self.start({"vektaris.dat": THREE}, **options)
-        t.dismiss_start()
-        t.keys("M-d")
-        return t
-
-
-class EndingSignals(SignalTest):
+class EndingSignals(ProgramTest):
     def test_each_signal_that_ends_a_program_saves_restores_and_exits_with_its_number(self):
         for name in ("SIGUSR1", "SIGUSR2", "SIGALRM", "SIGVTALRM", "SIGXCPU", "SIGPROF"):
             number = getattr(signal, name)
@@ -32,14 +20,10 @@ class EndingSignals(SignalTest):
                 t.keys("M-p")
                 t.wait_for("Add / Edit An Episode")
                 t.signal(number)
-                self.assertEqual(t.exit_status(), 128 + number)
-                self.assertEqual(t.file("vektaris.dat"), TWO)
-                self.assertEqual(t.file(CFG), b"1 5")
-                self.assertEqual(t.names(), [CFG, "vektaris.dat"])
-                self.assertTrue(t.terminal_restored())
+                self.assert_stopped_with_save(t, number)
 
 
-class FileSizeLimit(SignalTest):
+class FileSizeLimit(ProgramTest):
     def test_a_save_past_the_limit_fails_as_a_save_and_the_program_goes_on(self):
         # The two records left take 1354 bytes.
         t = self.start_with_three_and_delete(file_size_limit=1000)
@@ -54,7 +38,7 @@ class FileSizeLimit(SignalTest):
         self.assertTrue(t.terminal_restored())
 
 
-class StopAndContinue(SignalTest):
+class StopAndContinue(ProgramTest):
     def test_a_stopped_program_gives_the_terminal_back_and_redraws_all_on_continue(self):
         t = self.start_with_three_and_delete(job_control=True)
         t.keys("M-p")
