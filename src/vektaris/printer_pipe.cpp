@@ -135,10 +135,15 @@ std::string firstLine(const std::string& text) {
     return line;
 }
 
+using Clock = std::chrono::steady_clock;
+
 struct Exchange {
     int writeError = 0;
     bool stopped = false;
+    bool stalled = false;
     std::string errors;
+    // When the command last took text, wrote errors or was started.
+    Clock::time_point lastProgress = Clock::now();
 };
 
 bool stopAsked(const Printer_Stop& stop) { return stop && stop(); }
@@ -146,7 +151,7 @@ bool stopAsked(const Printer_Stop& stop) { return stop && stop(); }
 // Writes the text to the command's input while reading its error output, so that neither
 // side waits for the other, until the input is given whole and the errors have ended.
 Exchange exchange(Descriptor& input, Descriptor& errors, const std::string& text,
-                  const Printer_Stop& stop) {
+                  const Printer_Stop& stop, std::chrono::milliseconds patience) {
     Exchange result;
     fcntl(input.get(), F_SETFL, fcntl(input.get(), F_GETFL) | O_NONBLOCK);
     size_t written = 0;
@@ -161,9 +166,13 @@ Exchange exchange(Descriptor& input, Descriptor& errors, const std::string& text
             fds[count++] = {errors.get(), POLLIN, 0};
         if (count == 0)
             break;
-        const int ready = poll(fds, count, stop ? stopCheckMs : -1);
+        const int ready = poll(fds, count, stopCheckMs);
         if (stopAsked(stop)) {
             result.stopped = true;
+            break;
+        }
+        if (ready == 0 && Clock::now() - result.lastProgress > patience) {
+            result.stalled = true;
             break;
         }
         if (ready < 0) {
@@ -179,6 +188,7 @@ Exchange exchange(Descriptor& input, Descriptor& errors, const std::string& text
                 const ssize_t n = write(input.get(), text.data() + written, text.size() - written);
                 if (n > 0) {
                     written += size_t(n);
+                    result.lastProgress = Clock::now();
                 } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
                     result.writeError = errno;
                     input.reset();
@@ -187,6 +197,7 @@ Exchange exchange(Descriptor& input, Descriptor& errors, const std::string& text
                 char buffer[4096];
                 const ssize_t n = read(errors.get(), buffer, sizeof buffer);
                 if (n > 0) {
+                    result.lastProgress = Clock::now();
                     const size_t room = errorKept - std::min(errorKept, result.errors.size());
                     result.errors.append(buffer, std::min(size_t(n), room));
                 } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
@@ -198,23 +209,30 @@ Exchange exchange(Descriptor& input, Descriptor& errors, const std::string& text
     return result;
 }
 
-// The child's end; a stop asked for kills it. Answers false when it cannot be waited for.
-bool waitFor(pid_t child, int& status, bool& stopped, const Printer_Stop& stop) {
-    if (stopped)
+// The child's end; a stop asked for, or a stall past patience, kills it. Answers false when
+// it cannot be waited for.
+bool waitFor(pid_t child, int& status, Exchange& exchanged, const Printer_Stop& stop,
+             std::chrono::milliseconds patience) {
+    bool killed = exchanged.stopped || exchanged.stalled;
+    if (killed)
         kill(child, SIGKILL);
     for (;;) {
-        const pid_t waited = waitpid(child, &status, stopped || !stop ? 0 : WNOHANG);
+        const pid_t waited = waitpid(child, &status, killed ? 0 : WNOHANG);
         if (waited == child)
             return true;
         if (waited < 0 && errno != EINTR)
             return false;
-        if (waited == 0) {
-            if (stopAsked(stop)) {
-                stopped = true;
-                kill(child, SIGKILL);
-            } else {
-                poll(nullptr, 0, stopCheckMs);
-            }
+        if (waited != 0)
+            continue;
+        if (stopAsked(stop))
+            exchanged.stopped = true;
+        else if (Clock::now() - exchanged.lastProgress > patience)
+            exchanged.stalled = true;
+        if (exchanged.stopped || exchanged.stalled) {
+            killed = true;
+            kill(child, SIGKILL);
+        } else {
+            poll(nullptr, 0, stopCheckMs);
         }
     }
 }
@@ -232,7 +250,7 @@ std::string Printer_Command() {
 }
 
 Printer_Job Send_To_Printer(const std::string& command, const std::string& text,
-                            const Printer_Stop& stop) {
+                            const Printer_Stop& stop, std::chrono::milliseconds patience) {
     Printer_Job job;
     const std::string name = Command_Name(command);
     const Sigpipe_Blocked blocked;
@@ -255,16 +273,21 @@ Printer_Job Send_To_Printer(const std::string& command, const std::string& text,
                    errorsWrite.get(), blocked.mask(), cannotRun, maxFd);
     inputRead.reset();
     errorsWrite.reset();
-    Exchange exchanged = exchange(inputWrite, errorsRead, text, stop);
+    Exchange exchanged = exchange(inputWrite, errorsRead, text, stop, patience);
     inputWrite.reset();
     errorsRead.reset();
     int status = 0;
-    const bool waited = waitFor(child, status, exchanged.stopped, stop);
+    const bool waited = waitFor(child, status, exchanged, stop, patience);
     job.error_line = firstLine(exchanged.errors);
     if (!waited)
         job.failure = name + " could not be waited for: " + std::strerror(errno);
     else if (exchanged.stopped)
         job.failure = name + " was ended, as the program is to stop";
+    else if (exchanged.stalled)
+        job.failure =
+            name + " did not answer for " +
+            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(patience).count()) +
+            " s";
     else if (WIFSIGNALED(status))
         job.failure = name + " was ended by signal " + std::to_string(WTERMSIG(status));
     else if (WEXITSTATUS(status) != 0)

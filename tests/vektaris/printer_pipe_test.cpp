@@ -134,3 +134,28 @@ TEST_F(PrinterPipe, AStopEndsACommandThatHangs) {
         EXPECT_GT(asked, 3);
     }
 }
+
+TEST_F(PrinterPipe, ACommandThatStallsIsGivenUpAndOneThatReadsSlowlyIsNot) {
+    using std::chrono::milliseconds;
+    const struct {
+        const char* script;
+        bool sent;
+    } cases[] = {
+        {"exec sleep 60", false},                             // never reads
+        {"cat > /dev/null; exec sleep 60", false},            // reads, then never ends
+        {"exec 2>&-; cat > /dev/null; exec sleep 60", false}, // and closes its error output
+        // Longer than the patience in all, but never silent for as long.
+        {"for i in 1 2 3 4 5 6; do sleep 0.25; head -c 10000 > /dev/null; done; cat > /dev/null",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        bin->add("lp", c.script);
+        const Printer_Job job =
+            Send_To_Printer(bin->path("lp"), largeText, nullptr, milliseconds(1000));
+        EXPECT_EQ(job.sent, c.sent) << job.failure;
+        if (!c.sent) {
+            EXPECT_EQ(job.failure.rfind("lp did not answer for", 0), 0u) << job.failure;
+        }
+    }
+}
