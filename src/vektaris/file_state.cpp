@@ -8,7 +8,6 @@ File_State File_State_Of(const char* path) {
     if (stat(path, &st) != 0)
         return state;
     state.exists = true;
-    state.regular = S_ISREG(st.st_mode);
     state.device = st.st_dev;
     state.inode = st.st_ino;
     state.size = st.st_size;

@@ -7,7 +7,6 @@
 
 struct File_State {
     bool exists = false;
-    bool regular = false;
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;

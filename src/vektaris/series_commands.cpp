@@ -67,10 +67,7 @@ void Load_Series(int Series) {
     const bool otherCopy = Hold_Series_Lock(file->file_name);
     // Taken before the read: a file written while it is read is then taken for changed.
     knownFile = File_State_Of(file->file_name);
-    // A directory or a device is no series file: it is neither read nor replaced.
-    const Read_Result result = knownFile.exists && !knownFile.regular
-                                   ? Read_Result::not_opened
-                                   : Read_Series_File(file->file_name, &strt, &lst);
+    const Read_Result result = Read_Series_File(file->file_name, &strt, &lst);
     Last_Load = result == Read_Result::loaded || result == Read_Result::missing
                     ? Series_Load::whole_or_new
                     : Series_Load::part_of_the_file;
@@ -105,9 +102,6 @@ bool Save_Series_Aside(int series) {
     if (!file)
         return false;
     const std::string aside = std::string(file->file_name) + ".unsaved";
-    const File_State there = File_State_Of(aside.c_str());
-    if (there.exists && !there.regular)
-        return false;
     // A side file left by an earlier stop keeps its records: the list goes after them.
     Vekt_Episode* earlier = nullptr;
     Vekt_Episode* earlierLast = nullptr;
