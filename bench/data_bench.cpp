@@ -12,6 +12,7 @@
 //   data_bench titles FILE RUNS        Set_Collection beside std::sort and unique
 //   data_bench sort-titles FILE        the chooser's yardstick on request: one sort and unique
 //                                      of the titles per line read from standard input
+#include "episode_pool.h"
 #include "series_file.h"
 #include "tv/collection.h"
 #include "tv/platform/memory_terminal.h"
@@ -110,12 +111,8 @@ size_t recordsIn(const std::string& path) {
 }
 
 void freeList(Vekt_Episode*& head, Vekt_Episode*& tail) {
-    while (head) {
-        Vekt_Episode* next = head->next;
-        delete head;
-        head = next;
-    }
-    tail = nullptr;
+    Free_Episodes(head);
+    head = tail = nullptr;
 }
 
 double millisecondsOf(const std::function<void()>& body) {
@@ -150,6 +147,12 @@ void interleaved(int runs, const std::string& program, const std::function<doubl
 
 void report(const std::string& name, double value) {
     std::printf("%s %.4f\n", name.c_str(), value);
+}
+
+// Bytes the allocator has handed out, from its heap and from blocks it maps on their own.
+double heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
 }
 
 // VmRSS or VmHWM of this process, in bytes.
@@ -203,10 +206,10 @@ void readInto(const std::string& path, unsigned char* data, size_t size) {
 
 void firstLoad(const std::string& path) {
     const size_t count = recordsIn(path);
-    const double heapBefore = double(mallinfo2().uordblks);
+    const double heapBefore = heapInUse();
     const double rssBefore = statusBytes("VmRSS:");
     report("load_ms", millisecondsOf([&] { Read_Series_File(path.c_str(), &strt, &lst); }));
-    report("held_per_record", (double(mallinfo2().uordblks) - heapBefore) / double(count));
+    report("held_per_record", (heapInUse() - heapBefore) / double(count));
     report("resident_per_record", (statusBytes("VmRSS:") - rssBefore) / double(count));
     report("peak_per_record", (statusBytes("VmHWM:") - rssBefore) / double(count));
     report("order_ok", filePlaces(strt) == loadOrder(count) ? 1 : 0);

@@ -1,5 +1,6 @@
 // The whole program on a headless screen, driven by random scripts of keys, clicks and
 // resizes, from start-up with a random configuration and series file to the final save.
+#include "episode_pool.h"
 #include "private_directory.h"
 #include "series_commands.h"
 #include "series_file.h"
@@ -203,11 +204,7 @@ void checkSaved(int series, const std::vector<Image>& records) {
     check(Read_Series_File(file->file_name, &list, &last) == Read_Result::loaded,
           "a saved series does not load");
     check(imagesOf(list) == readBack(records), "a saved series loads back different records");
-    while (list) {
-        Vekt_Episode* next = list->next;
-        delete list;
-        list = next;
-    }
+    Free_Episodes(list);
 }
 
 // The program with its commands watched: every save checked, the list checked after each

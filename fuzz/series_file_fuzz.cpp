@@ -1,5 +1,6 @@
 // Series files: random bytes read as a series, the list checked, written and read back.
 #include "episode.h"
+#include "episode_pool.h"
 #include "private_directory.h"
 #include "series_file.h"
 
@@ -92,11 +93,8 @@ void checkList(const Vekt_Episode* strt, const Vekt_Episode* lst, const uint8_t*
 }
 
 void freeList(Vekt_Episode*& strt) {
-    while (strt) {
-        Vekt_Episode* next = strt->next;
-        delete strt;
-        strt = next;
-    }
+    Free_Episodes(strt);
+    strt = nullptr;
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "catalogue_state.h"
 #include "catalogue_totals.h"
 #include "episode_list.h"
+#include "episode_pool.h"
 #include "msgbox.h"
 #include "run_dialog.h"
 #include "series_commands.h"
@@ -30,7 +31,7 @@ void Add_Video_Flow() {
     if (record == nullptr)
         return;
     if (Run_Dialog(Add_Episode(Series_Selection), nullptr, record) == cmCancel) {
-        delete record;
+        Free_Episode(record);
         return;
     }
     Working_Episode = record;

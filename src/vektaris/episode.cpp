@@ -1,8 +1,7 @@
-// Records: allocation and the little-endian file image.
+// Records: the little-endian file image.
 #include "episode.h"
 
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -27,8 +26,6 @@ int32_t get32(const unsigned char* at) {
 }
 
 } // namespace
-
-Vekt_Episode* New_Episode() { return new (std::nothrow) Vekt_Episode(); }
 
 void Encode_Episode(const Vekt_Episode& r, unsigned char image[episodeImageSize]) {
     put32(image + offsetof(Vekt_Episode, episode_no), r.episode_no);

@@ -41,8 +41,6 @@ static_assert(offsetof(Vekt_Episode, Abstract_Size) == 146, "record layout");
 static_assert(offsetof(Vekt_Episode, Abstract) == 148, "record layout");
 static_assert(offsetof(Vekt_Episode, next) == episodeDataSize, "record layout");
 
-// A new record, every byte zero, so no stale memory can reach a file.
-Vekt_Episode* New_Episode();
 // The file image of a record: its 673 data bytes little-endian, then four zero link bytes.
 void Encode_Episode(const Vekt_Episode& record, unsigned char image[episodeImageSize]);
 // A record from its file image, its texts as they are: a text that fills its field has no

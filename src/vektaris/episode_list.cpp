@@ -2,6 +2,7 @@
 #include "episode_list.h"
 
 #include "catalogue_state.h"
+#include "episode_pool.h"
 #include "tv/collection.h"
 
 #include <algorithm>
@@ -113,7 +114,7 @@ short Delete_Episode(Vekt_Episode** strt, Vekt_Episode** lst) {
         return -1;
     if (isWorking(head)) {
         *strt = head->next;
-        delete head;
+        Free_Episode(head);
         if (*strt)
             return workingNumberOf(*strt);
         *lst = nullptr;
@@ -124,7 +125,7 @@ short Delete_Episode(Vekt_Episode** strt, Vekt_Episode** lst) {
         if (!isWorking(victim))
             continue;
         p->next = victim->next;
-        delete victim;
+        Free_Episode(victim);
         if (!p->next) {
             *lst = p;
             return workingNumberOf(p);

@@ -2,6 +2,7 @@
 #include "series_commands.h"
 
 #include "catalogue_state.h"
+#include "episode_pool.h"
 #include "file_state.h"
 #include "msgbox.h"
 #include "run_dialog.h"
@@ -9,6 +10,7 @@
 #include "series_lock.h"
 #include "tv/messagebox.h"
 
+#include <cassert>
 #include <string>
 
 Series_Load Last_Load = Series_Load::none_yet;
@@ -46,12 +48,11 @@ bool writeSeries(const Series_File& file) {
     return written;
 }
 
-void freeRecords(Vekt_Episode* first) {
-    while (first) {
-        Vekt_Episode* next = first->next;
-        delete first;
-        first = next;
-    }
+[[maybe_unused]] size_t lengthOf(const Vekt_Episode* first) {
+    size_t length = 0;
+    for (; first; first = first->next)
+        length++;
+    return length;
 }
 
 } // namespace
@@ -86,7 +87,11 @@ void Load_Series(int Series) {
 }
 
 void Free_Episode_List() {
-    freeRecords(strt);
+    // The list holds every record: the Add dialog's record joins it or is freed before its
+    // command ends, and a side file's records are freed where they are read. A walk through a
+    // long list would cost a cache miss a record.
+    assert(lengthOf(strt) == Live_Episodes());
+    Free_Every_Episode();
     strt = lst = nullptr;
     Working_Episode = nullptr;
 }
@@ -114,7 +119,7 @@ bool Save_Series_Aside(int series) {
         if (earlierLast)
             earlierLast->next = nullptr;
     }
-    freeRecords(earlier);
+    Free_Episodes(earlier);
     return written;
 }
 

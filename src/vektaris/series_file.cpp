@@ -1,6 +1,7 @@
 // Series files: plain sequences of 677-byte record images.
 #include "series_file.h"
 
+#include "episode_pool.h"
 #include "load_order.h"
 #include "safe_file.h"
 #include "series_number.h"
@@ -59,12 +60,17 @@ Read_Result readRecords(FILE* file, Vekt_Episode** newestFirst, size_t* count) {
 Read_Result Read_Series_File(const char* file_name, Vekt_Episode** strt, Vekt_Episode** lst) {
     // A FIFO, a device or a directory is a series that cannot be read.
     FILE* file = Open_Regular_File(file_name);
-    if (!file)
-        return errno == ENOENT ? Read_Result::missing : Read_Result::not_opened;
+    if (!file) {
+        const Read_Result result = errno == ENOENT ? Read_Result::missing : Read_Result::not_opened;
+        Release_Spare_Episodes();
+        return result;
+    }
     Vekt_Episode* newestFirst = nullptr;
     size_t count = 0;
     const Read_Result result = readRecords(file, &newestFirst, &count);
     std::fclose(file);
+    // The memory of a freed list that these records did not take goes back before the sort.
+    Release_Spare_Episodes();
     Link_In_Load_Order(newestFirst, count, strt, lst);
     return result;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "episode.h"
+#include "episode_pool.h"
 #include "vektaris.h"
 
 #include <cstring>
@@ -36,12 +37,8 @@ inline const Vekt_Episode* lastOf(const Vekt_Episode* strt) {
 }
 
 inline void freeList(Vekt_Episode*& strt, Vekt_Episode*& lst) {
-    while (strt) {
-        Vekt_Episode* next = strt->next;
-        delete strt;
-        strt = next;
-    }
-    lst = nullptr;
+    Free_Episodes(strt);
+    strt = lst = nullptr;
 }
 
 // A list of its own, built with the list's insertion and freed at the end.

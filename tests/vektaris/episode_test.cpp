@@ -1,5 +1,6 @@
 // Record images: the little-endian layout of a series file, and new records.
 #include "episode.h"
+#include "episode_pool.h"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +135,7 @@ TEST(EpisodeImage, ANewRecordIsAllZero) {
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(encode(*e), Image(episodeImageSize, 0));
     EXPECT_TRUE(e->next == nullptr);
-    delete e;
+    Free_Episode(e);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "episode_builders.h"
 #include "support/events.h"
 #include "support/headless.h"
 #include "tv/desktop.h"
@@ -93,10 +94,8 @@ void runUntilQuit(App& h) {
 
 TEST(Shell, AltDRunsDeleteWorkingEpisodeThroughItsMenuKey) {
     App h;
-    auto* a = new Vekt_Episode();
-    a->episode_no = 3;
-    auto* b = new Vekt_Episode();
-    b->episode_no = 5;
+    Vekt_Episode* a = makeEpisode(3);
+    Vekt_Episode* b = makeEpisode(5);
     strt = lst = nullptr;
     TVektaris::Add_Episode(a, &strt, &lst);
     TVektaris::Add_Episode(b, &strt, &lst);
