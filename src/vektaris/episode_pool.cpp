@@ -19,7 +19,8 @@ constexpr size_t largestBlockRecords = 1024;
 
 // Slots as aligned as the allocator's memory, so that the number, the first field, is aligned.
 constexpr size_t slotAlignment = alignof(std::max_align_t);
-constexpr size_t slotSize = (sizeof(Vekt_Episode) + slotAlignment - 1) / slotAlignment * slotAlignment;
+constexpr size_t slotSize =
+    (sizeof(Vekt_Episode) + slotAlignment - 1) / slotAlignment * slotAlignment;
 
 uintptr_t addressOf(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
@@ -30,9 +31,7 @@ struct alignas(slotAlignment) Block {
 
     unsigned char* slots() { return reinterpret_cast<unsigned char*>(this + 1); }
     size_t bytes() const { return capacity * slotSize; }
-    Vekt_Episode* slot(size_t i) {
-        return reinterpret_cast<Vekt_Episode*>(slots() + i * slotSize);
-    }
+    Vekt_Episode* slot(size_t i) { return reinterpret_cast<Vekt_Episode*>(slots() + i * slotSize); }
     bool holds(const Vekt_Episode* record) {
         return addressOf(record) - addressOf(slots()) < bytes();
     }
@@ -147,6 +146,7 @@ void Free_Every_Episode() {
         ASAN_POISON_MEMORY_REGION(block->slots(), block->bytes());
         block->live = block->used = 0;
     }
+    filling = nullptr;
     liveRecords = 0;
     firstMaybeEmpty = 0;
 }
@@ -156,7 +156,7 @@ void Release_Spare_Episodes() {
         filling = nullptr;
     size_t kept = 0;
     for (Block* block : blocks) {
-        if (block->live > 0 || block == filling) {
+        if (block->live > 0) {
             blocks[kept++] = block;
             continue;
         }

@@ -48,7 +48,7 @@ double heapInUse() {
 
 // Each test starts and ends with no record live and no memory kept.
 class EpisodePool : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_EQ(Live_Episodes(), 0u);
         Release_Spare_Episodes();
@@ -70,7 +70,8 @@ TEST_F(EpisodePool, RecordsAreZeroAlignedAndApartEvenWhenTheirMemoryWasUsedBefor
         std::vector<Vekt_Episode*> sorted = records;
         std::sort(sorted.begin(), sorted.end());
         for (size_t i = 1; i < sorted.size(); i++)
-            ASSERT_GE(reinterpret_cast<uintptr_t>(sorted[i]) - reinterpret_cast<uintptr_t>(sorted[i - 1]),
+            ASSERT_GE(reinterpret_cast<uintptr_t>(sorted[i]) -
+                          reinterpret_cast<uintptr_t>(sorted[i - 1]),
                       sizeof(Vekt_Episode));
         scribble(records);
         // The first round frees one by one, the others all at once.
@@ -111,6 +112,10 @@ TEST_F(EpisodePool, FreedMemoryIsReusedAndGivenBackWhenSpare) {
         records = newRecords(manyRecords);
         // A new block would hold many records.
         EXPECT_LT(heapInUse(), held + double(sizeof(Vekt_Episode))) << "round " << round;
+        // After a list went at once, the next one fills memory in order.
+        if (round % 2 == 1) {
+            EXPECT_TRUE(std::is_sorted(records.begin(), records.end())) << "round " << round;
+        }
     }
     const double recordBytes = double(manyRecords * sizeof(Vekt_Episode));
     // The lower half freed: the blocks that are left empty go back, the others stay.
@@ -150,8 +155,7 @@ TEST(EpisodePoolDeathTest, AUseOrASecondFreeAfterTheFreeIsReported) {
     EXPECT_DEATH(Free_Episode(e), "use-after-poison");
     Free_Episode(other);
     Free_Every_Episode();
-    EXPECT_DEATH(static_cast<void>(*static_cast<volatile char*>(other->title)),
-                 "use-after-poison");
+    EXPECT_DEATH(static_cast<void>(*static_cast<volatile char*>(other->title)), "use-after-poison");
     Release_Spare_Episodes();
 }
 #endif
