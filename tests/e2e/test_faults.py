@@ -10,6 +10,7 @@ import unittest
 import records as r
 from terminal import UNSAVED_QUESTION, ProgramTest, private_mounts_work
 
+from created_files import CreatedFiles
 from records import CFG, THREE, TWO
 # A save's temporary file: hidden, beside the file it replaces.
 TEMPORARY = re.compile(r"^\.vektaris\.dat\.tmp\.[A-Za-z0-9]{6}$")
@@ -194,35 +195,23 @@ class KilledDuringSave(FaultTest):
         t.wait_for("Database Library")
         t.keys("Enter")
         t.close_box("Message", r.loaded(1), timeout=30)
-        # A busy machine may look too late: then the save is done, and the next one is caught.
-        for deleted in range(1, 11):
-            t.keys("M-d")
+        t.keys("M-d")
+        pid = t.pid()
+        # The program is stopped the moment its save creates the temporary file, so that the
+        # signal arrives while the save is under way however fast the disk is.
+        with CreatedFiles(t.dir) as created:
             t.keys("M-v")
-            if self.caught_writing(t):
-                break
-            t.close_box("Message", r.saved(1), timeout=30)
-        else:
-            self.fail("no save was seen writing its temporary file")
-        t.signal(signal.SIGTERM)
+            name = None
+            while name is None or not TEMPORARY.match(name):
+                name = created.next_name(timeout=30)
+                self.assertIsNotNone(name, "no save created its temporary file")
+            os.kill(pid, signal.SIGSTOP)
+        os.kill(pid, signal.SIGTERM)
+        os.kill(pid, signal.SIGCONT)
         self.assertEqual(t.exit_status(timeout=30), 128 + signal.SIGTERM)
-        self.assertEqual(t.file("vektaris.dat"), old[r.SIZE * deleted:])
-        self.assertEqual(t.file(CFG), b"1 %d" % (deleted + 1))
+        self.assertEqual(t.file("vektaris.dat"), old[r.SIZE:])
+        self.assertEqual(t.file(CFG), b"1 2")
         self.assertEqual(t.names(), [CFG, "vektaris.dat"])
-
-    def caught_writing(self, t, timeout=30):
-        """Waits until the save is seen writing its temporary file (True) or is done (False)."""
-        deadline = time.time() + timeout
-        # The directory is looked at between two looks at the screen, which costs a process
-        # of its own: a save may be over within that.
-        next_screen = 0.0
-        while time.time() < deadline:
-            if self.temporary(t) is not None:
-                return True
-            if time.time() >= next_screen:
-                if "saved!" in t.screen():
-                    return False
-                next_screen = time.time() + 0.05
-        raise AssertionError(f"no save happened; the screen shows:\n{t.screen()}")
 
     @staticmethod
     def temporary(t):
