@@ -58,7 +58,7 @@ TEST_F(Cursor, MovesWithTheViewNotWithItsDrawing) {
         {"input line, Home", line, {kbHome}, "", {1, 0}, true},
         {"input line, scrolled", line, {kbEnd}, "defghijklmnop", {11, 0}, true},
         {"memo, second line", memo, {}, "ab\rc", {1, 1}, true},
-        {"memo, Ctrl-PgUp", memo, {kbCtrlPgUp}, "", {0, 0}, true},
+        {"memo, Ctrl-Home", memo, {kbCtrlHome}, "", {0, 0}, true},
         {"check boxes, Down", boxes, {kbDown}, "", {2, 1}, true},
         {"list box, scrolled", list, {kbDown, kbDown, kbDown, kbDown, kbDown}, "", {1, 3}, false},
     };

@@ -160,8 +160,24 @@ TEST_F(MemoTest, MovingAndDeleting) {
         {"Backspace after a lone LF", "ab\ncd", {kbDown, kbBack}, "abcd", 2},
         {"Backspace at the start", "ab", {kbBack}, "ab", 0},
         {"Del at the end", "ab", {kbEnd, kbDel}, "ab", 2},
-        {"Ctrl-PgDn to the end", "ab\r\ncd", {kbCtrlPgDn}, "ab\r\ncd", 6},
-        {"Ctrl-PgUp to the start", "ab\r\ncd", {kbCtrlPgDn, kbCtrlPgUp}, "ab\r\ncd", 0},
+        {"Ctrl-End to the end", "ab\r\ncd", {kbCtrlEnd}, "ab\r\ncd", 6},
+        {"Ctrl-Home to the start", "ab\r\ncd", {kbCtrlEnd, kbCtrlHome}, "ab\r\ncd", 0},
+        {"Ctrl-PgDn does nothing", "ab\r\ncd", {kbRight, kbCtrlPgDn}, "ab\r\ncd", 1},
+        {"Ctrl-PgUp does nothing", "ab\r\ncd", {kbCtrlEnd, kbCtrlPgUp}, "ab\r\ncd", 6},
+        {"^Q C to the end", "ab\r\ncd", {kbCtrlQ, 'C'}, "ab\r\ncd", 6},
+        {"^Q R to the start", "ab\r\ncd", {kbCtrlEnd, kbCtrlQ, 'r'}, "ab\r\ncd", 0},
+        {"^Q ^R as ^Q R", "ab\r\ncd", {kbCtrlEnd, kbCtrlQ, kbCtrlR}, "ab\r\ncd", 0},
+        {"^Q S to the line's start", "ab\r\ncde", {kbCtrlEnd, kbCtrlQ, 's'}, "ab\r\ncde", 4},
+        {"^Q D to the line's end", "ab\r\ncde", {kbDown, kbCtrlQ, 'd'}, "ab\r\ncde", 7},
+        {"^Q Y deletes to the line's end", "abc\r\nd", {kbRight, kbCtrlQ, 'y'}, "a\r\nd", 1},
+        {"^Q H deletes to the line's start",
+         "abc\r\nd",
+         {kbEnd, kbLeft, kbCtrlQ, 'h'},
+         "c\r\nd",
+         0},
+        {"^Q F finds nothing", "ab", {kbCtrlQ, 'f'}, "ab", 0},
+        {"a key ^Q does not know goes on", "ab", {kbCtrlQ, 'x'}, "xab", 1},
+        {"the prefix holds for one key", "ab", {kbCtrlQ, kbRight, 'c'}, "acb", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,23 +188,52 @@ TEST_F(MemoTest, MovingAndDeleting) {
     }
 }
 
-TEST_F(MemoTest, PagesByTheHeightLessOne) {
+// The cursor moves by the height less one; the view follows it only when it leaves the view.
+TEST_F(MemoTest, PagesMoveTheCursorByTheHeightLessOne) {
     std::string text;
     for (int i = 0; i < 10; i++)
         text += std::string("l") + char('0' + i) + "\r\n";
     setText(text);
-    press(kbPgDn);
-    EXPECT_EQ(memo->curPtr, 3 * 4);
-    EXPECT_EQ(memo->delta.y, 3);
-    EXPECT_EQ(row(0), padded("l3"));
-    press(kbPgDn);
-    press(kbPgDn);
-    press(kbPgDn);
-    EXPECT_EQ(memo->curPtr, int(text.size()));
-    EXPECT_EQ(memo->delta.y, 7);
+    const struct {
+        ushort key;
+        int line, top;
+    } steps[] = {{kbPgDn, 3, 0}, {kbPgDn, 6, 3}, {kbPgDn, 9, 6}, {kbPgDn, 10, 7},
+                 {kbPgUp, 7, 7}, {kbPgUp, 4, 4}, {kbPgUp, 1, 1}, {kbPgUp, 0, 0}};
+    for (const auto& s : steps) {
+        press(s.key);
+        EXPECT_EQ(memo->curPtr, std::min(s.line * 4, int(text.size()))) << "line " << s.line;
+        EXPECT_EQ(memo->delta.y, s.top) << "line " << s.line;
+    }
+}
+
+// Eight lines in four rows, as measured in the classic editor: PgUp from the last line keeps
+// the view.
+TEST_F(MemoTest, PgUpFromTheLastLineKeepsTheView) {
+    setText("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh");
+    press(kbCtrlEnd);
     press(kbPgUp);
-    EXPECT_EQ(memo->delta.y, 4);
-    EXPECT_EQ(memo->curPtr, 7 * 4);
+    EXPECT_EQ(h.text(memo), "e                   \n"
+                            "f                   \n"
+                            "g                   \n"
+                            "h                   ");
+    EXPECT_EQ(memo->cursor, TPoint({1, 0}));
+}
+
+// A key that moves a cursor the scroll bar took out of sight puts it in the middle.
+TEST_F(MemoTest, AKeyBringsAHiddenCursorBackToTheMiddle) {
+    std::string text;
+    for (int i = 0; i < 10; i++)
+        text += std::string("l") + char('0' + i) + "\r\n";
+    setText(text);
+    vBar->setValue(7);
+    press(kbDown);
+    EXPECT_EQ(memo->delta.y, 0);
+    EXPECT_EQ(memo->cursor, TPoint({0, 1}));
+    press(std::vector<ushort>(6, kbDown));
+    vBar->setValue(0);
+    press(kbRight);
+    EXPECT_EQ(memo->delta.y, 5);
+    EXPECT_EQ(h.text(memo, 0), padded("l5"));
 }
 
 TEST_F(MemoTest, TypingStopsWhenTheBufferIsFull) {
@@ -270,13 +315,48 @@ TEST_F(MemoTest, ScrollBarsFollowTheCursor) {
     for (int i = 0; i < 30; i++)
         wide += char('A' + i % 26);
     setText(wide);
-    EXPECT_EQ(hBar->maxVal, 31 - 20);
+    EXPECT_EQ(hBar->maxVal, 256 - 20);
     press(kbEnd);
     EXPECT_EQ(memo->delta.x, 11);
     EXPECT_EQ(hBar->value, 11);
     EXPECT_EQ(row(0), wide.substr(11) + " ");
     press(kbHome);
     EXPECT_EQ(hBar->value, 0);
+}
+
+// The horizontal bar spans the longest line the classic editor takes (256 columns), whatever
+// the text; the vertical one has nothing to scroll in a short text.
+TEST_F(MemoTest, TheHorizontalBarSpansTheLongestPossibleLine) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<ushort> keys;
+        const char* shown;
+    } cases[] = {
+        {"empty",
+         "",
+         {},
+         "                    ▲\n"
+         "                    ▓\n"
+         "                    ▓\n"
+         "                    ▼\n"
+         "◄■▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒► "},
+        {"30 columns at their end",
+         "abcdefghijklmnopqrstuvwxyz0123",
+         {kbEnd},
+         "lmnopqrstuvwxyz0123 ▲\n"
+         "                    ▓\n"
+         "                    ▓\n"
+         "                    ▼\n"
+         "◄▒■▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒► "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setText(c.text);
+        press(c.keys);
+        const TPoint a = memo->makeGlobal({0, 0});
+        EXPECT_EQ(h.screen().text(TRect(a.x, a.y, a.x + 21, a.y + 5)), c.shown);
+    }
 }
 
 TEST_F(MemoTest, TheWheelOverTheMemoScrollsItsBarsByThreeLinesOrColumns) {

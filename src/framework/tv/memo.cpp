@@ -3,6 +3,7 @@
 #include "tv/scrollbar.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -10,6 +11,8 @@
 namespace {
 // The record's size must fit its 16-bit count: the length word and the buffer.
 constexpr int maxBufSize = 0xFFFF - 2;
+// The horizontal bar's range is the longest line the classic editor takes, whatever the text.
+constexpr int maxLineLength = 256;
 } // namespace
 
 TTextBuffer::TTextBuffer(int aCapacity)
@@ -231,8 +234,10 @@ void TMemo::handleEvent(TEvent& event) {
     } else if (event.what == evMouseWheel) {
         wheelScrollBars(event, hScrollBar, vScrollBar);
     } else if (event.what == evKeyDown) {
+        // A key that acts on a cursor scrolled out of sight brings it back to the middle.
+        Boolean centre = !cursorVisible();
         if (handleKey(event)) {
-            trackCursor();
+            trackCursor(centre);
             drawView();
             clearEvent(event);
         }
@@ -248,8 +253,32 @@ void TMemo::handleEvent(TEvent& event) {
     }
 }
 
+Boolean TMemo::handleQuickKey(const TEvent& event, Boolean extend) {
+    int c = event.keyDown.charScan.charCode;
+    if (c >= 1 && c <= 26)
+        c += 'A' - 1;
+    switch (std::toupper(c)) {
+    case 'R': moveCursor(0, extend); break;
+    case 'C': moveCursor(buffer.length(), extend); break;
+    case 'S': moveCursor(buffer.lineStart(curPtr), extend); break;
+    case 'D': moveCursor(buffer.lineEnd(curPtr), extend); break;
+    case 'H': deleteRange(buffer.lineStart(curPtr), curPtr); break;
+    case 'Y': deleteRange(curPtr, buffer.lineEnd(curPtr)); break;
+    // Find and replace: a memo has nothing to search with.
+    case 'A':
+    case 'F': break;
+    default: return False;
+    }
+    return True;
+}
+
 Boolean TMemo::handleKey(const TEvent& event) {
     Boolean extend = (event.keyDown.controlKeyState & kbShift) != 0;
+    if (quickPrefix) {
+        quickPrefix = False;
+        if (handleQuickKey(event, extend))
+            return True;
+    }
     int page = std::max(size.y - 1, 1);
     switch (event.keyDown.keyCode) {
     case kbLeft: moveCursor(buffer.prevChar(curPtr), extend); break;
@@ -258,16 +287,12 @@ Boolean TMemo::handleKey(const TEvent& event) {
     case kbDown: moveCursor(buffer.lineMove(curPtr, 1), extend); break;
     case kbHome: moveCursor(buffer.lineStart(curPtr), extend); break;
     case kbEnd: moveCursor(buffer.lineEnd(curPtr), extend); break;
-    case kbPgUp:
-        delta.y = std::max(delta.y - page, 0);
-        moveCursor(buffer.lineMove(curPtr, -page), extend);
-        break;
-    case kbPgDn:
-        delta.y = std::min(delta.y + page, std::max(buffer.lineCount() - size.y, 0));
-        moveCursor(buffer.lineMove(curPtr, page), extend);
-        break;
-    case kbCtrlPgUp: moveCursor(0, extend); break;
-    case kbCtrlPgDn: moveCursor(buffer.length(), extend); break;
+    // The view follows the cursor as for any move: it scrolls only when the cursor leaves it.
+    case kbPgUp: moveCursor(buffer.lineMove(curPtr, -page), extend); break;
+    case kbPgDn: moveCursor(buffer.lineMove(curPtr, page), extend); break;
+    case kbCtrlHome: moveCursor(0, extend); break;
+    case kbCtrlEnd: moveCursor(buffer.length(), extend); break;
+    case kbCtrlQ: quickPrefix = True; break;
     case kbBack:
         if (hasSelection())
             deleteRange(selStart, selEnd);
@@ -337,11 +362,21 @@ void TMemo::typeChar(char c) {
     }
 }
 
-void TMemo::trackCursor() {
+Boolean TMemo::cursorVisible() const {
+    int line = buffer.lineOf(curPtr);
+    return line >= delta.y && line < delta.y + size.y;
+}
+
+void TMemo::trackCursor(Boolean centre) {
     int col = curPtr - buffer.lineStart(curPtr);
     int line = buffer.lineOf(curPtr);
-    delta.x = std::max({std::min(delta.x, col), col - size.x + 1, 0});
-    delta.y = std::max({std::min(delta.y, line), line - size.y + 1, 0});
+    if (centre) {
+        delta.x = std::clamp(col - size.x + 1, 0, std::max(lineLimit() - size.x, 0));
+        delta.y = std::clamp(line - size.y / 2, 0, std::max(buffer.lineCount() - size.y, 0));
+    } else {
+        delta.x = std::max({std::min(delta.x, col), col - size.x + 1, 0});
+        delta.y = std::max({std::min(delta.y, line), line - size.y + 1, 0});
+    }
     updateScrollBars();
     placeCursor();
 }
@@ -350,9 +385,12 @@ void TMemo::placeCursor() {
     setCursor(curPtr - buffer.lineStart(curPtr) - delta.x, buffer.lineOf(curPtr) - delta.y);
 }
 
+// A longer line than the classic limit still gets room to show its end.
+int TMemo::lineLimit() const { return std::max(maxLineLength, buffer.longestLine() + 1); }
+
 void TMemo::updateScrollBars() {
     if (hScrollBar != nullptr)
-        hScrollBar->setParams(delta.x, 0, std::max(buffer.longestLine() + 1 - size.x, 0),
+        hScrollBar->setParams(delta.x, 0, std::max(lineLimit() - size.x, 0),
                               std::max(size.x / 2, 1), 1);
     if (vScrollBar != nullptr)
         vScrollBar->setParams(delta.y, 0, std::max(buffer.lineCount() - size.y, 0),

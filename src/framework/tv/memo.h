@@ -90,17 +90,24 @@ private:
     Boolean hasSelection() const { return selStart < selEnd; }
     // False for keys the memo leaves to its owner.
     Boolean handleKey(const TEvent& event);
+    // The key after Ctrl-Q; False for one the prefix does not know.
+    Boolean handleQuickKey(const TEvent& event, Boolean extend);
     void handleMouse(TEvent& event);
     int posAtMouse(const TEvent& event) const;
     void moveCursor(int p, Boolean extend);
     void insertText(const char* s, int count);
     void deleteRange(int from, int to);
     void typeChar(char c);
-    void trackCursor();
+    Boolean cursorVisible() const;
+    // Scrolls as little as shows the cursor, or puts it in the middle of the view.
+    void trackCursor(Boolean centre = False);
+    int lineLimit() const;
     // Puts the view's cursor on curPtr; every change of curPtr or delta ends here.
     void placeCursor();
     void updateScrollBars();
 
     TTextBuffer buffer;
     int anchor = 0;
+    // Ctrl-Q was pressed: the next key is one of the prefix's.
+    Boolean quickPrefix = False;
 };
