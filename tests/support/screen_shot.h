@@ -23,14 +23,11 @@ public:
     TPoint size() const { return {width, width == 0 ? 0 : int(cells.size()) / width}; }
     std::string text() const { return text(TRect({0, 0}, size())); }
     std::string text(const TRect& region) const {
-        std::string s;
-        for (int y = region.a.y; y < region.b.y; y++) {
-            if (y > region.a.y)
-                s += '\n';
-            for (int x = region.a.x; x < region.b.x; x++)
-                s += cp437ToUtf8(cell(x, y).ch);
-        }
-        return s;
+        return rows(region, [](uchar c) { return cp437ToUtf8(c); });
+    }
+    // The region as a terminal without UTF-8 shows it.
+    std::string ascii(const TRect& region) const {
+        return rows(region, [](uchar c) { return std::string(1, cp437ToAscii(c)); });
     }
     // The region's attributes row by row, as numbers so that a failure shows them.
     std::vector<int> attrs(const TRect& region) const {
@@ -52,6 +49,16 @@ public:
     bool shows(const std::string& utf8) const { return text().find(utf8) != std::string::npos; }
 
 private:
+    template <class Glyph> std::string rows(const TRect& region, Glyph glyph) const {
+        std::string s;
+        for (int y = region.a.y; y < region.b.y; y++) {
+            if (y > region.a.y)
+                s += '\n';
+            for (int x = region.a.x; x < region.b.x; x++)
+                s += glyph(cell(x, y).ch);
+        }
+        return s;
+    }
     // Cells off the screen read as NUL on attribute 0, as the terminal answers for them.
     TCell cell(int x, int y) const {
         const TPoint s = size();

@@ -136,15 +136,15 @@ TEST_F(ScrollBarTest, SetParamsKeepsTheValueInRangeAndAnnouncesChanges) {
     }
 }
 
-TEST_F(ScrollBarTest, ArrowsStepAndTheTrackMovesTheThumbToThePointer) {
+TEST_F(ScrollBarTest, ArrowsStepByOneAndTheTrackByAPage) {
     struct Case {
         bool vertical;
         int value, cell, expected;
     };
     const Case cases[] = {
-        {true, 5, 0, 4},  {true, 5, 5, 6},   {true, 5, 1, 0},  {true, 5, 4, 10},
-        {true, 0, 0, 0},  {true, 10, 5, 10}, {false, 0, 7, 1}, {false, 0, 0, 0},
-        {false, 0, 5, 8}, {false, 10, 1, 0}, {true, 0, 2, 3},  {false, 0, 3, 4},
+        {true, 5, 0, 4},   {true, 5, 5, 6},  {true, 5, 1, 2},  {true, 5, 4, 8},   {true, 0, 0, 0},
+        {true, 10, 5, 10}, {false, 0, 7, 1}, {false, 0, 0, 0}, {false, 0, 5, 3},  {false, 10, 1, 7},
+        {true, 0, 2, 3},   {false, 0, 3, 3}, {true, 2, 1, 0},  {false, 8, 6, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.vertical ? "vertical" : "horizontal") + " value " +
@@ -186,14 +186,38 @@ TEST_F(ScrollBarTest, DraggingTheThumbSetsTheValue) {
     EXPECT_EQ(hBar->value, 100);
 }
 
-TEST_F(ScrollBarTest, APressOnTheTrackFollowsThePointerWhileHeld) {
+// Held, the press repeats a page at a time until the thumb reaches the pointer; moving the
+// pointer meanwhile changes nothing.
+TEST_F(ScrollBarTest, AHeldPressOnTheTrackStepsByPagesUpToThePointer) {
     vBar->setParams(0, 0, 10, 3, 1);
-    script(evMouseMove, vBar, 4);
-    script(evMouseMove, vBar, 2);
-    script(evMouseUp, vBar, 2);
-    press(vBar, 3);
-    EXPECT_EQ(vBar->value, 3);
+    script(evMouseMove, vBar, 1);
+    for (int i = 0; i < 4; i++)
+        script(evMouseAuto, vBar, 4);
+    script(evMouseUp, vBar, 4);
+    press(vBar, 4);
+    EXPECT_EQ(vBar->value, 9);
     EXPECT_EQ(recorder->changed, std::vector<void*>(3, vBar));
+    EXPECT_EQ(cells(vBar), "▲▒▒▒■▼");
+}
+
+// Without UTF-8 the bar shows in ASCII, the thumb apart from the track.
+TEST_F(ScrollBarTest, InAsciiTheThumbStandsOutFromTheTrack) {
+    const struct {
+        TScrollBar* bar;
+        int value, max;
+        const char* shown;
+    } cases[] = {
+        {vBar, 5, 10, "^\n:\n:\n#\n:\nv"},
+        {vBar, 0, 0, "^\n#\n#\n#\n#\nv"},
+        {hBar, 50, 100, "<:::#::>"},
+        {hBar, 0, 100, "<#:::::>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.value) + " of " + std::to_string(c.max));
+        c.bar->setParams(c.value, 0, c.max, 1, 1);
+        const TPoint a = c.bar->makeGlobal({0, 0});
+        EXPECT_EQ(h.screen().ascii(TRect(a, a + c.bar->size)), c.shown);
+    }
 }
 
 TEST_F(ScrollBarTest, TheWheelMovesByThreeArrowStepsANotch) {

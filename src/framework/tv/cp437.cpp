@@ -26,13 +26,14 @@ const char32_t glyphs[256] = {
 };
 // clang-format on
 
-// The nearest ASCII of 0x00-0x1F and 0x80-0xFF; 0x20-0x7E are ASCII already.
+// The nearest ASCII of 0x00-0x1F and 0x80-0xFF; 0x20-0x7E are ASCII already. The scroll
+// bar's track (0xB1) differs from its thumb (0xFE), so that the thumb shows.
 const char lowAscii[] = " oo*****#o#oo***"
                         "><|!PS-|^v><L-^v";
 const char highAscii[] = "CueaaaaceeeiiiAA"
                          "EaAooouuyOUcLYPf"
                          "aiounNao?--//!<>"
-                         "###|++++++|+++++"
+                         "#:#|++++++|+++++"
                          "++++-++++++++-++"
                          "+++++++++++#####"
                          "aBGpSsutFOOd8fen"

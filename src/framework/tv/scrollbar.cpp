@@ -93,7 +93,10 @@ int TScrollBar::partAt(TPoint local) const {
     return vertical() ? part + sbUpArrow : part;
 }
 
-int TScrollBar::arrowStep(int part) const { return (part & 1) != 0 ? arStep : -arStep; }
+int TScrollBar::scrollStep(int part) const {
+    int step = (part & 2) != 0 ? pgStep : arStep;
+    return (part & 1) != 0 ? step : -step;
+}
 
 Boolean TScrollBar::wheel(TEvent& event) {
     uchar back = vertical() ? mwUp : mwLeft, on = vertical() ? mwDown : mwRight;
@@ -111,15 +114,14 @@ void TScrollBar::handleEvent(TEvent& event) {
         return;
     message(owner, evBroadcast, cmScrollBarClicked, this);
     int clicked = partAt(makeLocal(event.mouse.where));
-    bool arrow = clicked == sbLeftArrow || clicked == sbRightArrow || clicked == sbUpArrow ||
-                 clicked == sbDownArrow;
-    if (clicked >= 0 && !arrow) {
+    if (clicked == sbIndicator) {
         trackThumb(event);
     } else if (clicked >= 0) {
-        // An arrow repeats while the button is held over it.
+        // An arrow or a page of the track repeats while the button is held over it: the
+        // thumb walks toward the pointer and stops there.
         do {
             if (partAt(makeLocal(event.mouse.where)) == clicked)
-                setValue(value + arrowStep(clicked));
+                setValue(value + scrollStep(clicked));
         } while (mouseEvent(event, evMouseAuto));
     }
     clearEvent(event);

@@ -38,7 +38,8 @@ private:
     // Where the thumb stands, 1 .. barLength() - 2.
     int thumbPos() const;
     int partAt(TPoint local) const;
-    int arrowStep(int part) const;
+    // What a press on an arrow or the track adds to the value.
+    int scrollStep(int part) const;
     void trackThumb(TEvent& event);
 };
 
