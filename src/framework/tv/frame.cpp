@@ -22,8 +22,12 @@ TFrame::TFrame(StreamableInit) : TView(streamableInit) {}
 
 void TFrame::draw() {
     bool active = (state & sfActive) != 0;
-    uchar attr = active ? palette::frame::active : palette::frame::passive;
-    const char(*glyphs)[4] = active ? doubleFrame : singleFrame;
+    bool dragging = (state & sfDragging) != 0;
+    // A frame being dragged is a single line in the icon's colour.
+    uchar attr = dragging ? palette::frame::closeIcon
+                 : active ? palette::frame::active
+                          : palette::frame::passive;
+    const char(*glyphs)[4] = active && !dragging ? doubleFrame : singleFrame;
     auto* window = dynamic_cast<TWindow*>(owner);
     for (int y = 0; y < size.y; y++) {
         int row = y == 0 ? 0 : (y == size.y - 1 ? 2 : 1);
@@ -51,22 +55,25 @@ void TFrame::draw() {
 
 void TFrame::handleEvent(TEvent& event) {
     TView::handleEvent(event);
-    if (event.what != evMouseDown)
-        return;
     auto* window = dynamic_cast<TWindow*>(owner);
-    TPoint mouse = makeLocal(event.mouse.where);
-    if (window == nullptr || mouse.y != 0 || (state & sfActive) == 0 ||
-        (window->flags & wfClose) == 0 || mouse.x < 2 || mouse.x > 4)
+    if (event.what != evMouseDown || window == nullptr || makeLocal(event.mouse.where).y != 0)
         return;
-    // The close icon acts when the button is released over it.
-    while (mouseEvent(event, evMouseMove))
-        ;
-    mouse = makeLocal(event.mouse.where);
-    if (mouse.y == 0 && mouse.x >= 2 && mouse.x <= 4) {
-        event.what = evCommand;
-        event.message.command = cmClose;
-        event.message.infoPtr = owner;
-        putEvent(event);
+    auto onCloseIcon = [&] {
+        TPoint mouse = makeLocal(event.mouse.where);
+        return mouse.y == 0 && mouse.x >= 2 && mouse.x <= 4;
+    };
+    if ((state & sfActive) != 0 && (window->flags & wfClose) != 0 && onCloseIcon()) {
+        // The close icon acts when the button is released over it.
+        while (mouseEvent(event, evMouseMove))
+            ;
+        if (onCloseIcon()) {
+            event.what = evCommand;
+            event.message.command = cmClose;
+            event.message.infoPtr = owner;
+            putEvent(event);
+        }
+    } else if ((window->flags & wfMove) != 0 && window->owner != nullptr) {
+        window->dragView(event, window->dragMode | dmDragMove, window->owner->getExtent());
     }
     clearEvent(event);
 }

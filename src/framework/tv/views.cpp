@@ -125,6 +125,28 @@ TPoint TView::makeLocal(TPoint source) const {
     return source;
 }
 
+void TView::dragView(TEvent& event, uchar mode, const TRect& limits) {
+    setState(sfDragging, True);
+    const TPoint grip = origin - event.mouse.where;
+    do {
+        TPoint p = event.mouse.where + grip;
+        p.x = std::min(std::max(p.x, limits.a.x - size.x + 1), limits.b.x - 1);
+        p.y = std::min(std::max(p.y, limits.a.y - size.y + 1), limits.b.y - 1);
+        if ((mode & dmLimitLoX) != 0)
+            p.x = std::max(p.x, limits.a.x);
+        if ((mode & dmLimitLoY) != 0)
+            p.y = std::max(p.y, limits.a.y);
+        if ((mode & dmLimitHiX) != 0)
+            p.x = std::min(p.x, limits.b.x - size.x);
+        if ((mode & dmLimitHiY) != 0)
+            p.y = std::min(p.y, limits.b.y - size.y);
+        // The size stays: a dialog larger than its owner is clipped, never shrunk.
+        if (p != origin)
+            changeBounds(TRect(p, p + size));
+    } while (mouseEvent(event, evMouseMove));
+    setState(sfDragging, False);
+}
+
 ushort TView::getHelpCtx() { return (state & sfDragging) != 0 ? 1 : helpCtx; }
 
 Boolean TView::valid(ushort) { return True; }

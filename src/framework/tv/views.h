@@ -51,6 +51,10 @@ public:
     void setBounds(const TRect& bounds);
     TPoint makeGlobal(TPoint source) const;
     TPoint makeLocal(TPoint source) const;
+    // Moves the view with the mouse while the button that event pressed is held, keeping it
+    // within limits (the owner's coordinates) as mode's dmLimit flags say; at least one cell
+    // always stays inside.
+    void dragView(TEvent& event, uchar mode, const TRect& limits);
 
     // Help
     virtual ushort getHelpCtx();
