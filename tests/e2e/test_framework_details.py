@@ -26,10 +26,10 @@ RESETS = (b"\x1b[m", b"\x1b[0m", b"\x1b[39;49m")
 class PtyRun:
     """The binary on a pseudo-terminal of 80 x 25, for a look at the bytes it writes."""
 
-    def __init__(self, term, directory):
+    def __init__(self, term, directory, env=None):
         self.master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        env = dict(os.environ, TERM=term, LC_ALL="C.UTF-8")
+        env = dict(os.environ, TERM=term, LC_ALL="C.UTF-8", **(env or {}))
         self.proc = subprocess.Popen(
             [BINARY], stdin=slave, stdout=slave, stderr=slave, cwd=directory, env=env,
             start_new_session=True, preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
@@ -64,14 +64,22 @@ class PtyRun:
         os.close(self.master)
 
 
-class UpdateBytes(unittest.TestCase):
-    def run_program(self, term):
+class PtyTest(unittest.TestCase):
+    def run_program(self, term, env=None):
         directory = tempfile.mkdtemp(prefix="vektaris-e2e-")
         self.addCleanup(shutil.rmtree, directory, True)
-        run = PtyRun(term, directory)
+        run = PtyRun(term, directory, env)
         self.addCleanup(run.close)
         return run
 
+    def open_episode_dialog(self, run):
+        run.read_until(b"Version 1.0")
+        run.press(b"\r")
+        run.press(b"\r")
+        run.press(b"\x1bp", b"Add / Edit An Episode")
+
+
+class UpdateBytes(PtyTest):
     def test_start_up_enters_the_alternate_screen_once_and_updates_end_without_a_reset(self):
         for term in ("xterm-256color", "xterm"):
             with self.subTest(term=term):
@@ -90,6 +98,31 @@ class UpdateBytes(unittest.TestCase):
                     self.assertNotIn(reset, typed)
                 # The character, and no more than a colour change and a cursor move.
                 self.assertLessEqual(len(typed), 20, typed)
+
+
+INS = b"\x1b[2~"
+
+
+class CursorShape(PtyTest):
+    def test_ins_switches_to_the_block_cursor_and_back(self):
+        cases = (
+            # DECSCUSR's steady block made very visible; Se and cnorm undo it
+            ("xterm-256color", b"\x1b[2 q\x1b[?12;25h", b"\x1b[2 q\x1b[?12l\x1b[?25h"),
+            # no DECSCUSR: cvvis, and cnorm
+            ("screen", b"\x1b[34l", b"\x1b[34h"),
+        )
+        for term, block, normal in cases:
+            with self.subTest(term=term):
+                run = self.run_program(term)
+                self.open_episode_dialog(run)
+                overwrite = run.press(INS, block)
+                self.assertGreater(overwrite.rfind(block), overwrite.rfind(normal), overwrite)
+                # Typing moves the cursor but keeps its shape.
+                typed = run.press(b"7", b"7")
+                self.assertNotIn(block, typed)
+                self.assertNotIn(normal, typed)
+                insert = run.press(INS, normal)
+                self.assertNotIn(block, insert)
 
 
 class MessageBoxPlace(ProgramTest):

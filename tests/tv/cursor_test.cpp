@@ -79,6 +79,39 @@ TEST_F(Cursor, MovesWithTheViewNotWithItsDrawing) {
     }
 }
 
+// Ins switches the input line and the memo to overwrite, shown by the block cursor; each
+// case goes on from the one before.
+TEST_F(Cursor, InsSwitchesToTheBlockCursorAndBack) {
+    const struct {
+        const char* name;
+        TView* view;
+        std::vector<ushort> keys;
+        bool block;
+    } cases[] = {
+        {"input line", line, {}, false},
+        {"input line, Ins", line, {kbIns}, true},
+        {"input line, Ins again", line, {kbIns}, false},
+        {"memo", memo, {}, false},
+        {"memo, Ins", memo, {kbIns}, true},
+        {"memo, Ins again", memo, {kbIns}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.view->focus();
+        for (ushort k : c.keys)
+            key(k);
+        h.repaint();
+        EXPECT_TRUE(h.term->cursorVisible);
+        EXPECT_EQ(h.term->cursorBlock, c.block);
+    }
+    // Overwrite belongs to the view: another view's cursor is the normal one.
+    key(kbIns);
+    button->focus();
+    line->focus();
+    h.repaint();
+    EXPECT_FALSE(h.term->cursorBlock);
+}
+
 // A plain view that covers what lies under it.
 class Cover : public TView {
 public:

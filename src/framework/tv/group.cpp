@@ -239,7 +239,7 @@ void TGroup::resetCursor() {
     if (current != nullptr)
         current->resetCursor();
     else
-        TScreen::setCursor({0, 0}, false);
+        TScreen::setCursor({0, 0}, false, false);
 }
 
 void TGroup::paint() {

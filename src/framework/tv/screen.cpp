@@ -108,9 +108,9 @@ void TScreen::shadeCell(int x, int y, const TRect& clip) {
     back[size_t(y) * screenSize.x + x].attr = palette::shadow;
 }
 
-void TScreen::setCursor(TPoint where, bool visible) {
+void TScreen::setCursor(TPoint where, bool visible, bool block) {
     if (term)
-        term->setCursor(where, visible);
+        term->setCursor(where, visible, block);
 }
 
 TCell TScreen::cellAt(int x, int y) {

@@ -38,7 +38,7 @@ public:
     static void putCells(int x, int y, const TCell* cells, int count, const TRect& clip);
     static void shadeCell(int x, int y, const TRect& clip);
     // Where the terminal shows its cursor after this update (screen coordinates).
-    static void setCursor(TPoint where, bool visible);
+    static void setCursor(TPoint where, bool visible, bool block);
     static TCell cellAt(int x, int y);
 
 private:

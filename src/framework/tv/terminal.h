@@ -11,7 +11,8 @@ public:
     virtual TPoint size() const = 0;
     // Shows count cells on row y from column x; the screen sends only cells that changed.
     virtual void putCells(int x, int y, const TCell* cells, int count) = 0;
-    virtual void setCursor(TPoint /*where*/, bool /*visible*/) {}
+    // block: the block cursor of overwrite mode, else the terminal's normal one.
+    virtual void setCursor(TPoint /*where*/, bool /*visible*/, bool /*block*/) {}
     // Sends everything put since the last flush, in one write.
     virtual void flush() {}
     // Waits up to timeoutMs (-1: without limit) for input. Leaves evNothing on a timeout,

@@ -230,7 +230,7 @@ void TView::setCursor(int x, int y) {
 void TView::resetCursor() {
     if ((state & (sfCursorVis | sfFocused)) != (sfCursorVis | sfFocused) || !exposed() ||
         !getClipRect().contains(cursor)) {
-        TScreen::setCursor({0, 0}, false);
+        TScreen::setCursor({0, 0}, false, false);
         return;
     }
     TPoint where = makeGlobal(cursor);
@@ -238,10 +238,10 @@ void TView::resetCursor() {
     for (const TView* p = this; p->owner != nullptr; p = p->owner)
         for (const TView* above = p->nextView(); above != nullptr; above = above->nextView())
             if ((above->state & sfVisible) != 0 && above->mouseInView(where)) {
-                TScreen::setCursor(where, false);
+                TScreen::setCursor(where, false, false);
                 return;
             }
-    TScreen::setCursor(where, true);
+    TScreen::setCursor(where, true, (state & sfCursorIns) != 0);
 }
 
 void TView::showCursor() { setState(sfCursorVis, True); }

@@ -139,7 +139,7 @@ public:
 
     TPoint size() const override { return screenSize; }
     void putCells(int x, int y, const TCell* cells, int count) override;
-    void setCursor(TPoint where, bool visible) override;
+    void setCursor(TPoint where, bool visible, bool block) override;
     void flush() override;
     void getEvent(TEvent& event, int timeoutMs) override;
     void delay(int ms) override;
@@ -179,7 +179,9 @@ private:
     struct sigaction previous[handledCount];
 
     // The terminal's control strings
-    std::string cup, sgr0, bold, dim, rev, smul, smcup, rmcup, civis, cnorm, clear;
+    std::string cup, sgr0, bold, dim, rev, smul, smcup, rmcup, civis, clear;
+    // What shows the cursor in the normal shape, and in the block shape of overwrite mode.
+    std::string normalCursor, blockCursor;
     // The colour capabilities: setaf and setab, or setf and setb; "" without colours.
     std::string fgCapability, bgCapability;
     bool ansiColours = true;
@@ -198,7 +200,9 @@ private:
     bool clearFirst = true;
     TPoint cursorWhere;
     bool cursorWanted = false;
+    bool blockWanted = false;
     bool cursorShown = false;
+    bool blockShown = false;
 
     // The update being built, and the pen: where the terminal's cursor is (-1: not known)
     // and how it draws (penKnown false: not known).
@@ -280,8 +284,8 @@ bool TCursesTerminal::start(std::string& error) {
     programModes.c_cc[VMIN] = 1;
     programModes.c_cc[VTIME] = 0;
 
-    std::snprintf(crashReset, sizeof crashReset, "%s%s%s%s", mouseOff, sgr0.c_str(), cnorm.c_str(),
-                  rmcup.c_str());
+    std::snprintf(crashReset, sizeof crashReset, "%s%s%s%s", mouseOff, sgr0.c_str(),
+                  normalCursor.c_str(), rmcup.c_str());
     crashResetLength = std::strlen(crashReset);
     crashFd = outFd;
     stopSignal = 0;
@@ -324,7 +328,11 @@ void TCursesTerminal::readCapabilities() {
     smcup = terminfo::text("smcup");
     rmcup = terminfo::text("rmcup");
     civis = terminfo::text("civis");
-    cnorm = terminfo::text("cnorm");
+    // The block of overwrite mode: DECSCUSR's steady block where terminfo knows it (Ss),
+    // made very visible (cvvis) where the terminal can; Se and cnorm give the normal one back.
+    std::string cnorm = terminfo::text("cnorm");
+    normalCursor = terminfo::text("Se") + cnorm;
+    blockCursor = cnorm + terminfo::withParams("Ss", 2) + terminfo::text("cvvis");
     clear = terminfo::text("clear");
     lastCellScrolls = terminfo::flag("am") && !terminfo::flag("xenl");
     canEraseRuns = terminfo::flag("bce") && !terminfo::text("ech").empty();
@@ -409,6 +417,7 @@ void TCursesTerminal::enterProgramMode() {
     tcsetattr(outFd, TCSADRAIN, &programModes);
     writeRaw(smcup + civis + mouseOn);
     cursorShown = false;
+    blockShown = false;
     clearFirst = true;
     shownKnown = false;
     penKnown = false;
@@ -418,7 +427,8 @@ void TCursesTerminal::enterProgramMode() {
 // The cursor goes to the last row, where a terminal without an alternate screen lets the
 // shell go on below the program's last frame.
 void TCursesTerminal::leaveProgramMode() {
-    writeRaw(mouseOff + sgr0 + terminfo::withParams("cup", screenSize.y - 1, 0) + cnorm + rmcup);
+    writeRaw(mouseOff + sgr0 + terminfo::withParams("cup", screenSize.y - 1, 0) + normalCursor +
+             rmcup);
     tcsetattr(outFd, TCSADRAIN, &shellModes);
 }
 
@@ -506,9 +516,10 @@ void TCursesTerminal::putCells(int x, int y, const TCell* cells, int count) {
         wanted[size_t(y) * screenSize.x + x + i] = cells[i];
 }
 
-void TCursesTerminal::setCursor(TPoint where, bool visible) {
+void TCursesTerminal::setCursor(TPoint where, bool visible, bool block) {
     cursorWhere = where;
     cursorWanted = visible;
+    blockWanted = block;
 }
 
 void TCursesTerminal::moveTo(int x, int y) {
@@ -596,9 +607,11 @@ void TCursesTerminal::flush() {
                 cursorWhere.x < screenSize.x && cursorWhere.y < screenSize.y;
     if (show)
         moveTo(cursorWhere.x, cursorWhere.y);
-    if (show != cursorShown) {
-        out += show ? cnorm : civis;
+    bool block = show && blockWanted;
+    if (show != cursorShown || block != blockShown) {
+        out += !show ? civis : block ? blockCursor : normalCursor;
         cursorShown = show;
+        blockShown = block;
     }
     writeRaw(out);
     out.clear();

@@ -12,9 +12,10 @@ void TMemoryTerminal::putCells(int x, int y, const TCell* source, int count) {
     cellsWritten += size_t(count);
 }
 
-void TMemoryTerminal::setCursor(TPoint where, bool visible) {
+void TMemoryTerminal::setCursor(TPoint where, bool visible, bool block) {
     cursorWhere = where;
     cursorVisible = visible;
+    cursorBlock = block;
 }
 
 void TMemoryTerminal::getEvent(TEvent& event, int) {

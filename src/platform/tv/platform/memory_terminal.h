@@ -20,7 +20,7 @@ public:
 
     TPoint size() const override { return screenSize; }
     void putCells(int x, int y, const TCell* cells, int count) override;
-    void setCursor(TPoint where, bool visible) override;
+    void setCursor(TPoint where, bool visible, bool block) override;
     void flush() override { flushes++; }
     void getEvent(TEvent& event, int timeoutMs) override;
     int stopRequest() const override { return stopSignal; }
@@ -63,6 +63,7 @@ public:
 
     TPoint cursorWhere;
     bool cursorVisible = false;
+    bool cursorBlock = false;
     size_t cellsWritten = 0;
     int flushes = 0;
 
