@@ -5,7 +5,7 @@ import subprocess
 import unittest
 
 import records as r
-from terminal import ProgramTest, Style
+from terminal import ProgramTest, Style, Terminal
 
 CFG = "vektaris.cfg"
 
@@ -82,37 +82,96 @@ class Colours(DisplayTest):
         self.assertEqual(cells[3][65], ("░", Style(fg=90, bg=40)))
         self.assertEqual(cells[19][40], ("O", Style(fg=97, bg=42)))
 
-    def test_eight_colours_show_bright_foregrounds_bold_and_no_colour_beyond_eight(self):
+    def test_eight_colours_of_the_xterm_family_show_bright_colours_as_sgr_90_to_97(self):
         t, cells = self.about_box_cells("xterm")
         self.assertEqual(cells[1][0], ("░", Style(fg=34, bg=47)))
-        self.assertEqual(cells[2][17], ("╔", Style(fg=37, bg=47, bold=True)))
-        self.assertEqual(cells[3][65], ("░", Style(fg=30, bg=40, bold=True)))
-        styles = [style for row in cells for _, style in row]
-        self.assertFalse([s for s in styles if (s.fg or 0) > 37 or (s.bg or 0) > 47])
+        self.assertEqual(cells[2][17], ("╔", Style(fg=97, bg=47)))
+        self.assertEqual(cells[3][65], ("░", Style(fg=90, bg=40)))
+        self.assertEqual(cells[19][40], ("O", Style(fg=97, bg=42)))
+        self.assertFalse([s for row in cells for _, s in row if s.bold])
         t.keys("Enter")
         t.close_box("Error", r.load_failure(1))
         self.add_and_save(t)
 
+    def test_other_eight_colour_terminals_get_bold_and_a_base_colour_apart_from_the_ground(self):
+        t, cells = self.about_box_cells("ansi")
+        # White on light grey: black, bold; dark grey on black (the shadow): light grey.
+        self.assertEqual(cells[2][17], ("╔", Style(fg=30, bg=47, bold=True)))
+        self.assertEqual(cells[3][65], ("░", Style(fg=37, bg=40, bold=True)))
+        self.assertEqual(cells[19][40], ("O", Style(fg=37, bg=42, bold=True)))
+        styles = [style for row in cells for _, style in row]
+        self.assertFalse([s for s in styles if (s.fg or 0) > 37 or (s.bg or 0) > 47])
+
+    def test_every_foreground_stands_apart_from_its_background(self):
+        for term in ("xterm", "xterm-256color", "screen", "tmux-256color", "linux", "vt100",
+                     "ansi"):
+            with self.subTest(term=term), Terminal(term=term) as t:
+                t.wait_for("Database Library")
+                screens = [t.cells()]
+                t.keys("Enter")
+                t.close_box("Error", r.load_failure(1))
+                t.keys("M-p")
+                t.wait_for("Episode Abstract:")
+                t.type("12")
+                t.keys("Tab")
+                screens.append(t.cells())
+                t.keys("Escape")
+                t.wait_gone("Episode Abstract:")
+                t.keys("M-s")
+                t.wait_for("Load Current Series")
+                screens.append(t.cells())
+                t.keys("Escape")
+                t.wait_gone("Load Current Series")
+                for cells in screens:
+                    hidden = [(x, y, c, s) for y, row in enumerate(cells)
+                              for x, (c, s) in enumerate(row)
+                              if c.strip() and shown_colours(s)[0] == shown_colours(s)[1]]
+                    self.assertEqual(hidden, [])
+
     @unittest.skipUnless(has_terminfo("vt100"), "no vt100 terminfo entry")
-    def test_a_monochrome_terminal_gets_reverse_and_bold_and_stays_usable(self):
+    def test_a_monochrome_terminal_gets_the_monochrome_palette_and_stays_usable(self):
         t, cells = self.about_box_cells("vt100")
         styles = [style for row in cells for _, style in row]
         self.assertFalse([s for s in styles if s.fg is not None or s.bg is not None])
-        # Light backgrounds are reverse video, bright foregrounds bold.
+        # The desktop and the dialogs reversed, the active frame bold; no shadow.
         self.assertEqual(cells[1][0], ("░", Style(reverse=True)))
         self.assertEqual(cells[2][17], ("╔", Style(bold=True, reverse=True)))
+        self.assertEqual(cells[3][65], ("░", Style(reverse=True)))
+        self.assertEqual(cells[22][20], ("░", Style(reverse=True)))
+        # The menu bar and the status line in normal video, the button in brackets.
+        self.assertEqual(cells[0][5], ("S", Style(bold=True)))
+        self.assertEqual(cells[0][6], ("e", Style()))
+        self.assertEqual(cells[24][7], ("E", Style()))
+        self.assertIn("»[  OK  ]«", t.screen())
         t.keys("Enter")
         t.close_box("Error", r.load_failure(1))
-        t.keys("M-s")
-        t.wait_for("Load Current Series")
-        cells = t.cells()
-        # The menu's bar stands out from its other items.
-        selected, other = t.find("Change Series..."), t.find("Load Current Series")
-        self.assertFalse(cells[selected[1]][selected[0] + 1][1].reverse)
-        self.assertTrue(cells[other[1]][other[0] + 1][1].reverse)
+        t.keys("M-p")
+        t.wait_for("Episode Abstract:")
+        t.type("12")
+        # Input lines in normal video.
+        x, y = t.find("12")
+        self.assertEqual(t.cells()[y][x], ("1", Style()))
         t.keys("Escape")
-        t.wait_gone("Load Current Series")
+        t.wait_gone("Episode Abstract:")
         self.add_and_save(t)
+
+
+# The (foreground, background) a cell shows, as colour numbers; bold does not count, since
+# many terminals show it as a heavier font only. None: the terminal's default.
+def shown_colours(style):
+    def number(code, base, bright):
+        if code is None:
+            return None
+        if code >= 1000:
+            return code - 1000
+        return code - bright + 8 if code >= bright else code - base
+
+    fg = number(style.fg, 30, 90)
+    bg = number(style.bg, 40, 100)
+    # The defaults are a light foreground on a dark background.
+    fg = 7 if fg is None else fg
+    bg = 0 if bg is None else bg
+    return (bg, fg) if style.reverse else (fg, bg)
 
 
 class UnusableTerminals(ProgramTest):

@@ -145,7 +145,7 @@ class MessageBoxPlace(ProgramTest):
         self.assertEqual(t.quit(r.saved(1)), 0)
 
 
-class MonochromeHotLetters(ProgramTest):
+class Monochrome(ProgramTest):
     def test_hot_letters_are_bold_in_menus_the_status_line_and_buttons(self):
         t = self.start(term="vt100")
         t.dismiss_start()
@@ -156,12 +156,14 @@ class MonochromeHotLetters(ProgramTest):
         t.keys("M-s")
         t.wait_for("Load Current Series")
         cells = t.cells()
+        # Menus in normal video, the selection reversed.
         for text, selected in (("Change Series...", True), ("Load Current Series", False)):
             x, y = t.find(text)
             hot, plain = cells[y][x][1], cells[y][x + 1][1]
             self.assertTrue(hot.bold, text)
             self.assertFalse(plain.bold, text)
-            self.assertEqual(hot.reverse, not selected, text)
+            self.assertEqual(hot.reverse, selected, text)
+            self.assertEqual(plain.reverse, selected, text)
         t.keys("Escape")
         t.wait_gone("Load Current Series")
         t.keys("M-s", "c", "Enter")
@@ -171,6 +173,20 @@ class MonochromeHotLetters(ProgramTest):
         x, y = t.find(" OK ")
         self.assertFalse(cells[y][x + 1][1].bold)
         self.assertTrue(cells[y][x + 2][1].bold)
+        # Markers instead of colours: the focused radio button and its label, the default
+        # button while another view has the focus; brackets instead of shadows.
+        screen = t.screen()
+        self.assertIn("»What series do you want to use?", screen)
+        self.assertIn("»(•) The Original Series«", screen)
+        self.assertIn("  →[  OK  ]←        [Cancel]  ", screen)
+        self.assertNotIn("▄", screen)
+        self.assertNotIn("▀", screen)
+        t.keys("Tab")
+        t.wait_for("»[  OK  ]«")
+        self.assertIn("  (•) The Original Series  ", t.screen())
+        t.keys("Tab")
+        t.wait_for("»[Cancel]«")
+        self.assertIn("  [  OK  ]  ", t.screen())
         t.keys("Escape")
         t.wait_gone("What series do you want to use?")
         # Without an alternate screen the last frame stays when the program has ended.

@@ -10,6 +10,8 @@
 
 namespace {
 constexpr char shadowTop = '\xDC', shadowSide = '\xDB', shadowBottom = '\xDF';
+// Beside the title on a monochrome screen: » « while focused, → ← as the default button
+constexpr char focusMarkers[] = "\xAF\xAE", defaultMarkers[] = "\x1A\x1B";
 // How long a key press shows the pressed face before the button acts
 constexpr int pressedFaceMs = 100;
 } // namespace
@@ -22,16 +24,17 @@ TButton::TButton(const TRect& bounds, const char* aTitle, ushort aCommand, ushor
 }
 
 void TButton::draw() {
-    using namespace palette::button;
+    const TPalette::Button& p = palette::current().button;
+    const bool markers = palette::current().showMarkers;
     ushort colours;
     if ((state & sfDisabled) != 0)
-        colours = hotColors(disabled, disabled);
+        colours = hotColors(p.disabled, p.disabled);
     else if ((state & (sfActive | sfSelected)) == (sfActive | sfSelected))
-        colours = hotColors(hot, focused);
+        colours = hotColors(p.hot, p.focused);
     else if ((state & sfActive) != 0 && amDefault)
-        colours = hotColors(hot, isDefault);
+        colours = hotColors(p.hot, p.isDefault);
     else
-        colours = hotColors(hot, normal);
+        colours = hotColors(p.hot, p.normal);
     const uchar face = uchar(colours);
     const int last = size.x - 1;
     const int titleRow = size.y / 2 - 1;
@@ -39,23 +42,36 @@ void TButton::draw() {
     TDrawBuffer b;
     for (int y = 0; y <= size.y - 2; y++) {
         b.moveChar(0, ' ', face, size.x);
-        b.putAttribute(0, shadow);
+        b.putAttribute(0, p.shadow);
         if (down) {
-            b.putAttribute(1, shadow);
+            b.putAttribute(1, p.shadow);
         } else {
-            b.putAttribute(last, shadow);
-            b.putChar(last, y == 0 ? shadowTop : shadowSide);
+            b.putAttribute(last, p.shadow);
+            if (!markers)
+                b.putChar(last, y == 0 ? shadowTop : shadowSide);
         }
         if (y == titleRow) {
             int indent = 1;
             if ((flags & bfLeftJust) == 0)
                 indent = std::max(1, (last - cstrlen(title.c_str()) - 1) / 2);
             b.moveCStr(faceStart + indent, title.c_str(), colours);
+            if (markers && !down) {
+                const char* marker = (state & sfSelected) != 0 ? focusMarkers
+                                     : amDefault               ? defaultMarkers
+                                                               : "  ";
+                b.putChar(0, marker[0]);
+                b.putChar(last, marker[1]);
+            }
+        }
+        // Without a shadow the face stands between brackets.
+        if (markers && !down) {
+            b.putChar(1, '[');
+            b.putChar(last - 1, ']');
         }
         writeLine(0, y, size.x, 1, b);
     }
-    b.moveChar(0, ' ', shadow, 2);
-    b.moveChar(2, down ? ' ' : shadowBottom, shadow, last - 1);
+    b.moveChar(0, ' ', p.shadow, 2);
+    b.moveChar(2, down || markers ? ' ' : shadowBottom, p.shadow, last - 1);
     writeLine(0, size.y - 1, size.x, 1, b);
 }
 

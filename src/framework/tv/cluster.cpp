@@ -74,21 +74,27 @@ void TCluster::focusItem(int item) {
 }
 
 void TCluster::drawBox(const char* icon, char marker) {
+    const TPalette& p = palette::current();
     const bool disabled = (state & sfDisabled) != 0;
     const bool focused = (state & sfFocused) != 0;
     for (int y = 0; y < size.y; y++) {
         TDrawBuffer b;
-        b.moveChar(0, ' ', palette::cluster::normal, size.x);
+        b.moveChar(0, ' ', p.cluster.normal, size.x);
         for (int item = y; item < itemCount(); item += rows()) {
             int col = column(item);
             if (col >= size.x)
                 break;
-            ushort colours = palette::cluster::item(!disabled, focused && item == sel);
+            ushort colours = p.cluster.item(!disabled, focused && item == sel);
             b.moveChar(col, ' ', uchar(colours), size.x - col);
             b.moveCStr(col, icon, colours);
             if (mark(item))
                 b.putChar(col + markOffset, marker);
             b.moveCStr(col + textOffset, strings[item].c_str(), colours);
+            // » before the item, « where its column ends
+            if (p.showMarkers && focused && item == sel) {
+                b.putChar(col, '\xAF');
+                b.putChar(column(item + rows()) - 1, '\xAE');
+            }
         }
         writeLine(0, y, size.x, 1, b);
     }

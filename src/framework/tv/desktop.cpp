@@ -6,7 +6,7 @@ TBackground::TBackground(const TRect& bounds, char aPattern) : TView(bounds), pa
 
 void TBackground::draw() {
     TDrawBuffer b;
-    b.moveChar(0, pattern, palette::background, size.x);
+    b.moveChar(0, pattern, palette::current().background, size.x);
     writeLine(0, 0, size.x, size.y, b);
 }
 

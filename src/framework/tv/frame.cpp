@@ -24,15 +24,15 @@ void TFrame::draw() {
     bool active = (state & sfActive) != 0;
     bool dragging = (state & sfDragging) != 0;
     // A frame being dragged is a single line in the icon's colour.
-    uchar attr = dragging ? palette::frame::closeIcon
-                 : active ? palette::frame::active
-                          : palette::frame::passive;
+    uchar attr = dragging ? palette::current().frame.closeIcon
+                 : active ? palette::current().frame.active
+                          : palette::current().frame.passive;
     const char(*glyphs)[4] = active && !dragging ? doubleFrame : singleFrame;
     auto* window = dynamic_cast<TWindow*>(owner);
     for (int y = 0; y < size.y; y++) {
         int row = y == 0 ? 0 : (y == size.y - 1 ? 2 : 1);
         TDrawBuffer b;
-        b.moveChar(0, glyphs[row][1], row == 1 ? palette::frame::interior : attr, size.x);
+        b.moveChar(0, glyphs[row][1], row == 1 ? palette::current().frame.interior : attr, size.x);
         b.moveChar(0, glyphs[row][0], attr, 1);
         b.moveChar(size.x - 1, glyphs[row][2], attr, 1);
         if (y == 0 && window != nullptr) {
@@ -46,7 +46,7 @@ void TFrame::draw() {
             }
             if (active && (window->flags & wfClose) != 0 && size.x >= 6) {
                 b.moveStr(2, "[\xFE]", attr);
-                b.putAttribute(3, palette::frame::closeIcon);
+                b.putAttribute(3, palette::current().frame.closeIcon);
             }
         }
         writeLine(0, y, size.x, 1, b);

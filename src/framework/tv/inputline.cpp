@@ -39,19 +39,19 @@ Boolean TInputLine::canScroll(int delta) const {
 
 void TInputLine::draw() {
     TDrawBuffer b;
-    b.moveChar(0, ' ', palette::inputLine::text, size.x);
+    b.moveChar(0, ' ', palette::current().inputLine.text, size.x);
     int width = size.x - 2;
     if (width > 0)
-        b.moveBuf(1, data + firstPos, palette::inputLine::text, width);
+        b.moveBuf(1, data + firstPos, palette::current().inputLine.text, width);
     if (canScroll(1))
-        b.moveChar(size.x - 1, rightArrow, palette::inputLine::arrows, 1);
+        b.moveChar(size.x - 1, rightArrow, palette::current().inputLine.arrows, 1);
     if (canScroll(-1))
-        b.moveChar(0, leftArrow, palette::inputLine::arrows, 1);
+        b.moveChar(0, leftArrow, palette::current().inputLine.arrows, 1);
     if (getState(sfSelected)) {
         int l = std::max(0, selStart - firstPos);
         int r = std::min(width, selEnd - firstPos);
         if (l < r)
-            b.moveChar(l + 1, 0, palette::inputLine::selection, r - l);
+            b.moveChar(l + 1, 0, palette::current().inputLine.selection, r - l);
     }
     writeLine(0, 0, size.x, size.y, b);
 }

@@ -17,10 +17,13 @@ void TLabel::shutDown() {
 }
 
 void TLabel::draw() {
-    uchar attr = light ? palette::label::lit : palette::label::normal;
+    const TPalette& p = palette::current();
+    uchar attr = light ? p.label.lit : p.label.normal;
     TDrawBuffer b;
     b.moveChar(0, ' ', attr, size.x);
-    b.moveCStr(1, text.c_str(), hotColors(palette::label::hot, attr));
+    b.moveCStr(1, text.c_str(), hotColors(p.label.hot, attr));
+    if (p.showMarkers && light)
+        b.putChar(0, '\xAF');
     writeLine(0, 0, size.x, 1, b);
 }
 

@@ -64,20 +64,20 @@ void TListViewer::draw() {
         for (int j = 0; j < numCols; j++) {
             int item = j * size.y + i + topItem;
             int curCol = j * width;
-            uchar color = palette::listViewer::normal;
+            uchar color = palette::current().listViewer.normal;
             if (active && item == focused && range > 0)
-                color = palette::listViewer::focused;
+                color = palette::current().listViewer.focused;
             else if (item < range && isSelected(short(item)))
-                color = palette::listViewer::selected;
+                color = palette::current().listViewer.selected;
             b.moveChar(curCol, ' ', color, width);
             if (item < range) {
                 getText(text.data(), short(item), textMax);
                 if (int(std::strlen(text.data())) > indent)
                     b.moveBuf(curCol + 1, text.data() + indent, color, width - 2);
             } else if (i == 0 && j == 0) {
-                b.moveStr(curCol + 1, emptyText, palette::listViewer::normal);
+                b.moveStr(curCol + 1, emptyText, palette::current().listViewer.normal);
             }
-            b.moveChar(curCol + width - 1, dividerChar, palette::listViewer::divider, 1);
+            b.moveChar(curCol + width - 1, dividerChar, palette::current().listViewer.divider, 1);
         }
         writeLine(0, i, size.x, 1, b);
     }

@@ -193,7 +193,7 @@ void TMemo::draw() {
     Boolean more = buffer.lineOf(start) == delta.y;
     for (int y = 0; y < size.y; y++) {
         TDrawBuffer b;
-        b.moveChar(0, ' ', palette::memo::text, size.x);
+        b.moveChar(0, ' ', palette::current().memo.text, size.x);
         if (more) {
             int end = buffer.lineEnd(start);
             for (int x = 0; x < size.x; x++) {
@@ -202,11 +202,12 @@ void TMemo::draw() {
                 if (p >= end) {
                     // A selected line break carries the selection to the end of the row.
                     if (end >= selStart && end < selEnd)
-                        b.moveChar(x, 0, palette::memo::selection, size.x - x);
+                        b.moveChar(x, 0, palette::current().memo.selection, size.x - x);
                     break;
                 }
-                b.moveChar(x, buffer.at(p),
-                           selected ? palette::memo::selection : palette::memo::text, 1);
+                b.moveChar(
+                    x, buffer.at(p),
+                    selected ? palette::current().memo.selection : palette::current().memo.text, 1);
             }
             more = end < buffer.length();
             start = buffer.nextLineStart(start);

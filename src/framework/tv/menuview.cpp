@@ -378,7 +378,7 @@ TMenuBar::~TMenuBar() { delete menu; }
 
 void TMenuBar::draw() {
     TDrawBuffer b;
-    b.moveChar(0, ' ', palette::menu::normal, size.x);
+    b.moveChar(0, ' ', palette::current().menu.normal, size.x);
     if (menu != nullptr) {
         int x = 1;
         for (TMenuItem* p = menu->items; p != nullptr; p = p->next) {
@@ -386,7 +386,7 @@ void TMenuBar::draw() {
                 continue;
             int l = cstrlen(p->name);
             if (x + l < size.x) {
-                ushort color = palette::menu::item(!p->disabled, p == current);
+                ushort color = palette::current().menu.item(!p->disabled, p == current);
                 b.moveChar(x, ' ', uchar(color), 1);
                 b.moveCStr(x + 1, p->name, color);
                 b.moveChar(x + l + 1, ' ', uchar(color), 1);
@@ -416,22 +416,22 @@ TMenuBox::TMenuBox(const TRect& bounds, TMenu* aMenu, TMenuView* aParentMenu)
 }
 
 void TMenuBox::frameLine(TDrawBuffer& b, int n, ushort color) {
-    b.moveBuf(0, &frameChars[n], palette::menu::normal, 2);
+    b.moveBuf(0, &frameChars[n], palette::current().menu.normal, 2);
     b.moveChar(2, frameChars[n + 2], uchar(color), size.x - 4);
-    b.moveBuf(size.x - 2, &frameChars[n + 3], palette::menu::normal, 2);
+    b.moveBuf(size.x - 2, &frameChars[n + 3], palette::current().menu.normal, 2);
 }
 
 void TMenuBox::draw() {
     TDrawBuffer b;
     int y = 0;
-    frameLine(b, 0, palette::menu::normal);
+    frameLine(b, 0, palette::current().menu.normal);
     writeLine(0, y++, size.x, 1, b);
     if (menu != nullptr)
         for (TMenuItem* p = menu->items; p != nullptr; p = p->next) {
             if (p->name == nullptr) {
-                frameLine(b, 15, palette::menu::normal);
+                frameLine(b, 15, palette::current().menu.normal);
             } else {
-                ushort color = palette::menu::item(!p->disabled, p == current);
+                ushort color = palette::current().menu.item(!p->disabled, p == current);
                 frameLine(b, 10, color);
                 b.moveCStr(3, p->name, color);
                 if (p->subMenu != nullptr)
@@ -441,7 +441,7 @@ void TMenuBox::draw() {
             }
             writeLine(0, y++, size.x, 1, b);
         }
-    frameLine(b, 5, palette::menu::normal);
+    frameLine(b, 5, palette::current().menu.normal);
     writeLine(0, y, size.x, 1, b);
 }
 

@@ -113,6 +113,11 @@ void TScreen::setCursor(TPoint where, bool visible, bool block) {
         term->setCursor(where, visible, block);
 }
 
+const TPalette& palette::current() {
+    TTerminal* t = TScreen::terminal();
+    return t != nullptr && t->colours() == 0 ? monochrome : colour;
+}
+
 TCell TScreen::cellAt(int x, int y) {
     if (x < 0 || y < 0 || x >= screenSize.x || y >= screenSize.y)
         return blank;

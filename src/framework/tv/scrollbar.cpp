@@ -43,10 +43,10 @@ void TScrollBar::draw() {
                  : i == thumb ? thumbChar
                               : trackChar;
         if (vertical()) {
-            b.moveChar(0, c, palette::scrollBar, 1);
+            b.moveChar(0, c, palette::current().scrollBar, 1);
             writeLine(0, i, 1, 1, b);
         } else {
-            b.moveChar(i, c, palette::scrollBar, 1);
+            b.moveChar(i, c, palette::current().scrollBar, 1);
         }
     }
     if (!vertical())

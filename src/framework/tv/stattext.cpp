@@ -33,13 +33,13 @@ void TStaticText::draw() {
     size_t p = centred ? 1 : 0;
     for (int y = 0; y < size.y; y++) {
         TDrawBuffer b;
-        b.moveChar(0, ' ', palette::staticText, size.x);
+        b.moveChar(0, ' ', palette::current().staticText, size.x);
         if (p < text.size()) {
             size_t start = p;
             p = lineEnd(text, start, width);
             size_t length = p - start;
             int indent = centred ? int((width - length) / 2) : 0;
-            b.moveBuf(indent, text.data() + start, palette::staticText, int(length));
+            b.moveBuf(indent, text.data() + start, palette::current().staticText, int(length));
             while (p < text.size() && text[p] == ' ')
                 p++;
             if (p < text.size() && text[p] == '\n')

@@ -39,14 +39,14 @@ TStatusLine::~TStatusLine() { deleteChain(defs); }
 
 void TStatusLine::draw() {
     TDrawBuffer b;
-    b.moveChar(0, ' ', palette::menu::normal, size.x);
+    b.moveChar(0, ' ', palette::current().menu.normal, size.x);
     int x = 0;
     for (TStatusItem* t = items; t != nullptr; t = t->next) {
         if (t->text == nullptr)
             continue;
         int l = cstrlen(t->text);
         if (x + l < size.x) {
-            ushort color = palette::menu::item(commandEnabled(t->command), t == pressed);
+            ushort color = palette::current().menu.item(commandEnabled(t->command), t == pressed);
             b.moveChar(x, ' ', uchar(color), 1);
             b.moveCStr(x + 1, t->text, color);
             b.moveChar(x + l + 1, ' ', uchar(color), 1);

@@ -9,6 +9,9 @@ public:
     virtual ~TTerminal() = default;
 
     virtual TPoint size() const = 0;
+    // How many colours the terminal shows: 16, 8, or 0 for none (the framework then draws
+    // with its monochrome palette).
+    virtual int colours() const { return 16; }
     // Shows count cells on row y from column x; the screen sends only cells that changed.
     virtual void putCells(int x, int y, const TCell* cells, int count) = 0;
     // block: the block cursor of overwrite mode, else the terminal's normal one.

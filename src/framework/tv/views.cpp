@@ -173,7 +173,7 @@ void TView::paint() {
 }
 
 void TView::paintShadow() {
-    if ((state & sfShadow) == 0 || owner == nullptr)
+    if ((state & sfShadow) == 0 || owner == nullptr || palette::current().showMarkers)
         return;
     TRect clip = owner->getClipRect();
     TPoint ownerOrigin = owner->makeGlobal({0, 0});

@@ -112,23 +112,25 @@ short terminalColour(int c, bool ansi) {
     return short((ansi ? toAnsi[c & 7] : c & 7) + (c & 8));
 }
 
-// Without colours the backgrounds become video attributes: the light surfaces (dialogs,
-// menus, lists) are reversed, the blue fields underlined, and green, the highlight on those
-// surfaces (selections, buttons, the menu bar), stands out in plain video. Bold is the hot
-// letters' (red and yellow, the framework's hot letter colours); other bright text is bold
-// too except on the green highlight, where it is underlined so the hot letters still show.
+// Eight-colour terminals of these families take the bright colours as SGR 90-97 and
+// 100-107 although their terminfo entries cannot say so.
+bool takesBrightColours(const std::string& term) {
+    static const char* const families[] = {"xterm", "rxvt",    "screen", "tmux", "linux",
+                                           "putty", "konsole", "gnome",  "vte"};
+    return std::any_of(std::begin(families), std::end(families), [&](const char* family) {
+        return term.compare(0, std::strlen(family), family) == 0;
+    });
+}
+
+// Without colours the framework draws with its monochrome palette, whose attributes show as
+// a monochrome adapter shows them: a background other than black is reverse video, a bright
+// foreground bold, and dark grey dim.
 uchar monochromeVideo(int fg, int bg) {
-    uchar v = fg == 8 ? vDim : 0;
-    if (fg == 4 || fg == 14)
-        v |= vBold;
+    uchar v = bg != 0 ? vReverse : 0;
+    if (fg == 8)
+        v |= vDim;
     else if (fg > 8)
-        v |= (bg & 7) == 2 ? vUnderline : vBold;
-    switch (bg & 7) {
-    case 1: v |= vUnderline; break;
-    case 3:
-    case 7: v |= vReverse; break;
-    default: break;
-    }
+        v |= vBold;
     return v;
 }
 
@@ -138,6 +140,7 @@ public:
     ~TCursesTerminal() override;
 
     TPoint size() const override { return screenSize; }
+    int colours() const override { return colourCount; }
     void putCells(int x, int y, const TCell* cells, int count) override;
     void setCursor(TPoint where, bool visible, bool block) override;
     void flush() override;
@@ -150,7 +153,8 @@ private:
     TCursesTerminal() = default;
     bool start(std::string& error);
     void readCapabilities();
-    void setUpLooks();
+    void setUpLooks(const std::string& termName);
+    std::string colourSequence(bool foreground, short colour) const;
     void setUpGlyphs();
     void installSignals();
     void enterProgramMode();
@@ -185,6 +189,9 @@ private:
     // The colour capabilities: setaf and setab, or setf and setb; "" without colours.
     std::string fgCapability, bgCapability;
     bool ansiColours = true;
+    int colourCount = 0;
+    // Colours 8-15 go out as SGR 90-97 and 100-107, past what the colour capabilities take.
+    bool brightSgr = false;
     // Writing the last cell of the screen would scroll it.
     bool lastCellScrolls = false;
     // Erasing a run of cells (ech) paints them in the present background colour.
@@ -272,7 +279,7 @@ bool TCursesTerminal::start(std::string& error) {
     }
     wakeRead = fds[0];
     wakeWrite = fds[1];
-    setUpLooks();
+    setUpLooks(termName);
     setUpGlyphs();
 
     // Raw input without echo; Enter comes as CR. Output is left as the shell had it.
@@ -338,8 +345,7 @@ void TCursesTerminal::readCapabilities() {
     canEraseRuns = terminfo::flag("bce") && !terminfo::text("ech").empty();
 }
 
-void TCursesTerminal::setUpLooks() {
-    int colours = 0;
+void TCursesTerminal::setUpLooks(const std::string& termName) {
     const char* fgName = "setaf";
     const char* bgName = "setab";
     if (terminfo::text("setaf").empty() || terminfo::text("setab").empty()) {
@@ -350,24 +356,30 @@ void TCursesTerminal::setUpLooks() {
     bool canColour = !terminfo::text(fgName).empty() && !terminfo::text(bgName).empty();
     int count = terminfo::number("colors");
     if (canColour && count >= 16)
-        colours = 16;
+        colourCount = 16;
     else if (canColour && count >= 8)
-        colours = 8;
-    if (colours > 0) {
+        colourCount = 8;
+    if (colourCount > 0) {
         fgCapability = fgName;
         bgCapability = bgName;
     }
+    brightSgr = colourCount == 8 && ansiColours && takesBrightColours(termName);
     for (int a = 0; a < 256; a++) {
         int fg = a & 0x0F, bg = a >> 4;
         TLook& l = look[a];
-        if (colours == 0) {
+        if (colourCount == 0) {
             l.video = monochromeVideo(fg, bg);
             continue;
         }
-        if (colours == 8) {
+        if (colourCount == 8 && !brightSgr) {
+            // The last resort: bold for bright. A terminal that shows bold as a heavier font
+            // keeps the base colour, so a base equal to the background takes the other end.
+            bool sameBase = (fg & 7) == (bg & 7) && fg != bg;
             l.video = fg >= 8 ? vBold : 0;
             fg &= 7;
             bg &= 7;
+            if (sameBase)
+                fg = bg == 0 ? 7 : 0;
         }
         l.fg = terminalColour(fg, ansiColours);
         l.bg = terminalColour(bg, ansiColours);
@@ -548,11 +560,17 @@ void TCursesTerminal::setLook(uchar attr) {
             out += v.on;
     pen.video = l.video;
     if (l.fg >= 0 && l.fg != pen.fg)
-        out += terminfo::withParams(fgCapability.c_str(), l.fg);
+        out += colourSequence(true, l.fg);
     if (l.bg >= 0 && l.bg != pen.bg)
-        out += terminfo::withParams(bgCapability.c_str(), l.bg);
+        out += colourSequence(false, l.bg);
     pen.fg = l.fg;
     pen.bg = l.bg;
+}
+
+std::string TCursesTerminal::colourSequence(bool foreground, short colour) const {
+    if (brightSgr && colour >= 8)
+        return "\x1b[" + std::to_string((foreground ? 90 : 100) + colour - 8) + "m";
+    return terminfo::withParams((foreground ? fgCapability : bgCapability).c_str(), colour);
 }
 
 int TCursesTerminal::erasableRun(int x, int y) const {

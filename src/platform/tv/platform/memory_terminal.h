@@ -19,6 +19,7 @@ public:
     explicit TMemoryTerminal(int width = 80, int height = 25);
 
     TPoint size() const override { return screenSize; }
+    int colours() const override { return colourCount; }
     void putCells(int x, int y, const TCell* cells, int count) override;
     void setCursor(TPoint where, bool visible, bool block) override;
     void flush() override { flushes++; }
@@ -61,6 +62,8 @@ public:
     };
     std::vector<Pause> pauses;
 
+    // 0: a monochrome terminal
+    int colourCount = 16;
     TPoint cursorWhere;
     bool cursorVisible = false;
     bool cursorBlock = false;
