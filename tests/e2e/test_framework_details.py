@@ -216,6 +216,24 @@ class Wheel(ProgramTest):
         self.assertEqual(t.quit(r.saved(1)), 0)
 
 
+class HeldButton(ProgramTest):
+    def test_a_button_held_on_a_scroll_arrow_repeats_until_released(self):
+        titles = [b"Title %02d" % i for i in range(1, 41)]
+        t = self.start({"vektaris.dat": r.series(*(r.episode(i + 1, title)
+                                                   for i, title in enumerate(titles)))})
+        t.dismiss_start()
+        t.keys("M-i")
+        t.wait_for("Please Choose An Episode")
+        x, y = t.find("▼")
+        t.tmux("send-keys", "-l", f"\x1b[<0;{x + 1};{y + 1}M")
+        # Held still, without a move: the list scrolls on by itself.
+        t.wait_for("Title 20")
+        t.tmux("send-keys", "-l", f"\x1b[<0;{x + 1};{y + 1}m")
+        t.keys("Escape")
+        t.wait_gone("Please Choose An Episode")
+        self.assertEqual(t.quit(r.saved(1)), 0)
+
+
 class MenuTitleClick(ProgramTest):
     def test_a_click_on_the_open_menus_title_closes_it(self):
         t = self.start()

@@ -200,6 +200,18 @@ TEST_F(ScrollBarTest, AHeldPressOnTheTrackStepsByPagesUpToThePointer) {
     EXPECT_EQ(cells(vBar), "▲▒▒▒■▼");
 }
 
+// The program repeats a held press while no other input comes, so the page steps go on.
+TEST_F(ScrollBarTest, AButtonHeldStillRepeatsThePress) {
+    vBar->setParams(0, 0, 10, 3, 1);
+    script(evMouseDown, vBar, 4);
+    for (int i = 0; i < 5; i++)
+        h.term->push(TEvent());
+    script(evMouseUp, vBar, 4);
+    h.runScript();
+    EXPECT_EQ(vBar->value, 9);
+    EXPECT_EQ(recorder->changed, std::vector<void*>(3, vBar));
+}
+
 // Without UTF-8 the bar shows in ASCII, the thumb apart from the track.
 TEST_F(ScrollBarTest, InAsciiTheThumbStandsOutFromTheTrack) {
     const struct {

@@ -14,6 +14,10 @@ TMenuBar* TProgram::menuBar = nullptr;
 TDeskTop* TProgram::deskTop = nullptr;
 
 namespace {
+// A held button repeats first after this long, then at this pace, as the classic event
+// queue's clock ticks made it.
+constexpr int autoDelayMs = 440, autoRepeatMs = 55;
+
 // The program lays its views out as if the screen had room for the menu bar and the status
 // line; a smaller screen just clips them. Laying out below that would lose the views'
 // positions for when the screen grows again.
@@ -74,11 +78,19 @@ void TProgram::getEvent(TEvent& event) {
                 stopRequested(signal);
             adaptToScreenSize();
             TScreen::update(this);
-            terminal->getEvent(event, -1);
+            terminal->getEvent(event, held.what != evNothing ? autoWaitMs : -1);
+            if (event.what == evNothing && held.what != evNothing && terminal->stopRequest() == 0) {
+                event = held;
+                event.what = evMouseAuto;
+                event.mouse.doubleClick = false;
+                autoWaitMs = autoRepeatMs;
+                break;
+            }
             if (event.what != evNothing)
                 break;
             idle();
         }
+        noteMouse(event);
     }
     if (statusLine != nullptr) {
         TView* line = statusLine;
@@ -89,6 +101,17 @@ void TProgram::getEvent(TEvent& event) {
 }
 
 void TProgram::putEvent(TEvent& event) { pending = event; }
+
+void TProgram::noteMouse(const TEvent& event) {
+    if (event.what == evMouseDown) {
+        held = event;
+        autoWaitMs = autoDelayMs;
+    } else if (event.what == evMouseMove && held.what != evNothing) {
+        held.mouse.where = event.mouse.where;
+    } else if (event.what == evMouseUp) {
+        held.what = evNothing;
+    }
+}
 
 void TProgram::handleEvent(TEvent& event) {
     TGroup::handleEvent(event);

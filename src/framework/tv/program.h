@@ -50,7 +50,12 @@ public:
 
 private:
     void adaptToScreenSize();
+    // Keeps the press of a held mouse button (evNothing when none is held), which repeats as
+    // evMouseAuto while no other input comes.
+    void noteMouse(const TEvent& event);
     TEvent pending;
+    TEvent held;
+    int autoWaitMs = 0;
 };
 
 class TApplication : public TProgram {
