@@ -191,9 +191,10 @@ void TMemo::setData(void* rec) {
 void TMemo::draw() {
     int start = buffer.lineAt(delta.y);
     Boolean more = buffer.lineOf(start) == delta.y;
+    const TPalette::Memo& colours = palette::current().memo;
     for (int y = 0; y < size.y; y++) {
         TDrawBuffer b;
-        b.moveChar(0, ' ', palette::current().memo.text, size.x);
+        b.moveChar(0, ' ', colours.text, size.x);
         if (more) {
             int end = buffer.lineEnd(start);
             for (int x = 0; x < size.x; x++) {
@@ -202,12 +203,10 @@ void TMemo::draw() {
                 if (p >= end) {
                     // A selected line break carries the selection to the end of the row.
                     if (end >= selStart && end < selEnd)
-                        b.moveChar(x, 0, palette::current().memo.selection, size.x - x);
+                        b.moveChar(x, 0, colours.selection, size.x - x);
                     break;
                 }
-                b.moveChar(
-                    x, buffer.at(p),
-                    selected ? palette::current().memo.selection : palette::current().memo.text, 1);
+                b.moveChar(x, buffer.at(p), selected ? colours.selection : colours.text, 1);
             }
             more = end < buffer.length();
             start = buffer.nextLineStart(start);
