@@ -1,7 +1,7 @@
 #include "print_catalog.h"
 
 #include "catalogue_state.h"
-#include "configuration.h"
+#include "data_files.h"
 #include "msgbox.h"
 #include "print_catalog_boxes.h"
 #include "print_catalog_dialog.h"
@@ -39,31 +39,6 @@ std::string trimmed(const std::string& name) {
 bool Is_Existing_File(const fs::path& target) {
     struct stat st;
     return stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// The file a name leads to, links followed as a save follows them, even to a file that does
-// not exist yet, so that two names of one file meet.
-fs::path resolved(const fs::path& name) {
-    std::string target;
-    if (!Follow_Links(name.c_str(), target))
-        target = name;
-    std::error_code ec;
-    const fs::path absolute = fs::absolute(target, ec);
-    const fs::path canonical = fs::weakly_canonical(absolute, ec);
-    return ec ? absolute.lexically_normal() : canonical;
-}
-
-bool Same_File(const fs::path& a, const fs::path& b) {
-    std::error_code ec;
-    return resolved(a) == resolved(b) || fs::equivalent(a, b, ec);
-}
-
-// A series file or the configuration file, under any name.
-bool Is_Data_File(const fs::path& target) {
-    for (int series = 1; series <= seriesCount; series++)
-        if (Same_File(target, Series_File_Of(series)->file_name))
-            return true;
-    return Same_File(target, configurationFileName);
 }
 
 void Print_To(const std::string& typed, Catalog_Format format, Catalog_Order order) {
