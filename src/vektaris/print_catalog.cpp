@@ -1,5 +1,6 @@
 #include "print_catalog.h"
 
+#include "catalogue_names.h"
 #include "catalogue_state.h"
 #include "data_files.h"
 #include "msgbox.h"
@@ -68,8 +69,11 @@ void Print_To(const std::string& typed, Catalog_Format format, Catalog_Order ord
 void Print_On_Printer(const std::string& command, Catalog_Order order) {
     const std::string text = Format_Catalog(strt, Series_Selection, plainTextFormat, order);
     // A stop signal ends a command that hangs, so that the series is still saved.
-    const Printer_Job job = Send_To_Printer(
-        command, text, [] { return TScreen::terminal() && TScreen::terminal()->stopRequest(); });
+    const char* series = Series_Title(Series_Selection);
+    const std::string title = std::string("Vektaris catalogue: ") + (series ? series : "");
+    const Printer_Job job = Send_To_Printer(command, title, text, [] {
+        return TScreen::terminal() && TScreen::terminal()->stopRequest();
+    });
     const std::string name = Command_Name(command);
     if (job.sent) {
         Run_Dialog(Msg_Dialog(("Catalog sent to the printer\nthrough " + name).c_str()));
