@@ -177,7 +177,8 @@ class CommandLine(unittest.TestCase):
                                    "--import", "--series"])
         for option in options:
             with self.subTest(option=option):
-                self.assertIn(".B " + option.replace("-", "\\-"), page)
+                # .B, or .BI for an option with a value.
+                self.assertRegex(page, r"\.BI? " + re.escape(option.replace("-", "\\-")))
 
 
 if __name__ == "__main__":
