@@ -14,6 +14,7 @@
 #include "tv/window.h"
 
 #include <algorithm>
+#include <cctype>
 #include <new>
 
 namespace {
@@ -49,12 +50,63 @@ TInputLong* numberField(const TRect& bounds, const Number_Limits& limits, const 
 TMyListBox::TMyListBox(const TRect& bounds, ushort num, TScrollBar* bar)
     : TListBox(bounds, num, bar) {}
 
+std::function<std::chrono::steady_clock::time_point()> TMyListBox::clock =
+    std::chrono::steady_clock::now;
+
+short TMyListBox::firstBeginningWith(const std::string& prefix) {
+    char title[sizeof Vekt_Episode::title + 1];
+    for (short item = 0; item < range; item++) {
+        getText(title, item, short(sizeof title - 1));
+        size_t i = 0;
+        while (i < prefix.size() && std::toupper(uchar(title[i])) == std::toupper(uchar(prefix[i])))
+            i++;
+        if (i == prefix.size())
+            return item;
+    }
+    return -1;
+}
+
+// True when the key was a search's: a typed character or Backspace.
+bool TMyListBox::typeAhead(TEvent& event) {
+    const uchar c = event.keyDown.charScan.charCode;
+    const bool back = event.keyDown.keyCode == kbBack;
+    if (!back && c <= ' ')
+        return false;
+    const auto now = clock();
+    if (now - lastTyped >= typeAheadPause)
+        typed.clear();
+    lastTyped = now;
+    if (!back)
+        typed += char(c);
+    else if (!typed.empty())
+        typed.pop_back();
+    short found = typed.empty() ? -1 : firstBeginningWith(typed);
+    // A character that no title continues with begins a search of its own.
+    if (found < 0 && !back) {
+        typed.assign(1, char(c));
+        found = firstBeginningWith(typed);
+    }
+    if (found < 0)
+        typed.clear();
+    else
+        focusItemNum(found);
+    drawView();
+    clearEvent(event);
+    return true;
+}
+
 void TMyListBox::handleEvent(TEvent& event) {
-    if (event.what == evMouseDown && event.mouse.doubleClick) {
+    if (event.what == evKeyDown && (state & sfFocused) != 0 && typeAhead(event))
+        return;
+    const short before = focused;
+    const bool mouse = event.what == evMouseDown;
+    if (mouse && event.mouse.doubleClick) {
         message(owner, evBroadcast, cmListItemSelected, this);
         clearEvent(event);
     }
     TListBox::handleEvent(event);
+    if (focused != before || mouse)
+        typed.clear();
 }
 
 void TMyListBox::getText(char* dest, short item, short maxLen) {
