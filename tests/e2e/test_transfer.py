@@ -208,11 +208,17 @@ class Import(Directory):
              "cannot read 'fifo.csv': it is not a regular file"),
             ("a FIFO for the series", ["--import", "ok.csv"], "vektaris.dat",
              "cannot read vektaris.dat: it is not a regular file; nothing was imported"),
+            # Not even root saves over a file that no one may write.
+            ("a write-protected series", ["--import", "ok.csv"], None,
+             "cannot save vektaris.dat; nothing was imported"),
         ]
         for what, args, fifo, message in cases:
             with self.subTest(what):
                 if fifo:
                     os.mkfifo(os.path.join(self.dir, fifo))
+                if what == "a write-protected series":
+                    self.write("vektaris.dat", r.THREE)
+                    os.chmod(os.path.join(self.dir, "vektaris.dat"), 0o444)
                 before = tree(self.dir)
                 result = self.vektaris(*args)
                 self.assertEqual(result.returncode, 1)
