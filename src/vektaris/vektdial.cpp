@@ -14,7 +14,6 @@
 #include "tv/window.h"
 
 #include <algorithm>
-#include <cctype>
 #include <new>
 
 namespace {
@@ -40,6 +39,9 @@ TRect widened(int ax, int ay, int bx, int by) {
     return TRect(ax - valueMargin, ay, bx + valueMargin, by);
 }
 
+// Case is ignored in ASCII only: the bytes above it are code page 437, whatever the locale.
+char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
 // A number field of six digits.
 TInputLong* numberField(const TRect& bounds, const Number_Limits& limits, const char* label) {
     return new TInputLong(bounds, 7, limits.lowest, limits.highest,
@@ -58,7 +60,7 @@ short TMyListBox::firstBeginningWith(const std::string& prefix) {
     for (short item = 0; item < range; item++) {
         getText(title, item, short(sizeof title - 1));
         size_t i = 0;
-        while (i < prefix.size() && std::toupper(uchar(title[i])) == std::toupper(uchar(prefix[i])))
+        while (i < prefix.size() && asciiUpper(title[i]) == asciiUpper(prefix[i]))
             i++;
         if (i == prefix.size())
             return item;
