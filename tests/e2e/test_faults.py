@@ -6,6 +6,7 @@ import re
 import signal
 import time
 import unittest
+from concurrent.futures import ThreadPoolExecutor
 
 import records as r
 from terminal import UNSAVED_QUESTION, ProgramTest, private_mounts_work
@@ -197,9 +198,12 @@ class KilledDuringSave(FaultTest):
         # A busy machine may look too late: then the save is done, and the next one is caught.
         for deleted in range(1, 11):
             t.keys("M-d")
-            t.keys("M-v")
-            if self.caught_writing(t):
-                break
+            # Watched from before the key is sent: a fast save is over before tmux returns.
+            with ThreadPoolExecutor(1) as watcher:
+                caught = watcher.submit(self.caught_writing, t)
+                t.keys("M-v")
+                if caught.result():
+                    break
             t.close_box("Message", r.saved(1), timeout=30)
         else:
             self.fail("no save was seen writing its temporary file")
