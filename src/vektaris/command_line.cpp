@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 const char usageText[] =
     "Usage: vektaris [--help | --version]\n"
@@ -144,8 +145,16 @@ int Answer_Command_Line(int argc, const char* const* argv) {
     case Command_Action::help: return printed(usageText) ? exitSuccess : exitFailure;
     case Command_Action::version:
         return printed("vektaris " VEKTARIS_VERSION "\n") ? exitSuccess : exitFailure;
-    case Command_Action::print: return Print_Catalogue_Out(line);
-    case Command_Action::import: return Import_Catalogue(line);
+    case Command_Action::print:
+    case Command_Action::import: break;
     }
-    return exitFailure;
+    // The catalogue's texts are built in memory; running out of it is a message, not an abort.
+    try {
+        return line.action == Command_Action::print ? Print_Catalogue_Out(line)
+                                                    : Import_Catalogue(line);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "vektaris: out of memory; nothing was %s\n",
+                     line.action == Command_Action::print ? "printed" : "imported");
+        return exitFailure;
+    }
 }

@@ -23,9 +23,10 @@ HEADER = (b"Episode No,Title,Director,Writer,Air Date,Price,Video Formats,Speeds
           b"Major Characters,Abstract\r\n")
 
 
-def run(args, cwd, **options):
-    """The program in a session of its own, so without a terminal to touch."""
-    return subprocess.run([BINARY, *args], cwd=cwd, stdin=subprocess.DEVNULL,
+def run(args, cwd, prefix=(), **options):
+    """The program in a session of its own, so without a terminal to touch; prefix are words
+    that run it (prlimit)."""
+    return subprocess.run([*prefix, BINARY, *args], cwd=cwd, stdin=subprocess.DEVNULL,
                           capture_output=True, start_new_session=True, timeout=20, **options)
 
 
@@ -156,6 +157,25 @@ class Print(Directory):
         self.assertEqual(result.stderr.decode(),
                          "vektaris: cannot write the catalogue to 'nowhere/out.txt'\n")
         self.assertEqual(tree(self.dir), before)
+
+
+class OutOfMemory(Directory):
+    def test_too_little_memory_is_a_message_and_status_one(self):
+        big = r.series(*(r.episode(n, b"Episode %d" % n, abstract=b"x" * 500)
+                         for n in range(1, 30001)))
+        self.write("vektaris.dat", big)
+        self.write("new.csv", b"Episode No,Title\n1,A\n")
+        before = tree(self.dir)
+        # The records do not all fit, or the catalogue built from them does not.
+        for args, done in ((["--print"], "printed"), (["--import", "new.csv"], "imported")):
+            with self.subTest(args=args):
+                result = run(args, self.dir, prefix=("prlimit", "--as=%d" % (20 << 20)))
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertRegex(result.stderr.decode(),
+                                 r"^vektaris: (vektaris.dat could not be read whole|out of "
+                                 rf"memory); nothing was {done}\n$")
+                self.assertEqual(result.stdout, b"")
+                self.assertEqual(tree(self.dir), before)
 
 
 class Import(Directory):
