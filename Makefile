@@ -60,13 +60,13 @@ check-curses: test-deps
 check-man: test-deps
 	@scripts/check-man
 
-# The package is built from whatever the tree holds; make deb first builds the program.
-deb: build
+# The package is built with dpkg-buildpackage from whatever the tree holds, into $(BUILD).
+deb:
 	@scripts/install-deps package
 	@scripts/make-deb $(BUILD)
 
-check-deb: build-all
-	@scripts/check-deb $(BUILD)
+check-deb: test-deps
+	@scripts/check-deb
 
 # The end-to-end tests run last, so that they can also run the sanitizer build's binary.
 test: check-format check-curses check-man unit asan clang check-deb

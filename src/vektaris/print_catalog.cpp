@@ -1,7 +1,8 @@
 #include "print_catalog.h"
 
+#include "catalogue_names.h"
 #include "catalogue_state.h"
-#include "configuration.h"
+#include "data_files.h"
 #include "msgbox.h"
 #include "print_catalog_boxes.h"
 #include "print_catalog_dialog.h"
@@ -41,31 +42,6 @@ bool Is_Existing_File(const fs::path& target) {
     return stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The file a name leads to, links followed as a save follows them, even to a file that does
-// not exist yet, so that two names of one file meet.
-fs::path resolved(const fs::path& name) {
-    std::string target;
-    if (!Follow_Links(name.c_str(), target))
-        target = name;
-    std::error_code ec;
-    const fs::path absolute = fs::absolute(target, ec);
-    const fs::path canonical = fs::weakly_canonical(absolute, ec);
-    return ec ? absolute.lexically_normal() : canonical;
-}
-
-bool Same_File(const fs::path& a, const fs::path& b) {
-    std::error_code ec;
-    return resolved(a) == resolved(b) || fs::equivalent(a, b, ec);
-}
-
-// A series file or the configuration file, under any name.
-bool Is_Data_File(const fs::path& target) {
-    for (int series = 1; series <= seriesCount; series++)
-        if (Same_File(target, Series_File_Of(series)->file_name))
-            return true;
-    return Same_File(target, configurationFileName);
-}
-
 void Print_To(const std::string& typed, Catalog_Format format, Catalog_Order order) {
     const std::string file = trimmed(typed);
     if (file.empty()) {
@@ -93,8 +69,11 @@ void Print_To(const std::string& typed, Catalog_Format format, Catalog_Order ord
 void Print_On_Printer(const std::string& command, Catalog_Order order) {
     const std::string text = Format_Catalog(strt, Series_Selection, plainTextFormat, order);
     // A stop signal ends a command that hangs, so that the series is still saved.
-    const Printer_Job job = Send_To_Printer(
-        command, text, [] { return TScreen::terminal() && TScreen::terminal()->stopRequest(); });
+    const char* series = Series_Title(Series_Selection);
+    const std::string title = std::string("Vektaris catalogue: ") + (series ? series : "");
+    const Printer_Job job = Send_To_Printer(command, title, text, [] {
+        return TScreen::terminal() && TScreen::terminal()->stopRequest();
+    });
     const std::string name = Command_Name(command);
     if (job.sent) {
         Run_Dialog(Msg_Dialog(("Catalog sent to the printer\nthrough " + name).c_str()));

@@ -111,8 +111,9 @@ private:
 };
 
 // In the child: only calls that are safe between fork and exec.
-[[noreturn]] void runCommand(const char* path, const char* name, int input, int output, int errors,
-                             const sigset_t& mask, const std::string& cannotRun, long maxFd) {
+[[noreturn]] void runCommand(const char* path, char* const argv[], int input, int output,
+                             int errors, const sigset_t& mask, const std::string& cannotRun,
+                             long maxFd) {
     dup2(input, STDIN_FILENO);
     dup2(output, STDOUT_FILENO);
     dup2(errors, STDERR_FILENO);
@@ -122,7 +123,6 @@ private:
             close(int(fd));
     signal(SIGPIPE, SIG_DFL);
     sigprocmask(SIG_SETMASK, &mask, nullptr);
-    char* const argv[] = {const_cast<char*>(name), nullptr};
     execv(path, argv);
     [[maybe_unused]] const ssize_t said = write(STDERR_FILENO, cannotRun.data(), cannotRun.size());
     // The shell's status for a command that cannot be run.
@@ -249,10 +249,16 @@ std::string Printer_Command() {
     return "";
 }
 
-Printer_Job Send_To_Printer(const std::string& command, const std::string& text,
-                            const Printer_Stop& stop, std::chrono::milliseconds patience) {
+Printer_Job Send_To_Printer(const std::string& command, const std::string& title,
+                            const std::string& text, const Printer_Stop& stop,
+                            std::chrono::milliseconds patience) {
     Printer_Job job;
     const std::string name = Command_Name(command);
+    // lp names a job with -t, lpr with -T; made before the fork, which may not allocate.
+    std::string titleOption = name == "lpr" ? "-T" : "-t";
+    std::string jobTitle = title;
+    char* const argv[] = {const_cast<char*>(name.c_str()), titleOption.data(), jobTitle.data(),
+                          nullptr};
     const Sigpipe_Blocked blocked;
     Descriptor inputRead, inputWrite, errorsRead, errorsWrite;
     const Descriptor discarded(open("/dev/null", O_WRONLY | O_CLOEXEC));
@@ -269,8 +275,8 @@ Printer_Job Send_To_Printer(const std::string& command, const std::string& text,
         return job;
     }
     if (child == 0)
-        runCommand(command.c_str(), name.c_str(), inputRead.get(), discarded.get(),
-                   errorsWrite.get(), blocked.mask(), cannotRun, maxFd);
+        runCommand(command.c_str(), argv, inputRead.get(), discarded.get(), errorsWrite.get(),
+                   blocked.mask(), cannotRun, maxFd);
     inputRead.reset();
     errorsWrite.reset();
     Exchange exchanged = exchange(inputWrite, errorsRead, text, stop, patience);

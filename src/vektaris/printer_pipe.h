@@ -28,11 +28,11 @@ using Printer_Stop = std::function<bool()>;
 // up: the screen waits on it, and a spooler that hangs must not keep it waiting for ever.
 constexpr std::chrono::milliseconds printerPatience = std::chrono::seconds(60);
 
-// Runs the command, without a shell and without arguments, with the text on its standard
-// input, its output discarded and its errors collected; waits for it to end. The job is
-// sent when the command took the whole text and ended with status 0. A command that
-// stops reading is a failure, never a SIGPIPE; one that stalls for longer than patience
-// is ended and is a failure.
-Printer_Job Send_To_Printer(const std::string& command, const std::string& text,
-                            const Printer_Stop& stop = nullptr,
+// Runs the command, without a shell, with the job's title as its only argument (lp -t, lpr
+// -T) and the text on its standard input, its output discarded and its errors collected; waits for
+// it to end. The job is sent when the command took the whole text and ended with status 0. A
+// command that stops reading is a failure, never a SIGPIPE; one that stalls for longer than
+// patience is ended and is a failure.
+Printer_Job Send_To_Printer(const std::string& command, const std::string& title,
+                            const std::string& text, const Printer_Stop& stop = nullptr,
                             std::chrono::milliseconds patience = printerPatience);

@@ -3,6 +3,7 @@
 #include "catalogue_names.h"
 #include "dialog/tinplong.h"
 #include "episode.h"
+#include "episode_limits.h"
 #include "tv/button.h"
 #include "tv/cluster.h"
 #include "tv/inputline.h"
@@ -37,17 +38,77 @@ constexpr int valueMargin = 8;
 TRect widened(int ax, int ay, int bx, int by) {
     return TRect(ax - valueMargin, ay, bx + valueMargin, by);
 }
+
+// Case is ignored in ASCII only: the bytes above it are code page 437, whatever the locale.
+char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+// A number field of six digits.
+TInputLong* numberField(const TRect& bounds, const Number_Limits& limits, const char* label) {
+    return new TInputLong(bounds, 7, limits.lowest, limits.highest,
+                          limits.blank_is_zero ? ilBlankEqZero : 0, label);
+}
 } // namespace
 
 TMyListBox::TMyListBox(const TRect& bounds, ushort num, TScrollBar* bar)
     : TListBox(bounds, num, bar) {}
 
+std::function<std::chrono::steady_clock::time_point()> TMyListBox::clock =
+    std::chrono::steady_clock::now;
+
+short TMyListBox::firstBeginningWith(const std::string& prefix) {
+    char title[sizeof Vekt_Episode::title + 1];
+    for (short item = 0; item < range; item++) {
+        getText(title, item, short(sizeof title - 1));
+        size_t i = 0;
+        while (i < prefix.size() && asciiUpper(title[i]) == asciiUpper(prefix[i]))
+            i++;
+        if (i == prefix.size())
+            return item;
+    }
+    return -1;
+}
+
+// True when the key was a search's: a typed character or Backspace.
+bool TMyListBox::typeAhead(TEvent& event) {
+    const uchar c = event.keyDown.charScan.charCode;
+    const bool back = event.keyDown.keyCode == kbBack;
+    if (!back && c <= ' ')
+        return false;
+    const auto now = clock();
+    if (now - lastTyped >= typeAheadPause)
+        typed.clear();
+    lastTyped = now;
+    if (!back)
+        typed += char(c);
+    else if (!typed.empty())
+        typed.pop_back();
+    short found = typed.empty() ? -1 : firstBeginningWith(typed);
+    // A character that no title continues with begins a search of its own.
+    if (found < 0 && !back) {
+        typed.assign(1, char(c));
+        found = firstBeginningWith(typed);
+    }
+    if (found < 0)
+        typed.clear();
+    else
+        focusItemNum(found);
+    drawView();
+    clearEvent(event);
+    return true;
+}
+
 void TMyListBox::handleEvent(TEvent& event) {
-    if (event.what == evMouseDown && event.mouse.doubleClick) {
+    if (event.what == evKeyDown && (state & sfFocused) != 0 && typeAhead(event))
+        return;
+    const short before = focused;
+    const bool mouse = event.what == evMouseDown;
+    if (mouse && event.mouse.doubleClick) {
         message(owner, evBroadcast, cmListItemSelected, this);
         clearEvent(event);
     }
     TListBox::handleEvent(event);
+    if (focused != before || mouse)
+        typed.clear();
 }
 
 void TMyListBox::getText(char* dest, short item, short maxLen) {
@@ -60,7 +121,7 @@ TDialog* Add_Episode(int series) {
     TDialog* d = new (std::nothrow) TDialog(TRect(3, 0, 77, 22), "Add / Edit An Episode");
     if (d == nullptr)
         return nullptr;
-    insertLabelled(d, new TInputLong(TRect(3, 2, 11, 3), 7, 1, 1000, 0, "Episode No:"),
+    insertLabelled(d, numberField(TRect(3, 2, 11, 3), episodeNoLimits, "Episode No:"),
                    TRect(2, 1, 14, 2), "Episode No:");
     insertLabelled(d, new TInputLine(TRect(20, 2, 72, 3), 51), TRect(19, 1, 34, 2),
                    "Episode Title:");
@@ -73,12 +134,12 @@ TDialog* Add_Episode(int series) {
                         itemChain(characters, characters != nullptr ? characterCount : 0)),
         TRect(2, 7, 20, 8), "Major Characters:");
     insertLabelled(d, new TInputLine(TRect(25, 8, 45, 9), 19), TRect(24, 7, 34, 8), "Air Date:");
-    insertLabelled(d, new TInputLong(TRect(25, 11, 33, 12), 7, 0, 200, 0, "Price / Value:"),
+    insertLabelled(d, numberField(TRect(25, 11, 33, 12), priceLimits, "Price / Value:"),
                    TRect(24, 10, 41, 11), "Price / Value $:");
     insertLabelled(
         d, new TCheckBoxes(TRect(48, 8, 72, 12), itemChain(videoFormatNames, videoFormatCount)),
         TRect(47, 7, 60, 8), "Video Format");
-    insertLabelled(d, new TInputLong(TRect(34, 13, 42, 14), 7, 0, 2147, ilBlankEqZero, "Counter:"),
+    insertLabelled(d, numberField(TRect(34, 13, 42, 14), counterLimits, "Counter:"),
                    TRect(24, 13, 33, 14), "Counter:");
     insertLabelled(d, new TCheckBoxes(TRect(55, 12, 72, 15), itemChain(speedNames, speedCount)),
                    TRect(47, 12, 54, 13), "Speed:");

@@ -1,5 +1,6 @@
 """The command line: --help and --version answer on standard output, any other argument is
-refused on standard error; all of it before the terminal or any file is touched."""
+refused on standard error; all of it before the terminal or any file is touched. --print and
+--import have tests of their own (test_transfer)."""
 
 import os
 import pty
@@ -13,11 +14,21 @@ import unittest
 from terminal import BINARY
 
 USAGE = """Usage: vektaris [--help | --version]
+       vektaris --print [--csv] [--by-title] [--series N] [FILE]
+       vektaris --import FILE.csv [--series N]
 A full-screen catalogue of video recordings of the five Vektaris series.
 Run it without arguments in the directory that holds the series files.
 
-  --help     show this help and exit
-  --version  show the version and exit
+  --help       show this help and exit
+  --version    show the version and exit
+  --print      write the series' catalogue as Print Catalog does, to FILE or,
+               without FILE or with -, to standard output
+  --csv        the catalogue as a CSV table instead of plain-text pages
+  --by-title   the episodes in title order instead of number order
+  --import     add the episodes of a CSV table in the catalogue's columns
+  --series N   the series, 1 to 5 (default 1, The Original Series)
+
+Exit status: 0 done, 1 failed (nothing imported), 2 bad arguments.
 """
 VERSION = "vektaris 1.0\n"
 MAN_PAGE = os.path.join(os.path.dirname(__file__), "..", "..", "vektaris.1")
@@ -35,13 +46,14 @@ def tree(directory):
     return found
 
 
-def run_in_terminal(args, cwd):
+def run_in_terminal(args, cwd, env=None):
     """Runs the program with a pseudo-terminal as its standard input and output, stderr to a
     pipe. Returns the exit status, every byte written to the terminal and the stderr text."""
     controller, pane = pty.openpty()
     try:
         process = subprocess.Popen([BINARY, *args], cwd=cwd, stdin=pane, stdout=pane,
-                                   stderr=subprocess.PIPE, start_new_session=True)
+                                   stderr=subprocess.PIPE, start_new_session=True,
+                                   env=None if env is None else {**os.environ, **env})
         os.close(pane)
         pane = None
         shown = b""
@@ -147,14 +159,26 @@ class CommandLine(unittest.TestCase):
                                  "vektaris: cannot write: No space left on device\n")
                 self.assertFilesUntouched()
 
+    def test_the_terminal_s_refusals_name_the_program(self):
+        cases = [({"TERM": "no-such-terminal"},
+                  "vektaris: cannot use the terminal of type no-such-terminal\n")]
+        for env, message in cases:
+            with self.subTest(env=env):
+                status, _, errors = run_in_terminal([], self.dir, env)
+                self.assertEqual(status, 1)
+                self.assertEqual(errors, message)
+                self.assertFilesUntouched()
+
     def test_the_man_page_lists_every_option_of_the_usage(self):
         with open(MAN_PAGE) as f:
             page = f.read()
-        options = re.findall(r"^  (--[a-z]+)", USAGE, re.MULTILINE)
-        self.assertEqual(options, ["--help", "--version"])
+        options = re.findall(r"^  (--[a-z-]+)", USAGE, re.MULTILINE)
+        self.assertEqual(options, ["--help", "--version", "--print", "--csv", "--by-title",
+                                   "--import", "--series"])
         for option in options:
             with self.subTest(option=option):
-                self.assertIn(".B " + option.replace("-", "\\-"), page)
+                # .B, or .BI for an option with a value.
+                self.assertRegex(page, r"\.BI? " + re.escape(option.replace("-", "\\-")))
 
 
 if __name__ == "__main__":

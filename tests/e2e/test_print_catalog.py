@@ -118,7 +118,9 @@ class Printer(PrintTest):
         t = self.start()
         self.print_on_printer(t)
         t.close_box("Message", "Catalog sent to the printer\nthrough lp")
-        self.assertEqual(self.received("lp", "args"), b"\n")
+        # The job's title is its one argument, so the queue does not call it "stdin".
+        self.assertEqual(self.received("lp", "args"),
+                         b"-t\nVektaris catalogue: The Original Series\n")
         self.assertFalse(os.path.exists(os.path.join(self.bin, "lpr.input")))
         self.open_dialog(t)
         t.keys("Enter")

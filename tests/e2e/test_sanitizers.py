@@ -4,6 +4,8 @@ sanitizers: its standard error must stay empty, so nothing leaks and no memory i
 import os
 import random
 import signal
+import subprocess
+import tempfile
 import unittest
 
 import records as r
@@ -178,6 +180,29 @@ class Sanitized(ProgramTest):
                 t.signal(number)
                 self.assert_clean_end(t, 128 + number)
                 self.assertEqual(t.file("vektaris.dat"), TWO)
+
+    def test_print_and_import_without_the_screen(self):
+        with tempfile.TemporaryDirectory(prefix="vektaris-e2e-") as d:
+            with open(os.path.join(d, "vektaris.dat"), "wb") as f:
+                f.write(THREE)
+            with open(os.path.join(d, "bad.csv"), "wb") as f:
+                f.write(b"Episode No,Price\n1,25.50\n")
+            runs = [
+                (["--print"], 0), (["--print", "--csv", "--by-title", "out.csv"], 0),
+                (["--import", "out.csv", "--series", "2"], 0), (["--import", "bad.csv"], 1),
+                (["--print", "--series", "3"], 1), (["--import", "out.csv", "--csv"], 2),
+            ]
+            for args, status in runs:
+                with self.subTest(args=args):
+                    result = subprocess.run([SANITIZED_BINARY, *args], cwd=d,
+                                            env={**os.environ, **SANITIZER_ENV},
+                                            stdin=subprocess.DEVNULL, capture_output=True,
+                                            text=True, timeout=60)
+                    self.assertEqual(result.returncode, status, result.stderr)
+                    # Only the program's own message, never a sanitizer's report.
+                    self.assertEqual(result.stderr.count("\n"), 0 if status == 0 else 1,
+                                     result.stderr)
+                    self.assertTrue(result.stderr == "" or result.stderr.startswith("vektaris: "))
 
 
 if __name__ == "__main__":

@@ -69,6 +69,7 @@ class NoTerminal(unittest.TestCase):
             self.assertEqual(result.returncode, 1)
             self.assertEqual(result.stdout, "")
             self.assertEqual(len(result.stderr.strip().splitlines()), 1, result.stderr)
+            self.assertTrue(result.stderr.startswith("vektaris: "), result.stderr)
             self.assertIn("terminal", result.stderr)
             self.assertEqual(os.listdir(d), [])
 

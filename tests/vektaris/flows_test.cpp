@@ -8,11 +8,14 @@
 #include "support/events.h"
 #include "support/headless.h"
 #include "vektaris.h"
+#include "vektdial.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace {
 using MemoryTerminalKeys = TMemoryTerminal*;
@@ -262,6 +265,120 @@ TEST_F(Flows, ChooserDoubleClickAloneLeavesItOpen) {
     h.term->key(kbEnter);
     command(SetCurrent);
     EXPECT_EQ(current_episode, 2);
+}
+
+// The chooser's clock, read once for each typed character or Backspace: the times given, in
+// milliseconds, one after the other.
+class TypeAheadClock {
+public:
+    explicit TypeAheadClock(std::vector<int> times) : times(std::move(times)) {
+        TMyListBox::clock = [this] {
+            const int ms = next < this->times.size() ? this->times[next++] : 100000;
+            return std::chrono::steady_clock::time_point(std::chrono::milliseconds(ms));
+        };
+    }
+    ~TypeAheadClock() { TMyListBox::clock = std::chrono::steady_clock::now; }
+    TypeAheadClock(const TypeAheadClock&) = delete;
+    TypeAheadClock& operator=(const TypeAheadClock&) = delete;
+
+private:
+    std::vector<int> times;
+    size_t next = 0;
+};
+
+TEST_F(Flows, ChooserFocusesTheFirstTitleBeginningWithWhatIsTyped) {
+    // Listed as strcmp sorts them: Alpha, Bravo, Charlie, Delta, beta, charm.
+    const char* titles[] = {"Alpha", "beta", "Bravo", "Charlie", "charm", "Delta"};
+    // A row of the list on the screen: dialog (10, 1) one row down, list at (5, 3).
+    const auto row = [](int r) { return TPoint{10 + 5 + 2, 2 + 3 + r}; };
+    const struct {
+        const char* what;
+        std::function<void(TMemoryTerminal*)> keys;
+        std::vector<int> times;
+        const char* chosen;
+    } cases[] = {
+        {"one letter, case ignored", [](TMemoryTerminal* t) { t->text("b"); }, {}, "Bravo"},
+        {"two letters", [](TMemoryTerminal* t) { t->text("be"); }, {0, 999}, "beta"},
+        {"a whole title", [](TMemoryTerminal* t) { t->text("CHARM"); }, {}, "charm"},
+        {"Backspace takes a letter back",
+         [](TMemoryTerminal* t) {
+             t->text("charm");
+             t->key(kbBack);
+         },
+         {},
+         "Charlie"},
+        {"Backspace, then on",
+         [](TMemoryTerminal* t) {
+             t->text("charm");
+             t->key(kbBack);
+             t->key(kbBack);
+             t->text("rm");
+         },
+         {},
+         "charm"},
+        {"a pause of a second starts anew",
+         [](TMemoryTerminal* t) { t->text("be"); },
+         {0, 1000},
+         "Bravo"},
+        {"an arrow starts anew",
+         [](TMemoryTerminal* t) {
+             t->text("b");
+             t->key(kbDown);
+             t->text("e");
+         },
+         {},
+         "Charlie"},
+        {"a click starts anew",
+         [row](TMemoryTerminal* t) {
+             t->text("b");
+             t->click(row(0).x, row(0).y);
+             t->text("e");
+         },
+         {},
+         "Alpha"},
+        {"a letter that matches nothing starts anew, from itself",
+         [](TMemoryTerminal* t) { t->text("brad"); },
+         {},
+         "Delta"},
+        {"nothing matching leaves the focus",
+         [](TMemoryTerminal* t) { t->text("bz"); },
+         {},
+         "Bravo"},
+        {"Space still selects, and is no part of a search",
+         [](TMemoryTerminal* t) { t->text("d a"); },
+         {},
+         "Alpha"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freeList(strt, lst);
+        for (int i = 0; i < 6; i++)
+            add(i + 1, titles[i]);
+        std::vector<int> times = c.times;
+        if (times.empty())
+            times.assign(16, 0);
+        TypeAheadClock clock(times);
+        current_episode = 0;
+        Episode_List.Episodes.focused = 0;
+        c.keys(h.term);
+        h.term->key(kbEnter);
+        command(SetCurrent);
+        ASSERT_GT(current_episode, 0);
+        EXPECT_STREQ(titles[current_episode - 1], c.chosen);
+    }
+}
+
+// The look and the keys of the list do not change while a search goes on: the focused title
+// is drawn as any focused item, and Enter takes it.
+TEST_F(Flows, ChooserShowsTheTitleFoundAsTheFocusedItem) {
+    add(1, "Alpha");
+    add(2, "Bravo");
+    TypeAheadClock clock({0});
+    h.term->text("B");
+    h.term->key(kbEnter);
+    command(SetCurrent);
+    EXPECT_EQ(current_episode, 2);
+    EXPECT_EQ(Episode_List.Episodes.focused, 1);
 }
 
 TEST_F(Flows, ChangeSeriesSavesFirstAndLoadsTheChosenSeries) {

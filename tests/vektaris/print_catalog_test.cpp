@@ -558,7 +558,10 @@ TEST_F(PrintFlow, ThePrinterGetsThePlainTextPagesInTheOrderChosen) {
     const struct {
         const char* present;
         const char* used;
-    } cases[] = {{"lp", "lp"}, {"lpr", "lpr"}};
+        // The job's title, named as each command names one.
+        const char* arguments;
+    } cases[] = {{"lp", "lp", "-t\nVektaris catalogue: The Original Series\n"},
+                 {"lpr", "lpr", "-T\nVektaris catalogue: The Original Series\n"}};
     ::strt = catalogue.strt;
     for (const auto& k : cases) {
         SCOPED_TRACE(k.present);
@@ -574,7 +577,7 @@ TEST_F(PrintFlow, ThePrinterGetsThePlainTextPagesInTheOrderChosen) {
         EXPECT_TRUE(h.app->shots.back().shows("Printer (" + std::string(k.used) + "), plain text"));
         EXPECT_EQ(contents(std::string(k.used) + ".input"),
                   Format_Catalog(catalogue.strt, 1, plainTextFormat, byTitle));
-        EXPECT_EQ(contents(std::string(k.used) + ".args"), "\n");
+        EXPECT_EQ(contents(std::string(k.used) + ".args"), k.arguments);
         EXPECT_EQ(shownBox(),
                   "Message: Catalog sent to the printer|through " + std::string(k.used));
         EXPECT_EQ(entries(), (std::set<std::string>{std::string(k.used) + ".args",

@@ -48,20 +48,27 @@ TEST_F(PrinterPipe, LpIsTakenBeforeLprAndOnlyAnExecutableFileFromAnAbsoluteEntry
     EXPECT_EQ(Printer_Command(), directory + "/rel/lp");
 }
 
-TEST_F(PrinterPipe, TheTextGoesWholeToTheCommandsInputWithoutArguments) {
-    bin->add("lp", StandInPath::recorder("lp") + "; echo 'request id is x-1' ");
-    const std::string text = "Page 1\n\f\xE2\x95\x90 two\n" + largeText;
-    const Printer_Job job = Send_To_Printer(bin->path("lp"), text);
-    EXPECT_TRUE(job.sent) << job.failure;
-    EXPECT_EQ(contents("lp.input"), text);
-    EXPECT_EQ(contents("lp.args"), "\n");
-    EXPECT_EQ(job.error_line, "");
+// The title is one argument, never seen by a shell: its blanks, quotes and $ stay as they are.
+TEST_F(PrinterPipe, TheTextGoesWholeToTheCommandsInputAndTheTitleIsItsOnlyArgument) {
+    const std::string title = "Vektaris catalogue: it's \"$(touch owned)\" ; `touch owned`";
+    for (const char* command : {"lp", "lpr"}) {
+        SCOPED_TRACE(command);
+        bin->add(command, StandInPath::recorder(command) + "; echo 'request id is x-1' ");
+        const std::string text = "Page 1\n\f\xE2\x95\x90 two\n" + largeText;
+        const Printer_Job job = Send_To_Printer(bin->path(command), title, text);
+        EXPECT_TRUE(job.sent) << job.failure;
+        EXPECT_EQ(contents(std::string(command) + ".input"), text);
+        EXPECT_EQ(contents(std::string(command) + ".args"),
+                  std::string(command) == "lp" ? "-t\n" + title + "\n" : "-T\n" + title + "\n");
+        EXPECT_EQ(job.error_line, "");
+        EXPECT_FALSE(std::filesystem::exists("owned"));
+    }
 }
 
 TEST_F(PrinterPipe, ErrorOutputLargerThanAPipeDoesNotHoldTheInputUp) {
     // All of it is read: a write to a closed error pipe would end the command.
     bin->add("lp", "head -c 200000 /dev/zero | tr '\\0' e >&2 || exit 9; cat > lp.input; exit 0");
-    const Printer_Job job = Send_To_Printer(bin->path("lp"), largeText);
+    const Printer_Job job = Send_To_Printer(bin->path("lp"), "job", largeText);
     EXPECT_TRUE(job.sent) << job.failure;
     EXPECT_EQ(contents("lp.input"), largeText);
     EXPECT_EQ(job.error_line.size(), 1024u);
@@ -84,7 +91,7 @@ TEST_F(PrinterPipe, FailuresSayWhy) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.script);
         bin->add("lp", k.script);
-        const Printer_Job job = Send_To_Printer(bin->path("lp"), largeText);
+        const Printer_Job job = Send_To_Printer(bin->path("lp"), "job", largeText);
         EXPECT_FALSE(job.sent);
         EXPECT_EQ(job.failure, k.failure);
         EXPECT_EQ(job.error_line, k.error_line);
@@ -99,7 +106,7 @@ TEST_F(PrinterPipe, ACommandThatCannotBeRunIsReportedLikeTheShellDoes) {
     // A script whose interpreter is missing: exec fails in the child.
     std::ofstream(bin->path("lp")) << "#!/nonexistent/interpreter\n";
     std::filesystem::permissions(bin->path("lp"), std::filesystem::perms(0755));
-    const Printer_Job job = Send_To_Printer(bin->path("lp"), "text");
+    const Printer_Job job = Send_To_Printer(bin->path("lp"), "job", "text");
     EXPECT_FALSE(job.sent);
     EXPECT_EQ(job.failure, "lp ended with exit status 127");
     EXPECT_EQ(job.error_line, "cannot run " + bin->path("lp"));
@@ -109,7 +116,7 @@ TEST_F(PrinterPipe, TheCommandGetsNoneOfTheProgramsOwnFiles) {
     const int own = open(".", O_RDONLY | O_DIRECTORY);
     ASSERT_GE(own, 3);
     bin->add("lp", "cat > /dev/null; ls /proc/$$/fd > lp.fds");
-    EXPECT_TRUE(Send_To_Printer(bin->path("lp"), "text").sent);
+    EXPECT_TRUE(Send_To_Printer(bin->path("lp"), "job", "text").sent);
     close(own);
     // The shell's own descriptors are there, the one opened without close-on-exec is not.
     const std::string fds = "\n" + contents("lp.fds");
@@ -128,7 +135,7 @@ TEST_F(PrinterPipe, AStopEndsACommandThatHangs) {
         bin->add("lp", script);
         int asked = 0;
         const Printer_Job job =
-            Send_To_Printer(bin->path("lp"), largeText, [&] { return ++asked > 3; });
+            Send_To_Printer(bin->path("lp"), "job", largeText, [&] { return ++asked > 3; });
         EXPECT_FALSE(job.sent);
         EXPECT_EQ(job.failure, "lp was ended, as the program is to stop");
         EXPECT_GT(asked, 3);
@@ -152,7 +159,7 @@ TEST_F(PrinterPipe, ACommandThatStallsIsGivenUpAndOneThatReadsSlowlyIsNot) {
         SCOPED_TRACE(c.script);
         bin->add("lp", c.script);
         const Printer_Job job =
-            Send_To_Printer(bin->path("lp"), largeText, nullptr, milliseconds(1000));
+            Send_To_Printer(bin->path("lp"), "job", largeText, nullptr, milliseconds(1000));
         EXPECT_EQ(job.sent, c.sent) << job.failure;
         if (!c.sent) {
             EXPECT_EQ(job.failure.rfind("lp did not answer for", 0), 0u) << job.failure;

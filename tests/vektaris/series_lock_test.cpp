@@ -120,14 +120,14 @@ TEST_F(SeriesLock, ALockOfAKilledCopyIsGone) {
 TEST_F(SeriesLock, NoLockWhereNoLockFileCanBeHad) {
     const struct {
         const char* name;
-        void (*make)();
+        int (*make)();
     } cases[] = {
-        {"a directory", [] { mkdir(".vektaris.dat.lock", 0755); }},
-        {"a FIFO", [] { mkfifo(".vektaris.dat.lock", 0644); }},
-        {"a link", [] { symlink("elsewhere", ".vektaris.dat.lock"); }},
+        {"a directory", [] { return mkdir(".vektaris.dat.lock", 0755); }},
+        {"a FIFO", [] { return mkfifo(".vektaris.dat.lock", 0644); }},
+        {"a link", [] { return symlink("elsewhere", ".vektaris.dat.lock"); }},
     };
     for (const auto& k : cases) {
-        k.make();
+        ASSERT_EQ(k.make(), 0) << k.name;
         EXPECT_FALSE(Hold_Series_Lock("vektaris.dat")) << k.name;
         Release_Series_Lock();
         EXPECT_FALSE(std::filesystem::exists("elsewhere")) << k.name;
