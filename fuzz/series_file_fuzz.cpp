@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkList(strt, lst, data, size);
 
     // Written in list order, every record's image with zero link bytes.
-    check(Write_Series_File(copy.c_str(), strt));
+    check(Write_Series_File(copy.c_str(), strt) == Save_Result::saved);
     const std::vector<uint8_t> written = readBytes(copy);
     std::vector<uint8_t> images;
     for (const Vekt_Episode* p = strt; p; p = p->next) {

@@ -3,6 +3,7 @@
 #include "catalogue_state.h"
 #include "configuration.h"
 #include "msgbox.h"
+#include "output_file.h"
 #include "print_catalog_boxes.h"
 #include "print_catalog_dialog.h"
 #include "print_catalog_format.h"
@@ -14,6 +15,7 @@
 #include "tv/cp437.h"
 #include "tv/screen.h"
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -66,6 +68,43 @@ bool Is_Data_File(const fs::path& target) {
     return Same_File(target, configurationFileName);
 }
 
+// name is prefix followed by six letters or digits, as mkstemp makes them.
+bool Is_Unique_Name(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (size_t i = prefix.size(); i < name.size(); i++)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+// A name beside file that the program makes for it: its temporary files beside what it leads
+// to, and for a series its side files and lock in the current directory.
+bool Is_Kept_Beside(const fs::path& target, const std::string& file, bool series) {
+    const fs::path where = resolved(target);
+    const fs::path data = resolved(file);
+    const std::string name = where.filename().string();
+    if (where.parent_path() == data.parent_path() &&
+        Is_Unique_Name(name, "." + data.filename().string() + ".tmp."))
+        return true;
+    if (!series)
+        return false;
+    const fs::path here = resolved(".");
+    return Same_File(target, file + ".unsaved") || Same_File(target, "." + file + ".lock") ||
+           (where.parent_path() == here && Is_Unique_Name(name, file + ".unsaved."));
+}
+
+// A temporary, side or lock file of the program's, which a catalogue must not take the place
+// of, whatever the user answers.
+bool Is_Working_File(const fs::path& target) {
+    for (int series = 1; series <= seriesCount; series++)
+        if (Is_Kept_Beside(target, Series_File_Of(series)->file_name, true))
+            return true;
+    return Is_Kept_Beside(target, configurationFileName, false);
+}
+
+bool Stop_Asked() { return TScreen::terminal() && TScreen::terminal()->stopRequest(); }
+
 void Print_To(const std::string& typed, Catalog_Format format, Catalog_Order order) {
     const std::string file = trimmed(typed);
     if (file.empty()) {
@@ -80,10 +119,15 @@ void Print_To(const std::string& typed, Catalog_Format format, Catalog_Order ord
         Run_Dialog(Error_Dialog("Can't print over a series or configuration file!"));
         return;
     }
+    if (Is_Working_File(target)) {
+        Run_Dialog(Error_Dialog("Can't print over a file the program keeps!"));
+        return;
+    }
     if (Is_Existing_File(target) && !Replace_Confirmed(file))
         return;
     const std::string text = Format_Catalog(strt, Series_Selection, format, order);
-    if (Write_Output_File(target.c_str(), text.data(), text.size()))
+    // A stop signal ends a wait on a device or FIFO, so that the series is still saved.
+    if (Write_Output_File(target.c_str(), text.data(), text.size(), Stop_Asked))
         Run_Dialog(Msg_Dialog(("Catalog printed to\n" + name).c_str()));
     else
         Run_Dialog(Error_Dialog(("Can't print catalog to\n" + name).c_str()));
@@ -93,8 +137,7 @@ void Print_To(const std::string& typed, Catalog_Format format, Catalog_Order ord
 void Print_On_Printer(const std::string& command, Catalog_Order order) {
     const std::string text = Format_Catalog(strt, Series_Selection, plainTextFormat, order);
     // A stop signal ends a command that hangs, so that the series is still saved.
-    const Printer_Job job = Send_To_Printer(
-        command, text, [] { return TScreen::terminal() && TScreen::terminal()->stopRequest(); });
+    const Printer_Job job = Send_To_Printer(command, text, Stop_Asked);
     const std::string name = Command_Name(command);
     if (job.sent) {
         Run_Dialog(Msg_Dialog(("Catalog sent to the printer\nthrough " + name).c_str()));

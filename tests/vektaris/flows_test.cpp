@@ -408,9 +408,33 @@ TEST_F(Flows, QuittingWithoutSavingIsAskedOnlyWithChanges) {
     List_Changed = true;
     h.term->key(kbEnter);
     EXPECT_FALSE(Quit_Without_Saving());
+    EXPECT_EQ(h.term->pending(), 0u);
+}
+
+// No to going back keeps the episodes in the side file, and says where; only where even that
+// cannot be written are they lost, after a second question.
+TEST_F(Flows, QuittingWithoutSavingKeepsTheEpisodesBesideTheFile) {
+    add(4, "kept");
+    List_Changed = true;
     h.term->text("n");
+    h.term->key(kbEnter);
+    EXPECT_TRUE(Quit_Without_Saving());
+    EXPECT_EQ(shownBox(), "Message: The episodes are kept in|vektaris.dat.unsaved");
+    unsigned char image[episodeImageSize];
+    Encode_Episode(*strt, image);
+    EXPECT_EQ(contents("vektaris.dat.unsaved"),
+              std::string(reinterpret_cast<const char*>(image), sizeof image));
+
+    ASSERT_EQ(unlink("vektaris.dat.unsaved"), 0);
+    FailingFileCalls failing(FileStep::open);
+    h.term->text("n");
+    h.term->key(kbEnter);
+    EXPECT_FALSE(Quit_Without_Saving());
+    EXPECT_TRUE(screenShows("The changes will be lost.")) << ScreenShot(*h.term).text();
+    h.term->text("nn");
     EXPECT_TRUE(Quit_Without_Saving());
     EXPECT_EQ(h.term->pending(), 0u);
+    EXPECT_EQ(entries(), std::set<std::string>{});
 }
 
 TEST_F(Flows, ChangeSeriesOpensOnTheFirstSeriesWhateverIsCurrent) {

@@ -1,6 +1,7 @@
 // Safe writes: the old file survives every failure, links stay links.
 #include "failing_file_calls.h"
 #include "other_user.h"
+#include "output_file.h"
 #include "private_mounts.h"
 #include "safe_file.h"
 #include "scratch_directory.h"
@@ -29,7 +30,7 @@ std::string bytes(size_t size) {
 }
 
 bool writeSafely(const std::string& path, const std::string& data) {
-    return Write_File_Safely(path.c_str(), data.data(), data.size());
+    return Write_File_Safely(path.c_str(), data.data(), data.size()) == Save_Result::saved;
 }
 
 mode_t modeOf(const std::string& path) {
@@ -459,20 +460,26 @@ TEST_F(SafeFile, TheTemporaryFileIsHiddenBesideTheFileItReplacesAndLockedWhileWr
     bool locked = false;
     int piece = 0;
     const std::string part = bytes(300);
-    EXPECT_TRUE(Write_File_Safely("data", [&](const void*& data, size_t& size) {
-        if (piece == 1) {
-            for (const std::string& name : entries("store"))
-                if (name != "data")
-                    seen.push_back(name);
-            const int fd = seen.empty() ? -1 : open(("store/" + seen[0]).c_str(), O_RDONLY);
-            locked = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-            if (fd >= 0)
-                close(fd);
-        }
-        data = part.data();
-        size = part.size();
-        return piece++ < 2;
-    }));
+    EXPECT_EQ(Write_File_Safely("data",
+                                [&](const void*& data, size_t& size) {
+                                    if (piece == 1) {
+                                        for (const std::string& name : entries("store"))
+                                            if (name != "data")
+                                                seen.push_back(name);
+                                        const int fd =
+                                            seen.empty()
+                                                ? -1
+                                                : open(("store/" + seen[0]).c_str(), O_RDONLY);
+                                        locked = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0 &&
+                                                 errno == EWOULDBLOCK;
+                                        if (fd >= 0)
+                                            close(fd);
+                                    }
+                                    data = part.data();
+                                    size = part.size();
+                                    return piece++ < 2;
+                                }),
+              Save_Result::saved);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_TRUE(std::regex_match(seen[0], temporary)) << seen[0];
     EXPECT_TRUE(locked) << "another save could take " << seen[0] << " for a leftover";

@@ -102,7 +102,7 @@ TEST_F(SeriesFile, EqualNumbersComeOutInReverseFileOrderAndFlipBackOnTheNextRoun
     writeFile("vektaris.dat", imageOf(4, "A") + imageOf(4, "B"));
     ASSERT_EQ(read(), Read_Result::loaded);
     EXPECT_EQ(titlesOf(list), (Titles{"B", "A"}));
-    ASSERT_TRUE(Write_Series_File("vektaris.dat", list));
+    ASSERT_EQ(Write_Series_File("vektaris.dat", list), Save_Result::saved);
     EXPECT_EQ(contents("vektaris.dat"), imageOf(4, "B") + imageOf(4, "A"));
     ASSERT_EQ(read(), Read_Result::loaded);
     EXPECT_EQ(titlesOf(list), (Titles{"A", "B"}));
@@ -154,8 +154,8 @@ TEST_F(SeriesFile, NoSaveGoesOverWhatIsNotARegularFile) {
     ASSERT_EQ(mkfifo("vektaris.dat", 0644), 0);
     ASSERT_EQ(mkfifo("pipe", 0644), 0);
     ASSERT_EQ(symlink("pipe", "vekttoon.dat"), 0);
-    EXPECT_FALSE(Write_Series_File("vektaris.dat", records.strt));
-    EXPECT_FALSE(Write_Series_File("vekttoon.dat", records.strt));
+    EXPECT_NE(Write_Series_File("vektaris.dat", records.strt), Save_Result::saved);
+    EXPECT_NE(Write_Series_File("vekttoon.dat", records.strt), Save_Result::saved);
     EXPECT_TRUE(std::filesystem::is_fifo("vektaris.dat"));
     EXPECT_TRUE(std::filesystem::is_fifo("pipe"));
     EXPECT_TRUE(std::filesystem::is_symlink("vekttoon.dat"));
@@ -188,7 +188,7 @@ TEST_F(SeriesFile, WritingThenReadingKeepsEveryDataByte) {
     }
     writeFile("vektaris.dat", file);
     ASSERT_EQ(read(), Read_Result::loaded);
-    ASSERT_TRUE(Write_Series_File("vekttoon.dat", list));
+    ASSERT_EQ(Write_Series_File("vekttoon.dat", list), Save_Result::saved);
     // Link bytes were written as zeros, so the images are equal as a whole.
     EXPECT_EQ(contents("vekttoon.dat"), file);
 }
@@ -198,10 +198,10 @@ TEST_F(SeriesFile, WritesTheListInListOrderWithZeroLinks) {
     records.add(3, "c");
     records.add(1, "a");
     records.strt->episode_no = 9; // renumbered in place: the list order stands
-    ASSERT_TRUE(Write_Series_File("vekthst.dat", records.strt));
+    ASSERT_EQ(Write_Series_File("vekthst.dat", records.strt), Save_Result::saved);
     EXPECT_EQ(contents("vekthst.dat"), imageOf(9, "a") + imageOf(3, "c"));
 
-    ASSERT_TRUE(Write_Series_File("vektway.dat", nullptr));
+    ASSERT_EQ(Write_Series_File("vektway.dat", nullptr), Save_Result::saved);
     EXPECT_EQ(contents("vektway.dat"), "");
     EXPECT_EQ(entries(), (std::set<std::string>{"vekthst.dat", "vektway.dat"}));
 }
@@ -240,9 +240,9 @@ TEST_F(SeriesFile, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
         a.add(n, "a");
         b.add(n, "b");
     }
-    ASSERT_TRUE(Write_Series_File("vektaris.dat", a.strt));
+    ASSERT_EQ(Write_Series_File("vektaris.dat", a.strt), Save_Result::saved);
     const std::string imageA = contents("vektaris.dat");
-    ASSERT_TRUE(Write_Series_File("other.dat", b.strt));
+    ASSERT_EQ(Write_Series_File("other.dat", b.strt), Save_Result::saved);
     const std::string imageB = contents("other.dat");
     ASSERT_EQ(std::remove("other.dat"), 0);
 
@@ -269,7 +269,7 @@ TEST_F(SeriesFile, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
                 ASSERT_EQ(name.rfind(".vektaris.dat.tmp.", 0), 0u) << name;
             }
         }
-        ASSERT_TRUE(Write_Series_File("vektaris.dat", a.strt));
+        ASSERT_EQ(Write_Series_File("vektaris.dat", a.strt), Save_Result::saved);
         ASSERT_EQ(entries(), std::set<std::string>{"vektaris.dat"}) << "round " << round;
     }
     // Else no save ever finished, and the test proved nothing.
