@@ -8,8 +8,10 @@
 
 #include <cstdio>
 #include <iostream>
+#include <linux/fs.h>
 #include <regex>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -621,3 +623,59 @@ TEST_F(SafeFile, AFileWithAnAccessListKeepsIt) {
 }
 
 } // namespace
+
+namespace {
+
+int inodeFlags(const char* path) {
+    const int fd = open(path, O_RDONLY | O_NONBLOCK);
+    int flags = -1;
+    if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0)
+        flags = -1;
+    if (fd >= 0)
+        close(fd);
+    return flags;
+}
+
+bool setInodeFlags(const char* path, int flags) {
+    const int fd = open(path, O_RDONLY | O_NONBLOCK);
+    const bool set = fd >= 0 && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0)
+        close(fd);
+    return set;
+}
+
+std::string attribute(const char* path, const char* name) {
+    char value[64];
+    const ssize_t size = getxattr(path, name, value, sizeof value);
+    return size < 0 ? "" : std::string(value, static_cast<size_t>(size));
+}
+
+} // namespace
+
+TEST_F(SafeFile, AReplacementKeepsExtendedAttributesAndInodeFlags) {
+    writeFile("target", oldImage);
+    const int wanted = inodeFlags("target") | FS_NODUMP_FL | FS_NOATIME_FL;
+    if (setxattr("target", "user.comment", "kept", 4, 0) != 0 || !setInodeFlags("target", wanted))
+        GTEST_SKIP() << "this file system takes no user attributes or inode flags";
+    const struct stat before = statOf("target");
+    EXPECT_TRUE(writeSafely("target", "new"));
+    EXPECT_FALSE(sameFile("target", before)) << "replaced, not written in place";
+    EXPECT_EQ(contents("target"), "new");
+    EXPECT_EQ(attribute("target", "user.comment"), "kept");
+    EXPECT_EQ(inodeFlags("target"), wanted);
+    EXPECT_EQ(entries(), std::set<std::string>{"target"});
+}
+
+// A reader that takes nothing holds the write only until a stop is asked for.
+TEST_F(SafeFile, AStopEndsAWaitOnAFifoThatTakesNothing) {
+    ASSERT_EQ(mkfifo("fifo", 0666), 0);
+    const int reader = open("fifo", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const std::string catalogue = bytes(1 << 20);
+    int asked = 0;
+    EXPECT_FALSE(Write_Output_File("fifo", catalogue.data(), catalogue.size(),
+                                   [&] { return ++asked == 3; }));
+    EXPECT_EQ(asked, 3);
+    close(reader);
+    EXPECT_TRUE(S_ISFIFO(statOf("fifo").st_mode));
+}

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <random>
+#include <regex>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -274,6 +276,64 @@ TEST_F(SeriesFile, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
     }
     // Else no save ever finished, and the test proved nothing.
     EXPECT_GT(newImages, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The side file: added to when it is the user's own plain file, else a name of its own.
+TEST_F(SeriesFile, TheSideFileTakesTheListAfterTheRecordsOfAnEarlierOne) {
+    TestList records;
+    records.add(7, "new");
+    const std::string list = imageOf(*records.strt);
+    Side_File_Name written;
+    ASSERT_TRUE(Write_Side_File("vektaris.dat", records.strt, written));
+    EXPECT_STREQ(written.text, "vektaris.dat.unsaved");
+    EXPECT_EQ(contents("vektaris.dat.unsaved"), list);
+    // A trailing piece of a record is not a record.
+    writeFile("vektaris.dat.unsaved", fileOf({1, 2}) + "piece");
+    ASSERT_TRUE(Write_Side_File("vektaris.dat", records.strt, written));
+    EXPECT_STREQ(written.text, "vektaris.dat.unsaved");
+    EXPECT_EQ(contents("vektaris.dat.unsaved"), fileOf({1, 2}) + list);
+    EXPECT_EQ(entries(), std::set<std::string>{"vektaris.dat.unsaved"});
+}
+
+TEST_F(SeriesFile, ASideFileNameHeldByAnythingElseGivesANameOfItsOwn) {
+    TestList records;
+    records.add(7, "new");
+    const std::string list = imageOf(*records.strt);
+    const std::regex unique(R"(vektaris\.dat\.unsaved\.[A-Za-z0-9]{6})");
+    const struct {
+        const char* holder;
+        std::function<void()> make;
+    } cases[] = {
+        {"a FIFO", [] { ASSERT_EQ(mkfifo("vektaris.dat.unsaved", 0644), 0); }},
+        {"a directory", [] { ASSERT_EQ(mkdir("vektaris.dat.unsaved", 0755), 0); }},
+        {"a link", [] { ASSERT_EQ(symlink("notes", "vektaris.dat.unsaved"), 0); }},
+        {"a dangling link", [] { ASSERT_EQ(symlink("nowhere", "vektaris.dat.unsaved"), 0); }},
+        {"a second name", [] { ASSERT_EQ(link("notes", "vektaris.dat.unsaved"), 0); }},
+        {"another user's file",
+         [] {
+             writeFile("vektaris.dat.unsaved", "theirs");
+             ASSERT_EQ(chown("vektaris.dat.unsaved", 4242, 4242), geteuid() == 0 ? 0 : -1);
+         }},
+    };
+    for (const auto& k : cases) {
+        if (std::string(k.holder) == "another user's file" && geteuid() != 0)
+            continue;
+        writeFile("notes", "the user's notes");
+        k.make();
+        Side_File_Name written;
+        ASSERT_TRUE(Write_Side_File("vektaris.dat", records.strt, written)) << k.holder;
+        EXPECT_TRUE(std::regex_match(written.text, unique)) << k.holder << ": " << written.text;
+        EXPECT_EQ(contents(written.text), list) << k.holder;
+        EXPECT_EQ(contents("notes"), "the user's notes") << k.holder;
+        EXPECT_FALSE(std::filesystem::exists("nowhere")) << k.holder;
+        EXPECT_EQ(entries().size(), 3u) << k.holder;
+        std::filesystem::remove_all("vektaris.dat.unsaved");
+        std::filesystem::remove(written.text);
+    }
 }
 
 } // namespace

@@ -285,6 +285,25 @@ TEST_F(SeriesFlows, AFailureAtAnyStepOfASaveIsReportedAndKeepsTheOldFile) {
     }
 }
 
+// A hard-linked file is written in place; after a failure part way its old bytes are back,
+// and the box says so.
+TEST_F(SeriesFlows, AFailedSaveInPlaceSaysTheFileIsAsItWas) {
+    const std::string old = imageOf(1, "old");
+    for (FileStep step : everyInPlaceStep) {
+        writeFile("vektaris.dat", old);
+        ASSERT_EQ(link("vektaris.dat", "shelf.dat"), 0);
+        setList({{1, "new"}, {2, "new"}});
+        FailingFileCalls failing(step);
+        const BoxOnScreen box = save(1);
+        const bool untouched = step == FileStep::open || step == FileStep::reserve;
+        EXPECT_EQ(box.text(),
+                  untouched ? "Can't Save Series!" : "Can't Save Series! Its file is as it was.")
+            << nameOf(step);
+        EXPECT_EQ(contents("shelf.dat"), old) << nameOf(step);
+        ASSERT_EQ(unlink("shelf.dat"), 0);
+    }
+}
+
 TEST_F(SeriesFlows, QuietSavingWritesTheSameFileAndShowsNothing) {
     setList({{2, "b"}, {1, "a"}});
     bool saved = false;
