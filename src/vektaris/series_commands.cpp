@@ -82,8 +82,11 @@ bool writeSeries(const Series_File& file) {
     const bool written = lastWrite == Save_Result::saved;
     // After a failed write too: the file is as the last save or the user's Yes left it.
     knownFile = File_State_Of(file.file_name);
-    if (written)
+    if (written) {
         List_Changed = false;
+        // A lock on the series file itself must move to the file that replaced it.
+        Hold_Series_Lock(file.file_name);
+    }
     return written;
 }
 

@@ -172,8 +172,13 @@ TEST_F(SeriesFile, LinkBytesAndOverlongAbstractsFromAFileDoNoHarm) {
     writeFile("vektaris.dat", file);
     ASSERT_EQ(read(), Read_Result::loaded);
     ASSERT_EQ(titlesOf(list), (Titles{"one", "two"}));
-    EXPECT_EQ(uint16_t(list->Abstract_Size), 525);
+    EXPECT_EQ(uint16_t(list->Abstract_Size), 600);
     EXPECT_TRUE(list->next->next == nullptr);
+    // Saved unedited, the file is what it was but for the link bytes, which are always zero.
+    std::fill(file.begin() + 673, file.begin() + 677, '\0');
+    ASSERT_EQ(Write_Series_File("copy.dat", list), Save_Result::saved);
+    EXPECT_EQ(contents("copy.dat"),
+              file.substr(episodeImageSize) + file.substr(0, episodeImageSize));
 }
 
 TEST_F(SeriesFile, WritingThenReadingKeepsEveryDataByte) {
