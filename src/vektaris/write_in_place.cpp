@@ -59,6 +59,8 @@ bool reserved(const Safe_File_Calls& calls, int fd, off_t from, off_t to) {
 struct Changes {
     bool lengthened = false;
     bool overwritten = false;
+    // How far the new bytes reached: no old byte after it was changed.
+    off_t reached = 0;
 };
 
 bool writeReserved(const Safe_File_Calls& calls, int fd, off_t oldSize,
@@ -75,18 +77,27 @@ bool writeReserved(const Safe_File_Calls& calls, int fd, off_t oldSize,
         if (!reserved(calls, fd, std::max(length, oldSize), end))
             return false;
         changes.overwritten = true;
-        if (!Write_All(calls, fd, static_cast<const char*>(piece), size))
+        // A write that failed part way has moved the offset as far as it went.
+        const bool whole = Write_All(calls, fd, static_cast<const char*>(piece), size);
+        const off_t offset = lseek(fd, 0, SEEK_CUR);
+        changes.reached = whole || offset < 0 ? end : offset;
+        if (!whole)
             return false;
         length = end;
     }
     changes.overwritten = changes.overwritten || length != oldSize;
-    return calls.truncate(fd, length) == 0 && calls.sync(fd) == 0;
+    if (calls.truncate(fd, length) != 0)
+        return false;
+    // Cut shorter, the old bytes after the new ones are gone too.
+    changes.reached = std::max(length, oldSize);
+    return calls.sync(fd) == 0;
 }
 
 // The old bytes over the new ones, and the old length. What a failed close took with it is
-// put back through a new descriptor.
+// put back through a new descriptor. Only the bytes that were written over are written
+// again, so that a file size limit that stopped the new ones does not stop them.
 bool putBack(const Safe_File_Calls& calls, const std::string& target, const struct stat& old,
-             const Old_Image& image, int fd) {
+             const Old_Image& image, off_t reached, int fd) {
     const bool reopened = fd < 0;
     if (reopened) {
         fd = calls.open_existing(target.c_str());
@@ -97,10 +108,10 @@ bool putBack(const Safe_File_Calls& calls, const std::string& target, const stru
         }
     }
     struct stat now;
-    const bool back = fd >= 0 && lseek(fd, 0, SEEK_SET) == 0 &&
-                      Write_All(calls, fd, image.bytes.get(), size_t(image.size)) &&
-                      fstat(fd, &now) == 0 &&
-                      (now.st_size == image.size || calls.truncate(fd, image.size) == 0);
+    const bool back =
+        fd >= 0 && lseek(fd, 0, SEEK_SET) == 0 &&
+        Write_All(calls, fd, image.bytes.get(), size_t(std::min(reached, image.size))) &&
+        fstat(fd, &now) == 0 && (now.st_size == image.size || calls.truncate(fd, image.size) == 0);
     // The bytes are back whether or not the disk confirms it now.
     if (back)
         calls.sync(fd);
@@ -133,8 +144,9 @@ Save_Result Write_In_Place(const std::string& target, const struct stat& old,
         fd = -1;
     Save_Result result = Save_Result::untouched;
     if (changes.overwritten)
-        result = image.bytes && putBack(calls, target, old, image, fd) ? Save_Result::restored
-                                                                       : Save_Result::damaged;
+        result = image.bytes && putBack(calls, target, old, image, changes.reached, fd)
+                     ? Save_Result::restored
+                     : Save_Result::damaged;
     else if (changes.lengthened && calls.truncate(fd, image.size) != 0)
         result = Save_Result::damaged;
     if (fd >= 0)

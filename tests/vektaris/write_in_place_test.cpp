@@ -114,17 +114,24 @@ TEST_F(WriteInPlace, AFullDiskAndAFileSizeLimitLeaveTheOldBytes) {
     EXPECT_EQ(full, IsolatedResult::passed);
 
     makeLinkedTarget();
+    // A file already past the limit: the new bytes stop at it, and so would old ones.
+    const std::string big = bytes(2000, 3);
+    writeFile("big", big);
+    ASSERT_EQ(link("big", "big's second name"), 0);
     const IsolatedResult limited = runInChild(
         [] {
             const rlimit limit = {1024, 1024};
             return signal(SIGXFSZ, SIG_IGN) != SIG_ERR && setrlimit(RLIMIT_FSIZE, &limit) == 0;
         },
-        [] {
+        [&] {
             const std::string image = bytes(4000, 2);
             return expect(Write_File_Safely("target", image.data(), image.size()) !=
                               Save_Result::saved,
                           "the write fails") &&
-                   expect(contents("second name") == oldImage, "the old bytes stay");
+                   expect(contents("second name") == oldImage, "the old bytes stay") &&
+                   expect(Write_File_Safely("big", image.data(), 1500) == Save_Result::restored,
+                          "the write past the limit fails and is undone") &&
+                   expect(contents("big's second name") == big, "the big file's bytes stay");
         });
     EXPECT_EQ(limited, IsolatedResult::passed);
 }
