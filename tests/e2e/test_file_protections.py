@@ -5,15 +5,19 @@ not a plain file; leftovers of killed saves go at the next save."""
 import atexit
 import fcntl
 import os
+import re
 import shutil
 import signal
 import stat
+import struct
 import subprocess
+import termios
 import tempfile
 import unittest
 
 import records as r
-from terminal import AS_NOBODY, BINARY, NOBODY, ProgramTest, private_mounts_work
+from terminal import (AS_NOBODY, BINARY, NOBODY, UNSAVED_QUESTION, ProgramTest,
+                      private_mounts_work)
 
 from records import CFG, THREE, TWO
 ROOT = 0
@@ -129,9 +133,10 @@ class WriteProtection(ProtectionTest):
         self.assert_save_fails(t)
         self.assertEqual(t.quit_unsaved(), 0)
         self.assertEqual(t.file("vektaris.dat"), THREE)
+        self.assertEqual(t.file("vektaris.dat.unsaved"), TWO)
         self.assertEqual(os.stat(t.path("vektaris.dat")).st_mode & 0o777, 0o444)
         self.assertEqual(t.file(CFG), b"1 5")
-        self.assertEqual(t.names(), [CFG, "vektaris.dat"])
+        self.assertEqual(t.names(), [CFG, "vektaris.dat", "vektaris.dat.unsaved"])
 
     def test_a_write_protected_configuration_is_not_rewritten(self):
         for who, user in users():
@@ -343,6 +348,139 @@ class PrintToDevicesAndFifos(ProtectionTest):
         self.assertEqual(t.quit(r.saved(1)), 0)
         self.assertEqual(kind(t.path("lp")), "fifo")
         self.assertEqual(t.names(), ["lp", CFG, "vektaris.dat"])
+
+
+STRANGER = 4242
+KEPT_ASIDE = re.compile(r"vektaris\.dat\.unsaved\.[A-Za-z0-9]{6}")
+
+
+def plant(d, name, target, owner):
+    """A link that owner put in the directory."""
+    os.symlink(target, os.path.join(d, name))
+    os.lchown(os.path.join(d, name), owner, owner)
+
+
+class SharedDirectoryLinks(ProtectionTest):
+    """The victim (nobody) works in a directory that is sticky and writable by all, as the
+    system's temporary one; another user plants links there to the victim's own files."""
+
+    def victims_store(self):
+        store = tempfile.mkdtemp(prefix="vektaris-e2e-victim-")
+        self.addCleanup(shutil.rmtree, store, True)
+        own(store, NOBODY, 0o755)
+        for name, data in (("notes", b"my notes"), ("thesis", b"my thesis")):
+            with open(os.path.join(store, name), "wb") as f:
+                f.write(data)
+            own(os.path.join(store, name), NOBODY, 0o644)
+        return store
+
+    def start_shared(self, files, plant_links):
+        def prepare(d):
+            own(d, ROOT, 0o1777)
+            plant_links(d)
+        return self.start_as(NOBODY, files, prepare)
+
+    def read(self, path):
+        with open(path, "rb") as f:
+            return f.read()
+
+    @needs_nobody
+    def test_another_users_links_are_not_followed_nor_made_through(self):
+        store = self.victims_store()
+        def links(d):
+            plant(d, CFG, os.path.join(store, "notes"), STRANGER)
+            plant(d, "vektaris.dat", os.path.join(store, "made.dat"), STRANGER)
+        t = self.start_shared({}, links)
+        t.wait_for("Database Library")
+        t.keys("Enter")
+        t.close_box("Error", r.load_failure(1))
+        t.keys("M-v")
+        t.close_box("Error", "Can't Save Series!\nIts link is another user's.")
+        t.keys("M-x")
+        t.close_box("Error", "Can't Save Series!")
+        self.assertEqual(t.exit_status(), 0)
+        self.assertEqual(self.read(os.path.join(store, "notes")), b"my notes")
+        self.assertEqual(sorted(os.listdir(store)), ["notes", "thesis"])
+        self.assertEqual([kind(t.path(n)) for n in (CFG, "vektaris.dat")], ["link", "link"])
+
+    @needs_nobody
+    def test_the_directory_owners_links_are_followed(self):
+        store = self.victims_store()
+        series = os.path.join(store, "series.dat")
+        with open(series, "wb") as f:
+            f.write(THREE)
+        own(series, NOBODY, 0o644)
+        t = self.start_shared({}, lambda d: plant(d, "vektaris.dat", series, ROOT))
+        self.delete_first(t)
+        self.assertEqual(t.quit(r.saved(1)), 0)
+        self.assertEqual(self.read(series), TWO)
+        self.assertEqual(kind(t.path("vektaris.dat")), "link")
+
+    @needs_nobody
+    def test_a_side_file_name_held_by_a_link_gives_a_name_of_its_own(self):
+        for end in ("Alt-X", "SIGHUP"):
+            with self.subTest(end=end):
+                store = self.victims_store()
+                def links(d):
+                    # The series file may not be written, so the changes go to the side file.
+                    os.chmod(os.path.join(d, "vektaris.dat"), 0o444)
+                    plant(d, "vektaris.dat.unsaved", os.path.join(store, "thesis"), STRANGER)
+                t = self.start_shared({"vektaris.dat": THREE}, links) if end == "Alt-X" else \
+                    self.start_shared_with_stderr({"vektaris.dat": THREE}, links)
+                self.delete_first(t)
+                if end == "Alt-X":
+                    t.keys("M-x")
+                    t.close_box("Error", "Can't Save Series!")
+                    t.wait_box("Confirm", UNSAVED_QUESTION)
+                    t.keys("n")
+                    t.wait_for("The episodes are kept in")
+                    name = KEPT_ASIDE.search(t.screen()).group(0)
+                    t.keys("Enter")
+                    self.assertEqual(t.exit_status(), 0)
+                else:
+                    t.signal(signal.SIGHUP)
+                    self.assertEqual(t.exit_status(), 128 + signal.SIGHUP)
+                    name = KEPT_ASIDE.search(t.stderr_text()).group(0)
+                self.assertEqual(t.file(name), TWO)
+                self.assertEqual(os.stat(t.path(name)).st_uid, NOBODY)
+                self.assertEqual(t.file("vektaris.dat"), THREE)
+                self.assertEqual(self.read(os.path.join(store, "thesis")), b"my thesis")
+                self.assertEqual(kind(t.path("vektaris.dat.unsaved")), "link")
+
+    def start_shared_with_stderr(self, files, plant_links):
+        def prepare(d):
+            own(d, NOBODY, 0o755)
+            os.chown(os.path.join(d, "vektaris.dat"), NOBODY, NOBODY)
+            own(d, ROOT, 0o1777)
+            plant_links(d)
+        return self.start(files, prepare=prepare, prefix=AS_NOBODY, binary=NOBODY_BINARY,
+                          stderr=True)
+
+
+def waiting_bytes(fd):
+    """The bytes in a FIFO that its reader has not read."""
+    return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
+
+
+class PrintToAFifoThatTakesNothing(ProtectionTest):
+    def test_a_stop_signal_ends_the_wait_and_the_series_is_saved(self):
+        many = r.series(*(r.episode(n, b"Episode %d" % n, abstract=b"x" * 500)
+                          for n in range(1, 301)))
+        t = self.start({"vektaris.dat": many}, prepare=lambda d: os.mkfifo(os.path.join(d, "lp")))
+        # A reader that never reads: the catalogue fills the FIFO and the write must wait.
+        reader = os.open(t.path("lp"), os.O_RDONLY | os.O_NONBLOCK)
+        self.addCleanup(os.close, reader)
+        self.delete_first(t)
+        t.keys("M-r", "p")
+        t.wait_for(" Print Catalog ")
+        t.type("lp")
+        t.keys("Enter")
+        t.wait_until(lambda: waiting_bytes(reader) > 0, "the catalogue in the FIFO")
+        self.assertTrue(t.running())
+        t.signal(signal.SIGTERM)
+        self.assertEqual(t.exit_status(), 128 + signal.SIGTERM)
+        self.assertEqual(t.file("vektaris.dat"), many[r.SIZE:])
+        self.assertEqual(kind(t.path("lp")), "fifo")
 
 
 class LeftoversOfKilledSaves(ProtectionTest):

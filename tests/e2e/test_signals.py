@@ -32,7 +32,8 @@ class FileSizeLimit(ProgramTest):
         self.assertTrue(t.running())
         self.assertEqual(t.file("vektaris.dat"), THREE)
         self.assertEqual(t.names(), ["vektaris.dat"])
-        self.assertEqual(t.quit_unsaved(), 0)
+        # The side file would not fit under the limit either.
+        self.assertEqual(t.quit_unsaved(kept=None), 0)
         self.assertEqual(t.file("vektaris.dat"), THREE)
         self.assertEqual(t.file(CFG), b"1 5")
         self.assertTrue(t.terminal_restored())
