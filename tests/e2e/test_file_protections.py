@@ -457,6 +457,25 @@ class SharedDirectoryLinks(ProtectionTest):
                           stderr=True)
 
 
+class NoRoomForALockFile(ProtectionTest):
+    @needs_nobody
+    def test_a_second_copy_is_still_told_of_the_first(self):
+        # The user may write his series file but make no file beside it.
+        a = self.start_as(NOBODY, {"vektaris.dat": THREE}, lambda d: own(d, ROOT, 0o755))
+        a.dismiss_start()
+        b = self.start(beside=a, prefix=AS_NOBODY, binary=NOBODY_BINARY)
+        b.dismiss_start()
+        b.close_box("Message", "Another copy of the program has this series open!")
+        self.assertEqual(b.quit(r.saved(1)), 0)
+        # B's save wrote the file in place, and A sees that.
+        a.keys("M-x")
+        a.wait_box("Confirm", "The series file was changed by another program.\nSave over it?")
+        a.keys("y")
+        a.close_box("Message", r.saved(1))
+        self.assertEqual(a.exit_status(), 0)
+        self.assertEqual(os.listdir(a.dir), ["vektaris.dat"])
+
+
 def waiting_bytes(fd):
     """The bytes in a FIFO that its reader has not read."""
     return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
