@@ -65,10 +65,18 @@ void TVektaris::handleEvent(TEvent& event) {
 namespace {
 
 // Memory may be short at a stop: a save that cannot have it leaves the list to the side file,
-// which needs none.
+// which needs next to none, and the program still ends as it should.
 bool savedQuietly() {
     try {
         return Save_Series_Quietly(Series_Selection);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool keptAside(Side_File_Name& aside) {
+    try {
+        return Save_Series_Aside(Series_Selection, aside);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -80,10 +88,10 @@ void TVektaris::stopRequested(int signal) {
     // No question can be asked now: changes that may not replace the series file go beside it,
     // and where they went is told once the terminal is the shell's again.
     Side_File_Name aside;
-    const bool putAside = Last_Load != Series_Load::none_yet && !savedQuietly() && List_Changed &&
-                          Save_Series_Aside(Series_Selection, aside);
+    const bool written =
+        Last_Load != Series_Load::none_yet && !savedQuietly() && List_Changed && keptAside(aside);
     Save_Configuration();
-    if (putAside) {
+    if (written) {
         TScreen::close();
         std::fprintf(stderr, "vektaris: the episodes are kept in %s\n", aside.text);
     }
