@@ -40,9 +40,13 @@ Save_Result lastWrite = Save_Result::saved;
 // Each fits the 30 columns of the box.
 const char* whyNotOpened(const char* name) {
     std::string file;
-    if (!Follow_Links(name, file))
-        return errno == EACCES ? "Can't Save Series!\nIts link is another user's."
-                               : "Can't Save Series!\nIts links go round in a loop.";
+    if (!Follow_Links(name, file)) {
+        if (errno == EACCES)
+            return "Can't Save Series!\nIts link is another user's.";
+        if (errno == ELOOP)
+            return "Can't Save Series!\nIts links go round in a loop.";
+        return "Can't Save Series!\nIts file could not be opened.";
+    }
     struct stat st;
     if (stat(file.c_str(), &st) != 0)
         return "Can't Save Series!\nIts file could not be opened.";
@@ -57,7 +61,15 @@ const char* whyNotOpened(const char* name) {
     return "Can't Save Series!\nIts file could not be opened.";
 }
 
-const char* writeFailureText() {
+// A dangling link is saved through only outside a directory shared with others.
+bool isDanglingLink(const char* name) {
+    struct stat st;
+    return lstat(name, &st) == 0 && S_ISLNK(st.st_mode) && stat(name, &st) != 0;
+}
+
+const char* writeFailureText(const char* name) {
+    if (lastWrite == Save_Result::untouched && isDanglingLink(name))
+        return "Can't Save Series!\nIts link leads nowhere.";
     switch (lastWrite) {
     case Save_Result::restored: return putBackText;
     case Save_Result::damaged: return damagedText;
@@ -163,7 +175,7 @@ bool Save_Series(int Series) {
         return false;
     }
     if (!writeSeries(*file)) {
-        Run_Dialog(Error_Dialog(writeFailureText()));
+        Run_Dialog(Error_Dialog(writeFailureText(file->file_name)));
         return false;
     }
     Run_Dialog(Msg_Dialog((std::string(file->message_prefix) + savedText).c_str()));

@@ -404,6 +404,17 @@ class SharedDirectoryLinks(ProtectionTest):
         self.assertEqual([kind(t.path(n)) for n in (CFG, "vektaris.dat")], ["link", "link"])
 
     @needs_nobody
+    def test_no_series_file_is_made_through_the_users_own_dangling_link(self):
+        store = self.victims_store()
+        made = os.path.join(store, "made.dat")
+        t = self.start_shared({}, lambda d: plant(d, "vektaris.dat", made, NOBODY))
+        t.dismiss_start()
+        t.keys("M-v")
+        t.close_box("Error", "Can't Save Series!\nIts link leads nowhere.")
+        self.assertEqual(t.quit_unsaved(changed=False), 0)
+        self.assertEqual(sorted(os.listdir(store)), ["notes", "thesis"])
+
+    @needs_nobody
     def test_the_directory_owners_links_are_followed(self):
         store = self.victims_store()
         series = os.path.join(store, "series.dat")
