@@ -199,7 +199,8 @@ class KilledDuringSave(FaultTest):
         # A busy machine may look too late: then the save is done, and the next one is caught.
         for deleted in range(1, 11):
             t.keys("M-d")
-            t.keys("M-v")
+            # Looked for at once: a fast disk is done with the save within a key's pause.
+            t.tmux("send-keys", "M-v")
             if self.caught_writing(t):
                 break
             t.close_box("Message", r.saved(1), timeout=30)
