@@ -225,6 +225,41 @@ class OwnersAndLinks(ProtectionTest):
         self.assertEqual(t.names(), ["shelf.dat", CFG, "vektaris.dat"])
 
 
+FS_IOC_GETFLAGS, FS_IOC_SETFLAGS = 0x80086601, 0x40086602
+NODUMP_AND_NOATIME = 0x40 | 0x80  # chattr +d +A
+
+
+def inode_flags(path, flags=None):
+    """The file's inode flags, as lsattr shows them; set first when flags are given."""
+    fd = os.open(path, os.O_RDONLY)
+    try:
+        if flags is not None:
+            fcntl.ioctl(fd, FS_IOC_SETFLAGS, struct.pack("i", flags))
+        return struct.unpack("i", fcntl.ioctl(fd, FS_IOC_GETFLAGS, b"\0" * 4))[0]
+    finally:
+        os.close(fd)
+
+
+class AttributesAndFlags(ProtectionTest):
+    def test_a_replaced_series_file_keeps_its_extended_attributes_and_inode_flags(self):
+        def prepare(d):
+            path = os.path.join(d, "vektaris.dat")
+            try:
+                os.setxattr(path, "user.comment", b"my collection")
+                inode_flags(path, inode_flags(path) | NODUMP_AND_NOATIME)
+            except OSError:
+                self.skipTest("this file system takes no user attributes or inode flags")
+        t = self.start({"vektaris.dat": THREE}, prepare=prepare)
+        path = t.path("vektaris.dat")
+        before = (os.stat(path).st_ino, inode_flags(path))
+        self.delete_first(t)
+        self.assertEqual(t.quit(r.saved(1)), 0)
+        self.assertEqual(t.file("vektaris.dat"), TWO)
+        self.assertNotEqual(os.stat(path).st_ino, before[0])
+        self.assertEqual(os.getxattr(path, "user.comment"), b"my collection")
+        self.assertEqual(inode_flags(path), before[1])
+
+
 class BoundFiles(ProtectionTest):
     @unittest.skipUnless(private_mounts_work(), "this sandbox refuses a private mount namespace")
     def test_files_bound_over_their_names_are_saved_in_place(self):
