@@ -1,7 +1,5 @@
 #include "output_file.h"
 
-#include "printer_pipe.h"
-
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -21,7 +19,7 @@ bool isDeviceOrFifo(const struct stat& st) { return S_ISCHR(st.st_mode) || S_ISF
 // The descriptor stays non-blocking, so that a reader that stops reading never holds the
 // program in a write that a signal handler would restart.
 bool writeWaiting(const Safe_File_Calls& calls, int fd, const char* data, size_t size,
-                  const Output_Stop& stop) {
+                  const Output_Stop& stop, std::chrono::milliseconds patience) {
     Clock::time_point progress = Clock::now();
     while (size > 0) {
         const ssize_t written = calls.write(fd, data, size);
@@ -33,7 +31,7 @@ bool writeWaiting(const Safe_File_Calls& calls, int fd, const char* data, size_t
         }
         if (written == 0 || (errno != EAGAIN && errno != EINTR))
             return false;
-        if ((stop && stop()) || Clock::now() - progress > printerPatience)
+        if ((stop && stop()) || Clock::now() - progress > patience)
             return false;
         pollfd ready = {fd, POLLOUT, 0};
         poll(&ready, 1, stopCheckMs);
@@ -42,7 +40,7 @@ bool writeWaiting(const Safe_File_Calls& calls, int fd, const char* data, size_t
 }
 
 bool writeStraightInto(const char* path, const Safe_File_Source& next_piece,
-                       const Output_Stop& stop) {
+                       const Output_Stop& stop, std::chrono::milliseconds patience) {
     const Safe_File_Calls& calls = *safeFileCalls;
     // Write only: a FIFO opened for reading too would never lack a reader.
     const int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -53,7 +51,8 @@ bool writeStraightInto(const char* path, const Safe_File_Source& next_piece,
     const void* piece;
     size_t size;
     while (written && next_piece(piece, size))
-        written = piece && writeWaiting(calls, fd, static_cast<const char*>(piece), size, stop);
+        written =
+            piece && writeWaiting(calls, fd, static_cast<const char*>(piece), size, stop, patience);
     const bool closed = calls.close(fd) == 0;
     return written && closed;
 }
@@ -61,11 +60,11 @@ bool writeStraightInto(const char* path, const Safe_File_Source& next_piece,
 } // namespace
 
 bool Write_Output_File(const char* path, const Safe_File_Source& next_piece,
-                       const Output_Stop& stop) {
+                       const Output_Stop& stop, std::chrono::milliseconds patience) {
     std::string target;
     struct stat st;
     if (Follow_Links(path, target) && stat(target.c_str(), &st) == 0 && isDeviceOrFifo(st))
-        return writeStraightInto(target.c_str(), next_piece, stop);
+        return writeStraightInto(target.c_str(), next_piece, stop, patience);
     return Write_File_Safely(path, next_piece) == Save_Result::saved;
 }
 

@@ -676,6 +676,12 @@ TEST_F(SafeFile, AStopEndsAWaitOnAFifoThatTakesNothing) {
     EXPECT_FALSE(Write_Output_File("fifo", catalogue.data(), catalogue.size(),
                                    [&] { return ++asked == 3; }));
     EXPECT_EQ(asked, 3);
+    // Without a stop it gives up once it has made no progress for its patience.
+    const auto start = std::chrono::steady_clock::now();
+    const auto patience = std::chrono::milliseconds(300);
+    EXPECT_FALSE(
+        Write_Output_File("fifo", Single_Piece(catalogue.data(), catalogue.size()), {}, patience));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, patience);
     close(reader);
     EXPECT_TRUE(S_ISFIFO(statOf("fifo").st_mode));
 }
