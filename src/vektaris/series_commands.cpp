@@ -191,15 +191,21 @@ bool answeredNo(const char* question) {
 
 } // namespace
 
-bool Quit_Without_Saving() {
-    if (!List_Changed || !answeredNo("The series is not saved.\nGo back to it?"))
-        return !List_Changed;
+bool Put_Unsaved_List_Aside() {
+    if (!List_Changed)
+        return true;
     Side_File_Name aside;
     if (Save_Series_Aside(Series_Selection, aside)) {
         Run_Dialog(Msg_Dialog((std::string("The episodes are kept in\n") + aside.text).c_str()));
         return true;
     }
     return answeredNo("The changes will be lost.\nGo back to them?");
+}
+
+bool Quit_Without_Saving() {
+    if (!List_Changed || !answeredNo("The series is not saved.\nGo back to it?"))
+        return !List_Changed;
+    return Put_Unsaved_List_Aside();
 }
 
 bool Change_Series_Without_Saving() {

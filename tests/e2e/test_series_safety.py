@@ -74,9 +74,14 @@ class SeriesSafety(ProgramTest):
         self.change_series_failing(t)
         t.wait_box("Confirm", CHANGE_QUESTION)
         t.keys("y")
-        self.choose_second_series(t)
+        # Another series chosen, the changes go beside the file before it is loaded.
+        t.wait_for(CHOOSER)
+        t.keys("Down", "Enter")
+        t.close_box("Message", "The episodes are kept in\nvektaris.dat.unsaved")
+        t.close_box("Error", r.load_failure(2))
         self.assertEqual(t.quit(r.saved(2)), 0)
         self.assertTrue(os.path.isdir(t.path("vektaris.dat")))
+        self.assertEqual([e.number for e in r.parse(t.file("vektaris.dat.unsaved"))], [4])
 
     def start_read_in_part(self):
         """A file with twice as many records as the memory limit lets in: read in part, the

@@ -319,10 +319,13 @@ TEST_F(Flows, ChangeSeriesAfterAFailedSaveAsksOnlyWhenThereAreChanges) {
         h.term->key(kbEnter);
         if (k.answer)
             k.answer(h.term);
-        // The chooser's second series, and its load box (no file: an error).
+        // The chooser's second series, where the changes went, and the load box (no file:
+        // an error).
         if (k.goesOn) {
             h.term->key(kbDown);
             h.term->key(kbEnter);
+            if (k.changed)
+                h.term->key(kbEnter);
             h.term->key(kbEnter);
         }
         command(Change_Series);
@@ -330,6 +333,12 @@ TEST_F(Flows, ChangeSeriesAfterAFailedSaveAsksOnlyWhenThereAreChanges) {
             EXPECT_EQ(Series_Selection, 2);
             EXPECT_EQ(strt, nullptr);
             EXPECT_FALSE(List_Changed);
+            // The changes went to a side file of a name of its own: the rename failed.
+            size_t sideFiles = 0;
+            for (const std::string& name : entries())
+                if (name.rfind("vektaris.dat.unsaved.", 0) == 0 && std::filesystem::remove(name))
+                    sideFiles++;
+            EXPECT_EQ(sideFiles, k.changed ? 1u : 0u);
             continue;
         }
         for (const char* text : {"The series is not saved.", "Change series anyway?"})
