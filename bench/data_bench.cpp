@@ -323,11 +323,14 @@ void save(const std::string& dir, int runs) {
     if (Read_Series_File(source.c_str(), &strt, &lst) != Read_Result::loaded)
         std::abort();
     const std::vector<unsigned char> bytes = listImage(strt);
-    bool ok = Write_Series_File(saved.c_str(), strt);
+    bool ok = Write_Series_File(saved.c_str(), strt) == Save_Result::saved;
     plainSave(dir, "plain.dat", bytes);
     interleaved(
         runs, "save_ms",
-        [&] { return millisecondsOf([&] { ok = Write_Series_File(saved.c_str(), strt) && ok; }); },
+        [&] {
+            return millisecondsOf(
+                [&] { ok = Write_Series_File(saved.c_str(), strt) == Save_Result::saved && ok; });
+        },
         "plain_save_ms",
         [&] { return millisecondsOf([&] { plainSave(dir, "plain.dat", bytes); }); });
     report("save_ok", ok && fileBytes(saved) == bytes ? 1 : 0);

@@ -236,7 +236,6 @@ public:
         const Vekt_Episode* last = nullptr;
         bool working = Working_Episode == nullptr;
         for (const Vekt_Episode* p = strt; p; last = p, p = p->next) {
-            check(p->Abstract_Size <= abstractCapacity, "an abstract longer than its field");
             check(editedInPlace || !last || last->episode_no <= p->episode_no,
                   "the list is out of number order");
             working = working || p == Working_Episode;

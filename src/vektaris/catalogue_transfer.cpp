@@ -5,6 +5,7 @@
 #include "data_files.h"
 #include "episode_list.h"
 #include "episode_pool.h"
+#include "output_file.h"
 #include "print_catalog_format.h"
 #include "safe_file.h"
 #include "series_file.h"
@@ -68,6 +69,11 @@ bool writeToFile(const std::string& name, const std::string& text) {
     if (Is_Data_File(name)) {
         say(quoted(name) + " is a series or configuration file; the catalogue is not " +
             "written over it");
+        return false;
+    }
+    if (Is_Working_File(name)) {
+        say(quoted(name) + " is a temporary, side or lock file of the program's; the catalogue " +
+            "is not written over it");
         return false;
     }
     if (!Write_Output_File(name.c_str(), text.data(), text.size())) {
@@ -150,8 +156,12 @@ int Import_Catalogue(const Command_Line& line) {
     bool saved =
         readSeries(*series, true, first, "nothing was imported") && addEpisodes(episodes, first);
     if (saved) {
-        saved = Write_Series_File(series->file_name, first);
-        if (!saved)
+        const Save_Result result = Write_Series_File(series->file_name, first);
+        saved = result == Save_Result::saved;
+        if (result == Save_Result::damaged)
+            say(std::string("cannot save ") + series->file_name +
+                "; it may be damaged, and nothing was imported");
+        else if (!saved)
             say(std::string("cannot save ") + series->file_name + "; nothing was imported");
     }
     Free_Episodes(first);

@@ -71,6 +71,9 @@ void Change_Series_Flow() {
         return;
     if (Run_Dialog(New_Series(), nullptr, &new_series) == cmCancel)
         return;
+    // The load would throw the changes away: they go beside the file first.
+    if (!Put_Unsaved_List_Aside())
+        return;
     Series_Selection = short(new_series.Series_Choice + 1);
     Load_Series(Series_Selection);
 }

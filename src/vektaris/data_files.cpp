@@ -5,6 +5,7 @@
 #include "series_file.h"
 #include "series_number.h"
 
+#include <cctype>
 #include <string>
 
 namespace {
@@ -27,6 +28,32 @@ bool Same_File(const fs::path& a, const fs::path& b) {
     return resolved(a) == resolved(b) || fs::equivalent(a, b, ec);
 }
 
+// name is prefix followed by six letters or digits, as mkstemp makes them.
+bool Is_Unique_Name(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (size_t i = prefix.size(); i < name.size(); i++)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+// A name beside file that the program makes for it: its temporary files beside what it leads
+// to, and for a series its side files and lock in the current directory.
+bool Is_Kept_Beside(const fs::path& target, const std::string& file, bool series) {
+    const fs::path where = resolved(target);
+    const fs::path data = resolved(file);
+    const std::string name = where.filename().string();
+    if (where.parent_path() == data.parent_path() &&
+        Is_Unique_Name(name, "." + data.filename().string() + ".tmp."))
+        return true;
+    if (!series)
+        return false;
+    const fs::path here = resolved(".");
+    return Same_File(target, file + ".unsaved") || Same_File(target, "." + file + ".lock") ||
+           (where.parent_path() == here && Is_Unique_Name(name, file + ".unsaved."));
+}
+
 } // namespace
 
 bool Is_Data_File(const fs::path& target) {
@@ -34,4 +61,11 @@ bool Is_Data_File(const fs::path& target) {
         if (Same_File(target, Series_File_Of(series)->file_name))
             return true;
     return Same_File(target, configurationFileName);
+}
+
+bool Is_Working_File(const fs::path& target) {
+    for (int series = 1; series <= seriesCount; series++)
+        if (Is_Kept_Beside(target, Series_File_Of(series)->file_name, true))
+            return true;
+    return Is_Kept_Beside(target, configurationFileName, false);
 }

@@ -54,9 +54,9 @@ void Decode_Episode(const unsigned char image[episodeImageSize], Vekt_Episode& r
     r.media_type = get16(image + offsetof(Vekt_Episode, media_type));
     r.tape_counter = get32(image + offsetof(Vekt_Episode, tape_counter));
     r.speed = get16(image + offsetof(Vekt_Episode, speed));
-    const uint16_t size = get16(image + offsetof(Vekt_Episode, Abstract_Size));
-    // A longer size from a file would make readers run past the field.
-    r.Abstract_Size = size > abstractCapacity ? abstractCapacity : size;
+    // Kept as it is, so that a record saved unedited is the record read; readers of the text
+    // take at most the field.
+    r.Abstract_Size = get16(image + offsetof(Vekt_Episode, Abstract_Size));
     std::memcpy(r.Abstract, image + offsetof(Vekt_Episode, Abstract), sizeof r.Abstract);
     r.next = nullptr;
 }

@@ -44,7 +44,8 @@ static_assert(offsetof(Vekt_Episode, next) == episodeDataSize, "record layout");
 // The file image of a record: its 673 data bytes little-endian, then four zero link bytes.
 void Encode_Episode(const Vekt_Episode& record, unsigned char image[episodeImageSize]);
 // A record from its file image, its texts as they are: a text that fills its field has no
-// NUL. The link bytes are ignored and an abstract longer than its field is cut to the field.
+// NUL. The link bytes are ignored; an abstract size beyond the field is kept as it is, and
+// whatever reads the abstract takes at most the field.
 void Decode_Episode(const unsigned char image[episodeImageSize], Vekt_Episode& record);
 
 // Titles ordered as strcmp orders them, each ending at its NUL or at the end of its field.

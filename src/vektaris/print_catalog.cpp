@@ -4,6 +4,7 @@
 #include "catalogue_state.h"
 #include "data_files.h"
 #include "msgbox.h"
+#include "output_file.h"
 #include "print_catalog_boxes.h"
 #include "print_catalog_dialog.h"
 #include "print_catalog_format.h"
@@ -42,6 +43,8 @@ bool Is_Existing_File(const fs::path& target) {
     return stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool Stop_Asked() { return TScreen::terminal() && TScreen::terminal()->stopRequest(); }
+
 void Print_To(const std::string& typed, Catalog_Format format, Catalog_Order order) {
     const std::string file = trimmed(typed);
     if (file.empty()) {
@@ -56,10 +59,15 @@ void Print_To(const std::string& typed, Catalog_Format format, Catalog_Order ord
         Run_Dialog(Error_Dialog("Can't print over a series or configuration file!"));
         return;
     }
+    if (Is_Working_File(target)) {
+        Run_Dialog(Error_Dialog("Can't print over a file the program keeps!"));
+        return;
+    }
     if (Is_Existing_File(target) && !Replace_Confirmed(file))
         return;
     const std::string text = Format_Catalog(strt, Series_Selection, format, order);
-    if (Write_Output_File(target.c_str(), text.data(), text.size()))
+    // A stop signal ends a wait on a device or FIFO, so that the series is still saved.
+    if (Write_Output_File(target.c_str(), text.data(), text.size(), Stop_Asked))
         Run_Dialog(Msg_Dialog(("Catalog printed to\n" + name).c_str()));
     else
         Run_Dialog(Error_Dialog(("Can't print catalog to\n" + name).c_str()));
@@ -71,9 +79,7 @@ void Print_On_Printer(const std::string& command, Catalog_Order order) {
     // A stop signal ends a command that hangs, so that the series is still saved.
     const char* series = Series_Title(Series_Selection);
     const std::string title = std::string("Vektaris catalogue: ") + (series ? series : "");
-    const Printer_Job job = Send_To_Printer(command, title, text, [] {
-        return TScreen::terminal() && TScreen::terminal()->stopRequest();
-    });
+    const Printer_Job job = Send_To_Printer(command, title, text, Stop_Asked);
     const std::string name = Command_Name(command);
     if (job.sent) {
         Run_Dialog(Msg_Dialog(("Catalog sent to the printer\nthrough " + name).c_str()));

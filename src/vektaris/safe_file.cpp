@@ -2,6 +2,9 @@
 // the old file in place; never replace what is not a regular file.
 #include "safe_file.h"
 
+#include "carried_attributes.h"
+#include "write_in_place.h"
+
 #include <cctype>
 #include <cerrno>
 #include <dirent.h>
@@ -17,8 +20,17 @@ namespace {
 
 int openTemp(char* nameTemplate) { return mkostemp(nameTemplate, O_CLOEXEC); }
 
+// Read as well where allowed, so that a write in place can put the old bytes back.
 int openExisting(const char* path) {
-    return ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    const int fd = ::open(path, O_RDWR | flags);
+    return fd >= 0 || errno != EACCES ? fd : ::open(path, O_WRONLY | flags);
+}
+
+int reserve(int fd, off_t offset, off_t length) {
+    const int error = posix_fallocate(fd, offset, length);
+    errno = error;
+    return error == 0 ? 0 : -1;
 }
 
 std::string directoryOf(const std::string& path) {
@@ -39,24 +51,6 @@ std::string besideTarget(const std::string& path, const std::string& name) {
 
 } // namespace
 
-bool Follow_Links(const char* path, std::string& resolved) {
-    resolved = path;
-    for (int hops = 0; hops < 40; hops++) {
-        struct stat st;
-        if (lstat(resolved.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return true;
-        std::vector<char> target(st.st_size > 0 ? st.st_size + 1 : 4096);
-        const ssize_t length = readlink(resolved.c_str(), target.data(), target.size());
-        if (length < 0 || static_cast<size_t>(length) >= target.size())
-            return false;
-        const std::string link(target.data(), static_cast<size_t>(length));
-        if (link.empty())
-            return false;
-        resolved = link[0] == '/' ? link : besideTarget(resolved, link);
-    }
-    return false;
-}
-
 namespace {
 
 // Hidden, and named so that the next save knows it as a temporary file of this one.
@@ -72,10 +66,6 @@ bool isTemporaryOf(const std::string& prefix, const char* name) {
         if (!std::isalnum(static_cast<unsigned char>(entry[i])))
             return false;
     return true;
-}
-
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // A save holds the lock on its temporary file while it writes it, so one that can be locked
@@ -98,7 +88,8 @@ void removeLeftovers(const std::string& target) {
         struct stat opened, named;
         if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
             flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            fstatat(at, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, named))
+            fstatat(at, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            Same_Inode(opened, named))
             unlinkat(at, entry->d_name, 0);
         ::close(fd);
     }
@@ -147,19 +138,6 @@ bool giveOldFilesOwnerAndMode(int fd, const struct stat& old) {
            (now.st_mode & 07777) == (old.st_mode & 07777);
 }
 
-bool writeAll(const Safe_File_Calls& calls, int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t written = calls.write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
 // Writes every piece; the count of bytes written goes to length.
 bool writePieces(const Safe_File_Calls& calls, int fd, const Safe_File_Source& next_piece,
                  off_t& length) {
@@ -167,7 +145,7 @@ bool writePieces(const Safe_File_Calls& calls, int fd, const Safe_File_Source& n
     const void* piece;
     size_t pieceSize;
     while (next_piece(piece, pieceSize)) {
-        if (!writeAll(calls, fd, static_cast<const char*>(piece), pieceSize))
+        if (!piece || !Write_All(calls, fd, static_cast<const char*>(piece), pieceSize))
             return false;
         length += static_cast<off_t>(pieceSize);
     }
@@ -199,14 +177,14 @@ int createLockedTemporary(const Safe_File_Calls& calls, const std::string& targe
             return -1;
         }
         struct stat opened, named;
-        if (fstat(fd, &opened) == 0 && stat(name.c_str(), &named) == 0 && sameFile(opened, named))
+        if (fstat(fd, &opened) == 0 && stat(name.c_str(), &named) == 0 && Same_Inode(opened, named))
             return fd;
         ::close(fd);
     }
     return -1;
 }
 
-enum class Replaced { yes, failed, would_lose_owner_or_mode };
+enum class Replaced { yes, failed, would_lose_attributes };
 
 Replaced replaceWithTemporary(const std::string& target, const struct stat* old,
                               const Safe_File_Source& next_piece) {
@@ -215,10 +193,11 @@ Replaced replaceWithTemporary(const std::string& target, const struct stat* old,
     const int fd = createLockedTemporary(calls, target, name);
     if (fd < 0)
         return Replaced::failed;
-    if (old ? !giveOldFilesOwnerAndMode(fd, *old) : fchmod(fd, newFileMode()) != 0) {
+    if (old ? !giveOldFilesOwnerAndMode(fd, *old) || !Carry_Attributes(target.c_str(), fd)
+            : fchmod(fd, newFileMode()) != 0) {
         unlink(name.c_str());
         ::close(fd);
-        return old ? Replaced::would_lose_owner_or_mode : Replaced::failed;
+        return old ? Replaced::would_lose_attributes : Replaced::failed;
     }
     // The lock stays with this second descriptor until the temporary file has its new name.
     const int lock = dup(fd);
@@ -236,109 +215,115 @@ Replaced replaceWithTemporary(const std::string& target, const struct stat* old,
     return renamed ? Replaced::yes : Replaced::failed;
 }
 
-bool writeInPlace(const std::string& target, const struct stat& old,
-                  const Safe_File_Source& next_piece) {
-    const Safe_File_Calls& calls = *safeFileCalls;
-    const int fd = calls.open_existing(target.c_str());
-    if (fd < 0)
-        return false;
-    struct stat opened;
-    off_t length;
-    const bool written = fstat(fd, &opened) == 0 && sameFile(opened, old) &&
-                         writePieces(calls, fd, next_piece, length) &&
-                         calls.truncate(fd, length) == 0 && calls.sync(fd) == 0;
-    const bool closed = calls.close(fd) == 0;
-    return written && closed;
+Save_Result replaced(Replaced result) {
+    return result == Replaced::yes ? Save_Result::saved : Save_Result::untouched;
 }
 
-bool saveRegularFile(const std::string& target, const Safe_File_Source& next_piece) {
+// own: the program's own name, which must be no link and no one else's file.
+Save_Result saveRegularFile(const std::string& target, bool mayCreate, bool own,
+                            const Safe_File_Source& next_piece) {
     struct stat old;
-    if (stat(target.c_str(), &old) != 0) {
-        if (errno != ENOENT)
-            return false;
+    if ((own ? lstat(target.c_str(), &old) : stat(target.c_str(), &old)) != 0) {
+        if (errno != ENOENT || !mayCreate)
+            return Save_Result::untouched;
         removeLeftovers(target);
-        return replaceWithTemporary(target, nullptr, next_piece) == Replaced::yes;
+        return replaced(replaceWithTemporary(target, nullptr, next_piece));
     }
-    if (!S_ISREG(old.st_mode) || !mayWrite(target, old))
-        return false;
+    if (!S_ISREG(old.st_mode) || !mayWrite(target, old) ||
+        (own && (old.st_uid != geteuid() || old.st_nlink != 1)))
+        return Save_Result::untouched;
     removeLeftovers(target);
     // A rename would split the file from its other names, and a directory that takes no
     // new files takes no temporary one.
     if (old.st_nlink == 1 && !hasAccessList(target) && directoryTakesNewFiles(target) &&
         !isMountPoint(target, old)) {
-        const Replaced replaced = replaceWithTemporary(target, &old, next_piece);
-        if (replaced != Replaced::would_lose_owner_or_mode)
-            return replaced == Replaced::yes;
+        const Replaced result = replaceWithTemporary(target, &old, next_piece);
+        if (result != Replaced::would_lose_attributes)
+            return replaced(result);
     }
-    return writeInPlace(target, old, next_piece);
-}
-
-bool isDeviceOrFifo(const struct stat& st) { return S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode); }
-
-// A FIFO that no program reads fails at once rather than waiting for a reader.
-bool writeStraightInto(const char* path, const void* data, size_t size) {
-    const Safe_File_Calls& calls = *safeFileCalls;
-    const int fd = calls.open_existing(path);
-    if (fd < 0)
-        return false;
-    struct stat opened;
-    const int flags = fcntl(fd, F_GETFL);
-    const bool written = fstat(fd, &opened) == 0 && isDeviceOrFifo(opened) && flags >= 0 &&
-                         fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 &&
-                         writeAll(calls, fd, static_cast<const char*>(data), size);
-    const bool closed = calls.close(fd) == 0;
-    return written && closed;
+    return Write_In_Place(target, old, next_piece);
 }
 
 } // namespace
 
-const Safe_File_Calls systemFileCalls = {openTemp, openExisting, ::write, ::ftruncate,
-                                         ::fsync,  ::close,      ::rename};
+const Safe_File_Calls systemFileCalls = {openTemp,    openExisting, reserve, ::write,
+                                         ::ftruncate, ::fsync,      ::close, ::rename};
 const Safe_File_Calls* safeFileCalls = &systemFileCalls;
 
-FILE* Open_Regular_File(const char* path) {
+int Open_Regular_Descriptor(const char* path) {
+    std::string file;
+    if (!Follow_Links(path, file))
+        return -1;
     struct stat named, opened;
-    if (stat(path, &named) != 0)
-        return nullptr;
+    if (stat(file.c_str(), &named) != 0)
+        return -1;
     // A device is not even opened: opening some (a tape, a line) acts on them.
     if (!S_ISREG(named.st_mode)) {
         errno = EINVAL;
-        return nullptr;
+        return -1;
     }
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return nullptr;
+        return -1;
     if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
         ::close(fd);
         errno = EINVAL;
-        return nullptr;
+        return -1;
     }
+    return fd;
+}
+
+FILE* Open_Regular_File(const char* path) {
+    const int fd = Open_Regular_Descriptor(path);
+    if (fd < 0)
+        return nullptr;
     FILE* file = fdopen(fd, "rb");
     if (!file)
         ::close(fd);
     return file;
 }
 
-bool Write_File_Safely(const char* path, const void* data, size_t size) {
-    bool given = false;
-    return Write_File_Safely(path, [&](const void*& piece, size_t& pieceSize) {
+Safe_File_Source Single_Piece(const void* data, size_t size) {
+    return [data, size, given = false](const void*& piece, size_t& pieceSize) mutable {
         if (given)
             return false;
         given = true;
         piece = data;
         pieceSize = size;
         return true;
-    });
+    };
 }
 
-bool Write_File_Safely(const char* path, const Safe_File_Source& next_piece) {
+Save_Result Write_File_Safely(const char* path, const void* data, size_t size) {
+    return Write_File_Safely(path, Single_Piece(data, size));
+}
+
+Save_Result Write_File_Safely(const char* path, const Safe_File_Source& next_piece) {
     std::string target;
-    return Follow_Links(path, target) && saveRegularFile(target, next_piece);
+    bool throughSharedDirectory;
+    if (!Follow_Links(path, target, &throughSharedDirectory))
+        return Save_Result::untouched;
+    // A dangling link in a shared directory may have been planted to make the file elsewhere.
+    return saveRegularFile(target, !throughSharedDirectory, false, next_piece);
 }
 
-bool Write_Output_File(const char* path, const void* data, size_t size) {
-    struct stat st;
-    if (stat(path, &st) == 0 && isDeviceOrFifo(st))
-        return writeStraightInto(path, data, size);
-    return Write_File_Safely(path, data, size);
+Save_Result Write_Own_File(const char* path, const Safe_File_Source& next_piece) {
+    return saveRegularFile(path, true, true, next_piece);
+}
+
+bool Write_New_File(char* name_template, const Safe_File_Source& next_piece) {
+    const Safe_File_Calls& calls = *safeFileCalls;
+    const int fd = calls.open_temp(name_template);
+    if (fd < 0)
+        return false;
+    off_t length;
+    const bool written = fchmod(fd, newFileMode()) == 0 &&
+                         writePieces(calls, fd, next_piece, length) && calls.sync(fd) == 0;
+    const bool closed = calls.close(fd) == 0;
+    if (written && closed) {
+        syncDirectoryOf(name_template);
+        return true;
+    }
+    unlink(name_template);
+    return false;
 }

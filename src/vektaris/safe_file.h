@@ -12,8 +12,11 @@
 struct Safe_File_Calls {
     // Creates and opens a new temporary file from a mkstemp template.
     int (*open_temp)(char* name_template);
-    // Opens an existing file for writing, without creating it and without waiting.
+    // Opens an existing file for writing, and for reading where that is allowed, without
+    // creating it and without waiting.
     int (*open_existing)(const char* path);
+    // Reserves the bytes from offset on, as posix_fallocate does, but -1 and errno on failure.
+    int (*reserve)(int fd, off_t offset, off_t length);
     ssize_t (*write)(int fd, const void* data, size_t size);
     int (*truncate)(int fd, off_t length);
     int (*sync)(int fd);
@@ -25,32 +28,59 @@ extern const Safe_File_Calls systemFileCalls;
 // The calls that saves use: the system's, unless a test put others in.
 extern const Safe_File_Calls* safeFileCalls;
 
-// Opens a regular file for reading. Null when there is none (errno ENOENT), when it cannot
-// be opened, or when it is something else: a FIFO would wait for a writer, a device could
-// feed bytes for ever. Opening never waits.
+// Opens a regular file for reading, links followed as Follow_Links follows them. Null when
+// there is none (errno ENOENT), when it cannot be opened, or when it is something else: a
+// FIFO would wait for a writer, a device could feed bytes for ever. Opening never waits.
 FILE* Open_Regular_File(const char* path);
+// The same as a descriptor; -1 when there is none.
+int Open_Regular_Descriptor(const char* path);
 
-// The file that path leads to, as a save finds it: symbolic links followed, also to a file
-// that is not there yet. False on a loop of links or a link that cannot be read.
-bool Follow_Links(const char* path, std::string& resolved);
+// The file that path leads to, as a save finds it: every symbolic link on the way followed,
+// also to a file that is not there yet. A link in a directory that is sticky and writable by
+// others is followed only where the kernel's protected_symlinks rule would follow it: when
+// the user or the directory's owner owns the link; through_shared_directory tells that such a
+// link was followed. False on a loop of links (ELOOP), a link that cannot be read, or one
+// that the rule refuses (EACCES).
+bool Follow_Links(const char* path, std::string& resolved,
+                  bool* through_shared_directory = nullptr);
+
+enum class Save_Result {
+    saved,
+    // The old file (or the want of one) is as it was.
+    untouched,
+    // A write in place failed part way and the old bytes were put back.
+    restored,
+    // A write in place failed and so did putting the old bytes back.
+    damaged
+};
 
 // Saves data as the regular file at path; symbolic links are followed, so a link stays a link.
-// A new file, or one whose owner, group and mode a new file in the same directory can be
-// given, that has no other name and no access list and is not a mount point (a file bound
-// over the name), is replaced by a temporary file flushed to disk and renamed over it; a
-// failure leaves it untouched. Any other file that may be written is written in place and
-// flushed. A file that the user may not write (or that has no write permission at all, even
-// for root) and anything that is not a regular file are left alone.
-// True only when the whole of data reached the disk.
-bool Write_File_Safely(const char* path, const void* data, size_t size);
+// A new file, or one whose owner, group, mode, extended attributes and inode flags a new
+// file in the same directory can be given, that has no other name and no access list and is
+// not a mount point (a file bound over the name), is replaced by a temporary file flushed to
+// disk and renamed over it; a failure leaves it untouched. Any other file that may be
+// written is written in place, its new length reserved first, and flushed; a failure there
+// puts the old bytes back. A file that the user may not write (or that has no write
+// permission at all, even for root), anything that is not a regular file, and a new file
+// behind a dangling link in a shared directory are left alone.
+// Saved only when the whole of data reached the disk.
+Save_Result Write_File_Safely(const char* path, const void* data, size_t size);
 
 // Hands out a file's bytes piece by piece: each call points data and size at the next
-// piece and answers true, or answers false when there is none left.
+// piece and answers true, or answers false when there is none left. One that cannot give
+// the next piece sets data to null and answers true: the write fails.
 using Safe_File_Source = std::function<bool(const void*& data, size_t& size)>;
 
-// The same, for a file written in pieces, so that no image of the whole file is needed.
-bool Write_File_Safely(const char* path, const Safe_File_Source& next_piece);
+// The whole of data as the one piece.
+Safe_File_Source Single_Piece(const void* data, size_t size);
 
-// Output that may go to another program: a character device (a printer, /dev/null) or a
-// FIFO is written straight into; anything else is saved as Write_File_Safely saves it.
-bool Write_Output_File(const char* path, const void* data, size_t size);
+// The same, for a file written in pieces, so that no image of the whole file is needed.
+Save_Result Write_File_Safely(const char* path, const Safe_File_Source& next_piece);
+
+// For a file that the program names itself: saved as Write_File_Safely saves, but only when
+// path is no link and names a regular file of the user's with no other name, or nothing.
+Save_Result Write_Own_File(const char* path, const Safe_File_Source& next_piece);
+
+// Creates a new file under a unique name from a mkstemp template (changed in place to the
+// name), never through a link, and writes it whole; a failure removes it.
+bool Write_New_File(char* name_template, const Safe_File_Source& next_piece);

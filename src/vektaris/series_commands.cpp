@@ -6,12 +6,15 @@
 #include "file_state.h"
 #include "msgbox.h"
 #include "run_dialog.h"
+#include "safe_file.h"
 #include "series_file.h"
 #include "series_lock.h"
 #include "tv/messagebox.h"
 
 #include <cassert>
+#include <cerrno>
 #include <string>
+#include <sys/stat.h>
 
 Series_Load Last_Load = Series_Load::none_yet;
 bool List_Changed = false;
@@ -23,9 +26,56 @@ constexpr const char* notSavedNotReadWholeText = "Can't Save Series! Its file wa
 constexpr const char* otherCopyText = "Another copy of the program has this series open!";
 constexpr const char* changedElsewhereQuestion =
     "The series file was changed by another program.\nSave over it?";
+// After a failed write in place, what the file holds.
+constexpr const char* putBackText = "Can't Save Series!\nIts file is as it was.";
+constexpr const char* damagedText = "Can't Save Series!\nIts file may be damaged.";
 
 // The current series' file as the last load or save left it.
 File_State knownFile;
+// Why the last load could not open the series' file; null when it could.
+const char* notOpenedText = nullptr;
+// How the last write of the series' file failed.
+Save_Result lastWrite = Save_Result::saved;
+
+// Each fits the 30 columns of the box.
+const char* whyNotOpened(const char* name) {
+    std::string file;
+    if (!Follow_Links(name, file)) {
+        if (errno == EACCES)
+            return "Can't Save Series!\nIts link is another user's.";
+        if (errno == ELOOP)
+            return "Can't Save Series!\nIts links go round in a loop.";
+        return "Can't Save Series!\nIts file could not be opened.";
+    }
+    struct stat st;
+    if (stat(file.c_str(), &st) != 0)
+        return "Can't Save Series!\nIts file could not be opened.";
+    if (S_ISDIR(st.st_mode))
+        return "Can't Save Series!\nIts file is a directory.";
+    if (S_ISFIFO(st.st_mode))
+        return "Can't Save Series!\nIts file is a FIFO.";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return "Can't Save Series!\nIts file is a device.";
+    if (!S_ISREG(st.st_mode))
+        return "Can't Save Series!\nIts file is not a plain file.";
+    return "Can't Save Series!\nIts file could not be opened.";
+}
+
+// A dangling link is saved through only outside a directory shared with others.
+bool isDanglingLink(const char* name) {
+    struct stat st;
+    return lstat(name, &st) == 0 && S_ISLNK(st.st_mode) && stat(name, &st) != 0;
+}
+
+const char* writeFailureText(const char* name) {
+    if (lastWrite == Save_Result::untouched && isDanglingLink(name))
+        return "Can't Save Series!\nIts link leads nowhere.";
+    switch (lastWrite) {
+    case Save_Result::restored: return putBackText;
+    case Save_Result::damaged: return damagedText;
+    default: return saveFailureText;
+    }
+}
 
 // A question whose safe answer is No.
 bool Confirmed(const char* question) {
@@ -40,11 +90,15 @@ bool changedElsewhere(const Series_File& file) {
 }
 
 bool writeSeries(const Series_File& file) {
-    const bool written = Write_Series_File(file.file_name, strt);
+    lastWrite = Write_Series_File(file.file_name, strt);
+    const bool written = lastWrite == Save_Result::saved;
     // After a failed write too: the file is as the last save or the user's Yes left it.
     knownFile = File_State_Of(file.file_name);
-    if (written)
+    if (written) {
         List_Changed = false;
+        // A lock on the series file itself must move to the file that replaced it.
+        Hold_Series_Lock(file.file_name);
+    }
     return written;
 }
 
@@ -69,6 +123,7 @@ void Load_Series(int Series) {
     // Taken before the read: a file written while it is read is then taken for changed.
     knownFile = File_State_Of(file->file_name);
     const Read_Result result = Read_Series_File(file->file_name, &strt, &lst);
+    notOpenedText = result == Read_Result::not_opened ? whyNotOpened(file->file_name) : nullptr;
     Last_Load = result == Read_Result::loaded || result == Read_Result::missing
                     ? Series_Load::whole_or_new
                     : Series_Load::part_of_the_file;
@@ -102,25 +157,9 @@ bool Save_Series_Quietly(int series) {
            writeSeries(*file);
 }
 
-bool Save_Series_Aside(int series) {
+bool Save_Series_Aside(int series, Side_File_Name& written) {
     const Series_File* file = Series_File_Of(series);
-    if (!file)
-        return false;
-    const std::string aside = std::string(file->file_name) + ".unsaved";
-    // A side file left by an earlier stop keeps its records: the list goes after them.
-    Vekt_Episode* earlier = nullptr;
-    Vekt_Episode* earlierLast = nullptr;
-    const Read_Result found = Read_Series_File(aside.c_str(), &earlier, &earlierLast);
-    bool written = false;
-    if (found == Read_Result::loaded || found == Read_Result::missing) {
-        if (earlierLast)
-            earlierLast->next = strt;
-        written = Write_Series_File(aside.c_str(), earlier ? earlier : strt);
-        if (earlierLast)
-            earlierLast->next = nullptr;
-    }
-    Free_Episodes(earlier);
-    return written;
+    return file && Write_Side_File(file->file_name, strt, written);
 }
 
 bool Save_Series(int Series) {
@@ -128,21 +167,45 @@ bool Save_Series(int Series) {
     if (!file)
         return true;
     if (Last_Load == Series_Load::part_of_the_file) {
-        Run_Dialog(Error_Dialog(notSavedNotReadWholeText));
+        Run_Dialog(Error_Dialog(notOpenedText ? notOpenedText : notSavedNotReadWholeText));
         return false;
     }
-    if ((changedElsewhere(*file) && !Confirmed(changedElsewhereQuestion)) || !writeSeries(*file)) {
+    if (changedElsewhere(*file) && !Confirmed(changedElsewhereQuestion)) {
         Run_Dialog(Error_Dialog(saveFailureText));
+        return false;
+    }
+    if (!writeSeries(*file)) {
+        Run_Dialog(Error_Dialog(writeFailureText(file->file_name)));
         return false;
     }
     Run_Dialog(Msg_Dialog((std::string(file->message_prefix) + savedText).c_str()));
     return true;
 }
 
+namespace {
+
+// Going back is the default, so that Enter or Esc never give the records up.
+bool answeredNo(const char* question) {
+    return messageBox(question, mfConfirmation | mfYesButton | mfNoButton) == cmNo;
+}
+
+} // namespace
+
+bool Put_Unsaved_List_Aside() {
+    if (!List_Changed)
+        return true;
+    Side_File_Name aside;
+    if (Save_Series_Aside(Series_Selection, aside)) {
+        Run_Dialog(Msg_Dialog((std::string("The episodes are kept in\n") + aside.text).c_str()));
+        return true;
+    }
+    return answeredNo("The changes will be lost.\nGo back to them?");
+}
+
 bool Quit_Without_Saving() {
-    // Going back is the default, so that Enter or Esc never give the records up.
-    return !List_Changed || messageBox("The series is not saved.\nGo back to it?",
-                                       mfConfirmation | mfYesButton | mfNoButton) == cmNo;
+    if (!List_Changed || !answeredNo("The series is not saved.\nGo back to it?"))
+        return !List_Changed;
+    return Put_Unsaved_List_Aside();
 }
 
 bool Change_Series_Without_Saving() {

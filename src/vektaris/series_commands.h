@@ -2,6 +2,8 @@
 // when a save fails.
 #pragma once
 
+#include "series_file.h"
+
 // Replaces the list with the series' records and reports in a box how that went; after a
 // read, whole or in part, the first record is the working episode. A number that is no
 // series leaves the list empty.
@@ -18,10 +20,9 @@ bool Save_Series(int Series);
 // could not read whole, or that another program wrote or replaced since, is never replaced.
 bool Save_Series_Quietly(int series);
 
-// Writes the list beside the series' file, as "<series file>.unsaved", for a program that
-// must stop and may not replace that file; the records of an earlier side file stay in it,
-// before the list. False when it was not written.
-bool Save_Series_Aside(int series);
+// Writes the list beside the series' file, as Write_Side_File writes it, for a program that
+// must stop and may not replace that file. False when it was not written.
+bool Save_Series_Aside(int series, Side_File_Name& written);
 
 // What the last load found of the current series' file. Before the first load the list
 // holds nothing of any file; a file that is there but could not be read whole (or at all)
@@ -36,10 +37,18 @@ extern bool List_Changed;
 // Frees every record of the list; the list is empty and there is no working record.
 void Free_Episode_List();
 
-// Asks, after a failed save at exit, whether to quit all the same; true for quitting.
-// Nothing is asked when the list holds no changes.
+// Before a list with changes that could not be saved is given up: puts it in the side file
+// and tells where, or, when that fails too, tells that the changes will be lost and asks
+// whether to go back to them. True for giving the list up; true at once when it holds no
+// changes.
+bool Put_Unsaved_List_Aside();
+
+// Asks, after a failed save at exit, whether to quit all the same; true for quitting. No
+// puts the list aside first, as Put_Unsaved_List_Aside does. Nothing is asked when the list
+// holds no changes.
 bool Quit_Without_Saving();
 
 // Asks, after a failed save before Change Series, whether to go on to the chooser all the
-// same; true for going on. Nothing is asked when the list holds no changes.
+// same; true for going on. Nothing is asked when the list holds no changes. The list is put
+// aside only once another series is chosen.
 bool Change_Series_Without_Saving();

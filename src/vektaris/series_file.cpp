@@ -8,8 +8,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <memory>
-#include <new>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -75,19 +76,94 @@ Read_Result Read_Series_File(const char* file_name, Vekt_Episode** strt, Vekt_Ep
     return result;
 }
 
-bool Write_Series_File(const char* file_name, const Vekt_Episode* strt) {
-    // Images go out a batch at a time through one reused buffer.
-    std::unique_ptr<unsigned char[]> buffer(
-        new (std::nothrow) unsigned char[recordsPerBatch * episodeImageSize]);
-    if (!buffer)
-        return false;
-    const Vekt_Episode* p = strt;
-    return Write_File_Safely(file_name, [&](const void*& data, size_t& size) {
-        size_t records = 0;
-        for (; p && records < recordsPerBatch; p = p->next, records++)
-            Encode_Episode(*p, &buffer[records * episodeImageSize]);
-        data = buffer.get();
-        size = records * episodeImageSize;
-        return records > 0;
-    });
+namespace {
+
+// Held from the start, so that a save at a stop never needs memory that may not be there.
+unsigned char batch[recordsPerBatch * episodeImageSize];
+
+// The images of a list's records, a batch at a time, after the whole records of an earlier
+// file (when there is one) copied as they are.
+struct Images {
+    int earlier;
+    const Vekt_Episode* next;
+};
+
+// Fills the batch from the earlier file, whole records only (a trailing piece is dropped);
+// the size is 0 at its end, and -1 on a read error.
+ssize_t readEarlier(Images& from) {
+    size_t got = 0;
+    while (got < sizeof batch) {
+        const ssize_t n = read(from.earlier, batch + got, sizeof batch - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    if (got < sizeof batch)
+        from.earlier = -1;
+    return static_cast<ssize_t>(got - got % episodeImageSize);
+}
+
+bool nextImages(Images& from, const void*& data, size_t& size) {
+    data = batch;
+    while (from.earlier >= 0) {
+        const ssize_t got = readEarlier(from);
+        if (got < 0) {
+            data = nullptr;
+            return true;
+        }
+        if (got > 0) {
+            size = static_cast<size_t>(got);
+            return true;
+        }
+    }
+    size_t records = 0;
+    for (; from.next && records < recordsPerBatch; from.next = from.next->next, records++)
+        Encode_Episode(*from.next, &batch[records * episodeImageSize]);
+    size = records * episodeImageSize;
+    return records > 0;
+}
+
+// One reference is all it holds, so that the function needs no memory of its own.
+Safe_File_Source sourceOf(Images& images) {
+    return [&images](const void*& data, size_t& size) { return nextImages(images, data, size); };
+}
+
+} // namespace
+
+Save_Result Write_Series_File(const char* file_name, const Vekt_Episode* strt) {
+    Images images{-1, strt};
+    return Write_File_Safely(file_name, sourceOf(images));
+}
+
+bool Write_Side_File(const char* file_name, const Vekt_Episode* strt, Side_File_Name& written) {
+    std::snprintf(written.text, sizeof written.text, "%s.unsaved", file_name);
+    struct stat named;
+    const bool free = lstat(written.text, &named) != 0 && errno == ENOENT;
+    // Only a side file of the user's own, under no other name, is added to.
+    const bool own =
+        !free && S_ISREG(named.st_mode) && named.st_uid == geteuid() && named.st_nlink == 1;
+    if (free || own) {
+        Images images{-1, strt};
+        if (own)
+            images.earlier =
+                open(written.text, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        const int earlier = images.earlier;
+        struct stat opened;
+        const bool same = !own || (earlier >= 0 && fstat(earlier, &opened) == 0 &&
+                                   opened.st_ino == named.st_ino && opened.st_dev == named.st_dev);
+        const bool saved =
+            same && Write_Own_File(written.text, sourceOf(images)) == Save_Result::saved;
+        if (earlier >= 0)
+            close(earlier);
+        if (saved)
+            return true;
+    }
+    // The name is another's, or not a file to add to: the list goes to a name of its own.
+    std::snprintf(written.text, sizeof written.text, "%s.unsaved.XXXXXX", file_name);
+    Images images{-1, strt};
+    return Write_New_File(written.text, sourceOf(images));
 }

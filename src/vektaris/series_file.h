@@ -2,6 +2,7 @@
 #pragma once
 
 #include "episode.h"
+#include "safe_file.h"
 
 struct Series_File {
     const char* file_name;
@@ -30,6 +31,16 @@ enum class Read_Result {
 // numbers in the reverse of their file order (as inserting them one by one would give).
 Read_Result Read_Series_File(const char* file_name, Vekt_Episode** strt, Vekt_Episode** lst);
 
-// Saves the list's records in list order as Write_File_Safely saves; false when they did not
-// all reach the file.
-bool Write_Series_File(const char* file_name, const Vekt_Episode* strt);
+// Saves the list's records in list order as Write_File_Safely saves.
+Save_Result Write_Series_File(const char* file_name, const Vekt_Episode* strt);
+
+struct Side_File_Name {
+    char text[64];
+};
+
+// Writes the list beside the series file as "<series file>.unsaved", after the records that
+// an earlier side file of the user's holds; where that name is held by anything else (a link,
+// a FIFO, a directory, another user's file) or cannot be written, to a new
+// "<series file>.unsaved.XXXXXX". Needs no memory beyond what it holds from the start. True
+// with the name the list went to.
+bool Write_Side_File(const char* file_name, const Vekt_Episode* strt, Side_File_Name& written);

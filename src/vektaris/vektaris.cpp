@@ -5,8 +5,12 @@
 #include "print_catalog.h"
 #include "series_commands.h"
 #include "tv/menus.h"
+#include "tv/screen.h"
 #include "tv/statusline.h"
 #include "vektdial.h"
+
+#include <cstdio>
+#include <new>
 
 TVektaris::TVektaris()
     : TProgInit(&TVektaris::initStatusLine, &TVektaris::initMenuBar, &TProgram::initDeskTop) {}
@@ -58,12 +62,39 @@ void TVektaris::handleEvent(TEvent& event) {
     clearEvent(event);
 }
 
+namespace {
+
+// Memory may be short at a stop: a save that cannot have it leaves the list to the side file,
+// which needs next to none, and the program still ends as it should.
+bool savedQuietly() {
+    try {
+        return Save_Series_Quietly(Series_Selection);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool keptAside(Side_File_Name& aside) {
+    try {
+        return Save_Series_Aside(Series_Selection, aside);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+} // namespace
+
 void TVektaris::stopRequested(int signal) {
-    // No question can be asked now: changes that may not replace the series file go beside it.
-    if (Last_Load != Series_Load::none_yet && !Save_Series_Quietly(Series_Selection) &&
-        List_Changed)
-        Save_Series_Aside(Series_Selection);
+    // No question can be asked now: changes that may not replace the series file go beside it,
+    // and where they went is told once the terminal is the shell's again.
+    Side_File_Name aside;
+    const bool written =
+        Last_Load != Series_Load::none_yet && !savedQuietly() && List_Changed && keptAside(aside);
     Save_Configuration();
+    if (written) {
+        TScreen::close();
+        std::fprintf(stderr, "vektaris: the episodes are kept in %s\n", aside.text);
+    }
     TApplication::stopRequested(signal);
 }
 

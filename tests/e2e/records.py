@@ -61,9 +61,9 @@ def text(field):
 
 
 def as_loaded(e):
-    """A record as a load keeps it: link zeroed, abstract size cut to the field, texts as
-    they are, a text that fills its field included."""
-    return e._replace(link=b"\0" * 4, abstract_size=min(e.abstract_size, 525))
+    """A record as a load keeps it: link zeroed, the rest as it is (an abstract size beyond
+    the field too, and a text that fills its field)."""
+    return e._replace(link=b"\0" * 4)
 
 
 CFG = "vektaris.cfg"

@@ -26,6 +26,10 @@ TIMEOUT = 10.0
 
 # Asked at exit when the series could not be saved; Yes (the default) goes back to it.
 UNSAVED_QUESTION = "The series is not saved.\nGo back to it?"
+# Where No to it puts the episodes, and what is asked when they cannot go there either.
+SIDE_FILE = "vektaris.dat.unsaved"
+KEPT_TEXT = "The episodes are kept in\n"
+LOST_QUESTION = "The changes will be lost.\nGo back to them?"
 # The lock a running copy holds on its current series, e.g. ".vektaris.dat.lock".
 SERIES_LOCK = re.compile(r"^\..+\.lock$")
 
@@ -417,18 +421,26 @@ class Terminal:
         self.keys("Enter")
         self.wait_gone(shown)
 
-    def give_up_unsaved(self, timeout=TIMEOUT):
-        """Answers No to going back to a series that could not be saved at exit."""
+    def give_up_unsaved(self, timeout=TIMEOUT, kept=SIDE_FILE):
+        """Answers No to going back to a series that could not be saved at exit: the box
+        that says the episodes went to the side file kept is closed, or, where kept is None,
+        the episodes are given up at the second question."""
         self.wait_box("Confirm", UNSAVED_QUESTION, timeout)
         self.keys("n")
+        if kept is None:
+            self.wait_box("Confirm", LOST_QUESTION, timeout)
+            self.keys("n")
+        else:
+            self.close_box("Message", KEPT_TEXT + kept, timeout)
 
-    def quit_unsaved(self, timeout=TIMEOUT, changed=True):
+    def quit_unsaved(self, timeout=TIMEOUT, changed=True, kept=SIDE_FILE):
         """Alt-X when the series cannot be saved: closes the error box, gives the series up
-        (asked only when it holds changes) and returns the exit status."""
+        (asked only when it holds changes; see give_up_unsaved) and returns the exit
+        status."""
         self.keys("M-x")
         self.close_box("Error", "Can't Save Series!", timeout)
         if changed:
-            self.give_up_unsaved(timeout)
+            self.give_up_unsaved(timeout, kept)
         return self.exit_status(timeout)
 
     def quit(self, saved_text, timeout=TIMEOUT):

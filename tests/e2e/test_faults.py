@@ -68,7 +68,8 @@ class FullDisk(FaultTest):
                 t.dismiss_start()
                 t.keys("M-d")
                 self.assert_save_fails(t, ["M-v"])
-                self.assertEqual(t.quit_unsaved(), 0)
+                # No room for the side file either.
+                self.assertEqual(t.quit_unsaved(kept=None), 0)
                 self.assertEqual(t.file("vektaris.dat"), sixty)
                 self.assertEqual(t.file(CFG), configuration)
                 self.assertEqual(t.names(), [CFG, "vektaris.dat"])
@@ -94,7 +95,7 @@ class UnwritablePlaces(FaultTest):
         t.close_box("Confirm", "The series is not saved.\nChange series anyway?")
         self.assertNotIn("What series do you want to use?", t.screen())
         self.assert_print_fails(t)
-        self.assertEqual(t.quit_unsaved(), 0)
+        self.assertEqual(t.quit_unsaved(kept=None), 0)
         self.assertEqual(t.file("vektaris.dat"), THREE)
         self.assertEqual(t.names(), ["vektaris.dat"])
 
@@ -104,8 +105,9 @@ class UnwritablePlaces(FaultTest):
         self.assert_save_fails(t, ["M-v"])
         self.assertEqual(t.quit_unsaved(), 0)
         self.assertEqual(t.file("vektaris.dat"), THREE)
+        self.assertEqual(t.file("vektaris.dat.unsaved"), TWO)
         self.assertEqual(os.stat(t.path("vektaris.dat")).st_mode & 0o777, 0o444)
-        self.assertEqual(t.names(), [CFG, "vektaris.dat"])
+        self.assertEqual(t.names(), [CFG, "vektaris.dat", "vektaris.dat.unsaved"])
 
     def test_a_linked_series_file_stays_a_link_and_its_target_is_saved(self):
         t = self.start({"real.dat": THREE})

@@ -5,15 +5,19 @@ not a plain file; leftovers of killed saves go at the next save."""
 import atexit
 import fcntl
 import os
+import re
 import shutil
 import signal
 import stat
+import struct
 import subprocess
+import termios
 import tempfile
 import unittest
 
 import records as r
-from terminal import AS_NOBODY, BINARY, NOBODY, ProgramTest, private_mounts_work
+from terminal import (AS_NOBODY, BINARY, NOBODY, UNSAVED_QUESTION, ProgramTest,
+                      private_mounts_work)
 
 from records import CFG, THREE, TWO
 ROOT = 0
@@ -129,9 +133,10 @@ class WriteProtection(ProtectionTest):
         self.assert_save_fails(t)
         self.assertEqual(t.quit_unsaved(), 0)
         self.assertEqual(t.file("vektaris.dat"), THREE)
+        self.assertEqual(t.file("vektaris.dat.unsaved"), TWO)
         self.assertEqual(os.stat(t.path("vektaris.dat")).st_mode & 0o777, 0o444)
         self.assertEqual(t.file(CFG), b"1 5")
-        self.assertEqual(t.names(), [CFG, "vektaris.dat"])
+        self.assertEqual(t.names(), [CFG, "vektaris.dat", "vektaris.dat.unsaved"])
 
     def test_a_write_protected_configuration_is_not_rewritten(self):
         for who, user in users():
@@ -218,6 +223,41 @@ class OwnersAndLinks(ProtectionTest):
         self.assertEqual(t.file("shelf.dat"), TWO)
         self.assertEqual(os.stat(t.path("shelf.dat")).st_ino, inode)
         self.assertEqual(t.names(), ["shelf.dat", CFG, "vektaris.dat"])
+
+
+FS_IOC_GETFLAGS, FS_IOC_SETFLAGS = 0x80086601, 0x40086602
+NODUMP_AND_NOATIME = 0x40 | 0x80  # chattr +d +A
+
+
+def inode_flags(path, flags=None):
+    """The file's inode flags, as lsattr shows them; set first when flags are given."""
+    fd = os.open(path, os.O_RDONLY)
+    try:
+        if flags is not None:
+            fcntl.ioctl(fd, FS_IOC_SETFLAGS, struct.pack("i", flags))
+        return struct.unpack("i", fcntl.ioctl(fd, FS_IOC_GETFLAGS, b"\0" * 4))[0]
+    finally:
+        os.close(fd)
+
+
+class AttributesAndFlags(ProtectionTest):
+    def test_a_replaced_series_file_keeps_its_extended_attributes_and_inode_flags(self):
+        def prepare(d):
+            path = os.path.join(d, "vektaris.dat")
+            try:
+                os.setxattr(path, "user.comment", b"my collection")
+                inode_flags(path, inode_flags(path) | NODUMP_AND_NOATIME)
+            except OSError:
+                self.skipTest("this file system takes no user attributes or inode flags")
+        t = self.start({"vektaris.dat": THREE}, prepare=prepare)
+        path = t.path("vektaris.dat")
+        before = (os.stat(path).st_ino, inode_flags(path))
+        self.delete_first(t)
+        self.assertEqual(t.quit(r.saved(1)), 0)
+        self.assertEqual(t.file("vektaris.dat"), TWO)
+        self.assertNotEqual(os.stat(path).st_ino, before[0])
+        self.assertEqual(os.getxattr(path, "user.comment"), b"my collection")
+        self.assertEqual(inode_flags(path), before[1])
 
 
 class BoundFiles(ProtectionTest):
@@ -343,6 +383,169 @@ class PrintToDevicesAndFifos(ProtectionTest):
         self.assertEqual(t.quit(r.saved(1)), 0)
         self.assertEqual(kind(t.path("lp")), "fifo")
         self.assertEqual(t.names(), ["lp", CFG, "vektaris.dat"])
+
+
+STRANGER = 4242
+KEPT_ASIDE = re.compile(r"vektaris\.dat\.unsaved\.[A-Za-z0-9]{6}")
+
+
+def plant(d, name, target, owner):
+    """A link that owner put in the directory."""
+    os.symlink(target, os.path.join(d, name))
+    os.lchown(os.path.join(d, name), owner, owner)
+
+
+class SharedDirectoryLinks(ProtectionTest):
+    """The victim (nobody) works in a directory that is sticky and writable by all, as the
+    system's temporary one; another user plants links there to the victim's own files."""
+
+    def victims_store(self):
+        store = tempfile.mkdtemp(prefix="vektaris-e2e-victim-")
+        self.addCleanup(shutil.rmtree, store, True)
+        own(store, NOBODY, 0o755)
+        for name, data in (("notes", b"my notes"), ("thesis", b"my thesis")):
+            with open(os.path.join(store, name), "wb") as f:
+                f.write(data)
+            own(os.path.join(store, name), NOBODY, 0o644)
+        return store
+
+    def start_shared(self, files, plant_links):
+        def prepare(d):
+            own(d, ROOT, 0o1777)
+            plant_links(d)
+        return self.start_as(NOBODY, files, prepare)
+
+    def read(self, path):
+        with open(path, "rb") as f:
+            return f.read()
+
+    @needs_nobody
+    def test_another_users_links_are_not_followed_nor_made_through(self):
+        store = self.victims_store()
+        def links(d):
+            plant(d, CFG, os.path.join(store, "notes"), STRANGER)
+            plant(d, "vektaris.dat", os.path.join(store, "made.dat"), STRANGER)
+        t = self.start_shared({}, links)
+        t.wait_for("Database Library")
+        t.keys("Enter")
+        t.close_box("Error", r.load_failure(1))
+        t.keys("M-v")
+        t.close_box("Error", "Can't Save Series!\nIts link is another user's.")
+        t.keys("M-x")
+        t.close_box("Error", "Can't Save Series!")
+        self.assertEqual(t.exit_status(), 0)
+        self.assertEqual(self.read(os.path.join(store, "notes")), b"my notes")
+        self.assertEqual(sorted(os.listdir(store)), ["notes", "thesis"])
+        self.assertEqual([kind(t.path(n)) for n in (CFG, "vektaris.dat")], ["link", "link"])
+
+    @needs_nobody
+    def test_no_series_file_is_made_through_the_users_own_dangling_link(self):
+        store = self.victims_store()
+        made = os.path.join(store, "made.dat")
+        t = self.start_shared({}, lambda d: plant(d, "vektaris.dat", made, NOBODY))
+        t.dismiss_start()
+        t.keys("M-v")
+        t.close_box("Error", "Can't Save Series!\nIts link leads nowhere.")
+        self.assertEqual(t.quit_unsaved(changed=False), 0)
+        self.assertEqual(sorted(os.listdir(store)), ["notes", "thesis"])
+
+    @needs_nobody
+    def test_the_directory_owners_links_are_followed(self):
+        store = self.victims_store()
+        series = os.path.join(store, "series.dat")
+        with open(series, "wb") as f:
+            f.write(THREE)
+        own(series, NOBODY, 0o644)
+        t = self.start_shared({}, lambda d: plant(d, "vektaris.dat", series, ROOT))
+        self.delete_first(t)
+        self.assertEqual(t.quit(r.saved(1)), 0)
+        self.assertEqual(self.read(series), TWO)
+        self.assertEqual(kind(t.path("vektaris.dat")), "link")
+
+    @needs_nobody
+    def test_a_side_file_name_held_by_a_link_gives_a_name_of_its_own(self):
+        for end in ("Alt-X", "SIGHUP"):
+            with self.subTest(end=end):
+                store = self.victims_store()
+                def links(d):
+                    # The series file may not be written, so the changes go to the side file.
+                    os.chmod(os.path.join(d, "vektaris.dat"), 0o444)
+                    plant(d, "vektaris.dat.unsaved", os.path.join(store, "thesis"), STRANGER)
+                t = self.start_shared({"vektaris.dat": THREE}, links) if end == "Alt-X" else \
+                    self.start_shared_with_stderr({"vektaris.dat": THREE}, links)
+                self.delete_first(t)
+                if end == "Alt-X":
+                    t.keys("M-x")
+                    t.close_box("Error", "Can't Save Series!")
+                    t.wait_box("Confirm", UNSAVED_QUESTION)
+                    t.keys("n")
+                    t.wait_for("The episodes are kept in")
+                    name = KEPT_ASIDE.search(t.screen()).group(0)
+                    t.keys("Enter")
+                    self.assertEqual(t.exit_status(), 0)
+                else:
+                    t.signal(signal.SIGHUP)
+                    self.assertEqual(t.exit_status(), 128 + signal.SIGHUP)
+                    name = KEPT_ASIDE.search(t.stderr_text()).group(0)
+                self.assertEqual(t.file(name), TWO)
+                self.assertEqual(os.stat(t.path(name)).st_uid, NOBODY)
+                self.assertEqual(t.file("vektaris.dat"), THREE)
+                self.assertEqual(self.read(os.path.join(store, "thesis")), b"my thesis")
+                self.assertEqual(kind(t.path("vektaris.dat.unsaved")), "link")
+
+    def start_shared_with_stderr(self, files, plant_links):
+        def prepare(d):
+            own(d, NOBODY, 0o755)
+            os.chown(os.path.join(d, "vektaris.dat"), NOBODY, NOBODY)
+            own(d, ROOT, 0o1777)
+            plant_links(d)
+        return self.start(files, prepare=prepare, prefix=AS_NOBODY, binary=NOBODY_BINARY,
+                          stderr=True)
+
+
+class NoRoomForALockFile(ProtectionTest):
+    @needs_nobody
+    def test_a_second_copy_is_still_told_of_the_first(self):
+        # The user may write his series file but make no file beside it.
+        a = self.start_as(NOBODY, {"vektaris.dat": THREE}, lambda d: own(d, ROOT, 0o755))
+        a.dismiss_start()
+        b = self.start(beside=a, prefix=AS_NOBODY, binary=NOBODY_BINARY)
+        b.dismiss_start()
+        b.close_box("Message", "Another copy of the program has this series open!")
+        self.assertEqual(b.quit(r.saved(1)), 0)
+        # B's save wrote the file in place, and A sees that.
+        a.keys("M-x")
+        a.wait_box("Confirm", "The series file was changed by another program.\nSave over it?")
+        a.keys("y")
+        a.close_box("Message", r.saved(1))
+        self.assertEqual(a.exit_status(), 0)
+        self.assertEqual(os.listdir(a.dir), ["vektaris.dat"])
+
+
+def waiting_bytes(fd):
+    """The bytes in a FIFO that its reader has not read."""
+    return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
+
+
+class PrintToAFifoThatTakesNothing(ProtectionTest):
+    def test_a_stop_signal_ends_the_wait_and_the_series_is_saved(self):
+        many = r.series(*(r.episode(n, b"Episode %d" % n, abstract=b"x" * 500)
+                          for n in range(1, 301)))
+        t = self.start({"vektaris.dat": many}, prepare=lambda d: os.mkfifo(os.path.join(d, "lp")))
+        # A reader that never reads: the catalogue fills the FIFO and the write must wait.
+        reader = os.open(t.path("lp"), os.O_RDONLY | os.O_NONBLOCK)
+        self.addCleanup(os.close, reader)
+        self.delete_first(t)
+        t.keys("M-r", "p")
+        t.wait_for(" Print Catalog ")
+        t.type("lp")
+        t.keys("Enter")
+        t.wait_until(lambda: waiting_bytes(reader) > 0, "the catalogue in the FIFO")
+        self.assertTrue(t.running())
+        t.signal(signal.SIGTERM)
+        self.assertEqual(t.exit_status(), 128 + signal.SIGTERM)
+        self.assertEqual(t.file("vektaris.dat"), many[r.SIZE:])
+        self.assertEqual(kind(t.path("lp")), "fifo")
 
 
 class LeftoversOfKilledSaves(ProtectionTest):

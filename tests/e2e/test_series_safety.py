@@ -3,6 +3,7 @@ refused for a file read only in part says why."""
 
 import os
 import re
+import signal
 import unittest
 
 import records as r
@@ -39,6 +40,9 @@ class SeriesSafety(ProgramTest):
 
     def test_a_directory_as_the_series_file_does_not_keep_the_user_in_it(self):
         t = self.start_on_a_directory()
+        # A save says why it fails.
+        t.keys("M-v")
+        t.close_box("Error", "Can't Save Series!\nIts file is a directory.")
         # Nothing changed, nothing to lose: the chooser comes at once.
         self.change_series_failing(t)
         self.choose_second_series(t)
@@ -70,11 +74,19 @@ class SeriesSafety(ProgramTest):
         self.change_series_failing(t)
         t.wait_box("Confirm", CHANGE_QUESTION)
         t.keys("y")
-        self.choose_second_series(t)
+        # Another series chosen, the changes go beside the file before it is loaded.
+        t.wait_for(CHOOSER)
+        t.keys("Down", "Enter")
+        t.close_box("Message", "The episodes are kept in\nvektaris.dat.unsaved")
+        t.close_box("Error", r.load_failure(2))
         self.assertEqual(t.quit(r.saved(2)), 0)
         self.assertTrue(os.path.isdir(t.path("vektaris.dat")))
+        self.assertEqual([e.number for e in r.parse(t.file("vektaris.dat.unsaved"))], [4])
 
-    def test_a_file_read_only_in_part_under_a_memory_limit_is_never_saved_over(self):
+    def start_read_in_part(self):
+        """A file with twice as many records as the memory limit lets in: read in part, the
+        records read shown by the statistics. Answers the terminal, the file's bytes and how
+        many records were read."""
         # What the program takes at start-up, before any series is read.
         probe = self.start()
         probe.wait_for("Database Library")
@@ -82,7 +94,6 @@ class SeriesSafety(ProgramTest):
             start_up = next(int(l.split()[1]) << 10 for l in f if l.startswith("VmSize:"))
         probe.keys("Enter")
         probe.close_box("Error", r.load_failure(1))
-        # Twice as many records as the headroom holds.
         count = 2 * HEADROOM // r.SIZE
         data = r.series(*(r.episode(n, b"Episode %d" % n) for n in range(1, count + 1)))
         t = self.start({"vektaris.dat": data}, memory=start_up + HEADROOM)
@@ -97,12 +108,26 @@ class SeriesSafety(ProgramTest):
         self.assertLess(shown[0], count)
         t.keys("Enter")
         t.wait_gone("Library Statistics")
+        return t, data, shown[0]
+
+    def test_a_file_read_only_in_part_under_a_memory_limit_is_never_saved_over(self):
+        t, data, _ = self.start_read_in_part()
         t.keys("M-v")
         t.close_box("Error", NOT_SAVED_NOT_READ_WHOLE)
         self.change_series_failing(t)
         self.choose_second_series(t)
         self.assertEqual(t.quit(r.saved(2)), 0)
         self.assertEqual(t.file("vektaris.dat"), data)
+
+    def test_a_stop_puts_a_change_to_a_file_read_in_part_aside_with_no_memory_to_spare(self):
+        t, data, read = self.start_read_in_part()
+        t.keys("M-d")
+        t.signal(signal.SIGHUP)
+        self.assertEqual(t.exit_status(), 128 + signal.SIGHUP)
+        self.assertEqual(t.file("vektaris.dat"), data)
+        kept = r.parse(t.file("vektaris.dat.unsaved"))
+        self.assertEqual(len(kept), read - 1)
+        self.assertEqual(kept[0].number, 2)
 
 
 if __name__ == "__main__":

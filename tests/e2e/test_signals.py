@@ -1,6 +1,7 @@
 """Signals from outside: the ones that end a program by default, a file size limit that a
 save runs into, and a stop and continue of the job."""
 
+import os
 import signal
 import subprocess
 import unittest
@@ -32,10 +33,26 @@ class FileSizeLimit(ProgramTest):
         self.assertTrue(t.running())
         self.assertEqual(t.file("vektaris.dat"), THREE)
         self.assertEqual(t.names(), ["vektaris.dat"])
-        self.assertEqual(t.quit_unsaved(), 0)
+        # The side file would not fit under the limit either.
+        self.assertEqual(t.quit_unsaved(kept=None), 0)
         self.assertEqual(t.file("vektaris.dat"), THREE)
         self.assertEqual(t.file(CFG), b"1 5")
         self.assertTrue(t.terminal_restored())
+
+
+    def test_a_write_in_place_past_the_limit_puts_the_old_records_back(self):
+        # A second name makes the save write the file in place; the limit stops it part way.
+        t = self.start({"vektaris.dat": THREE}, file_size_limit=1000,
+                       prepare=lambda d: os.link(os.path.join(d, "vektaris.dat"),
+                                                 os.path.join(d, "shelf.dat")))
+        t.dismiss_start()
+        t.keys("M-d")
+        t.keys("M-v")
+        t.close_box("Error", "Can't Save Series!\nIts file is as it was.")
+        self.assertEqual(t.file("shelf.dat"), THREE)
+        self.assertEqual(t.quit_unsaved(kept=None), 0)
+        self.assertEqual(t.file("shelf.dat"), THREE)
+        self.assertEqual(t.names(), ["shelf.dat", CFG, "vektaris.dat"])
 
 
 class StopAndContinue(ProgramTest):

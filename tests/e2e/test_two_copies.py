@@ -49,14 +49,16 @@ class TwoCopies(ProgramTest):
                 b.keys("M-x")
                 b.wait_box("Confirm", CHANGED_QUESTION)
                 b.keys(answer)
+                names = ["vektaris.cfg", "vektaris.dat"]
                 if answer == "y":
                     b.close_box("Message", r.saved(1))
                 else:
                     b.close_box("Error", "Can't Save Series!")
                     b.give_up_unsaved()
+                    names.append("vektaris.dat.unsaved")
                 self.assertEqual(b.exit_status(), 0)
                 self.assertEqual(numbers(a.file("vektaris.dat")), kept)
-                self.assertEqual(sorted(os.listdir(a.dir)), ["vektaris.cfg", "vektaris.dat"])
+                self.assertEqual(sorted(os.listdir(a.dir)), names)
 
     def test_a_second_copy_told_to_stop_puts_its_changes_beside_the_file(self):
         a, b = self.start_both()

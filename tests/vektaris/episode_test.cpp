@@ -117,16 +117,17 @@ TEST(EpisodeImage, LinkBytesFromAFileAreIgnored) {
     EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
 }
 
-TEST(EpisodeImage, AnAbstractSizeBeyondTheFieldIsCutToIt) {
-    struct Case {
-        uint16_t stored, taken;
-    };
-    for (const Case c :
-         {Case{0, 0}, Case{525, 525}, Case{526, 525}, Case{600, 525}, Case{0xFFFF, 525}}) {
+// Only the memo and the catalogue cut it to the field; the file keeps what it had.
+TEST(EpisodeImage, AnAbstractSizeBeyondTheFieldIsKeptAsRead) {
+    for (const uint16_t stored : {0, 525, 526, 600, 0xFFFF}) {
         Image image(episodeImageSize, 0);
-        image[146] = static_cast<unsigned char>(c.stored);
-        image[147] = static_cast<unsigned char>(c.stored >> 8);
-        EXPECT_EQ(uint16_t(decode(image).Abstract_Size), c.taken) << "stored " << c.stored;
+        image[146] = static_cast<unsigned char>(stored);
+        image[147] = static_cast<unsigned char>(stored >> 8);
+        const Vekt_Episode e = decode(image);
+        EXPECT_EQ(e.Abstract_Size, stored);
+        Image again(episodeImageSize, 0xAA);
+        Encode_Episode(e, again.data());
+        EXPECT_EQ(again, image) << "stored " << stored;
     }
 }
 

@@ -8,12 +8,13 @@
 #include <cstdio>
 #include <unistd.h>
 
-enum class FileStep { none, open, firstWrite, laterWrite, truncate, sync, close, rename };
+enum class FileStep { none, open, reserve, firstWrite, laterWrite, truncate, sync, close, rename };
 
 inline const char* nameOf(FileStep step) {
     switch (step) {
     case FileStep::none: return "none";
     case FileStep::open: return "open";
+    case FileStep::reserve: return "reserve";
     case FileStep::firstWrite: return "first write";
     case FileStep::laterWrite: return "later write";
     case FileStep::truncate: return "truncate";
@@ -27,18 +28,21 @@ inline const char* nameOf(FileStep step) {
 // The steps of a save through a temporary file, and of one that writes the old file in place.
 constexpr FileStep everyFileStep[] = {FileStep::open, FileStep::firstWrite, FileStep::laterWrite,
                                       FileStep::sync, FileStep::close,      FileStep::rename};
-constexpr FileStep everyInPlaceStep[] = {FileStep::open,       FileStep::firstWrite,
-                                         FileStep::laterWrite, FileStep::truncate,
-                                         FileStep::sync,       FileStep::close};
+constexpr FileStep everyInPlaceStep[] = {
+    FileStep::open,     FileStep::reserve, FileStep::firstWrite, FileStep::laterWrite,
+    FileStep::truncate, FileStep::sync,    FileStep::close};
 
 class FailingFileCalls {
 public:
     // Writes are cut to this many bytes, so that a write of more takes several calls.
     static constexpr size_t writeChunk = 100;
 
-    explicit FailingFileCalls(FileStep step) {
+    // The step fails with error, or with the error that is usual for it when error is 0.
+    explicit FailingFileCalls(FileStep step, int error = 0) {
         failing = step;
+        failure = error;
         writes = 0;
+        truncates = 0;
         safeFileCalls = &calls;
     }
     ~FailingFileCalls() { safeFileCalls = &systemFileCalls; }
@@ -54,6 +58,10 @@ private:
     static int openExisting(const char* path) {
         return failing == FileStep::open ? fail(EACCES) : systemFileCalls.open_existing(path);
     }
+    static int reserve(int fd, off_t offset, off_t length) {
+        return failing == FileStep::reserve ? fail(ENOSPC)
+                                            : systemFileCalls.reserve(fd, offset, length);
+    }
     static ssize_t write(int fd, const void* data, size_t size) {
         const int call = writes++;
         if ((failing == FileStep::firstWrite && call == 0) ||
@@ -61,8 +69,10 @@ private:
             return fail(ENOSPC);
         return ::write(fd, data, std::min(size, writeChunk));
     }
+    // The only call that fails, so that what a failure leaves can be put right.
     static int truncate(int fd, off_t length) {
-        return failing == FileStep::truncate ? fail(EIO) : ::ftruncate(fd, length);
+        return failing == FileStep::truncate && truncates++ == 0 ? fail(EIO)
+                                                                 : ::ftruncate(fd, length);
     }
     static int sync(int fd) { return failing == FileStep::sync ? fail(EIO) : ::fsync(fd); }
     // The descriptor is closed either way, as close does on an error.
@@ -73,12 +83,14 @@ private:
     static int rename(const char* from, const char* to) {
         return failing == FileStep::rename ? fail(EXDEV) : ::rename(from, to);
     }
-    static int fail(int error) {
-        errno = error;
+    static int fail(int usual) {
+        errno = failure != 0 ? failure : usual;
         return -1;
     }
 
     static inline FileStep failing = FileStep::none;
-    static inline const Safe_File_Calls calls = {openTemp, openExisting, write, truncate,
-                                                 sync,     close,        rename};
+    static inline int failure = 0;
+    static inline int truncates = 0;
+    static inline const Safe_File_Calls calls = {openTemp, openExisting, reserve, write,
+                                                 truncate, sync,         close,   rename};
 };

@@ -436,10 +436,13 @@ TEST_F(Flows, ChangeSeriesAfterAFailedSaveAsksOnlyWhenThereAreChanges) {
         h.term->key(kbEnter);
         if (k.answer)
             k.answer(h.term);
-        // The chooser's second series, and its load box (no file: an error).
+        // The chooser's second series, where the changes went, and the load box (no file:
+        // an error).
         if (k.goesOn) {
             h.term->key(kbDown);
             h.term->key(kbEnter);
+            if (k.changed)
+                h.term->key(kbEnter);
             h.term->key(kbEnter);
         }
         command(Change_Series);
@@ -447,6 +450,12 @@ TEST_F(Flows, ChangeSeriesAfterAFailedSaveAsksOnlyWhenThereAreChanges) {
             EXPECT_EQ(Series_Selection, 2);
             EXPECT_EQ(strt, nullptr);
             EXPECT_FALSE(List_Changed);
+            // The changes went to a side file of a name of its own: the rename failed.
+            size_t sideFiles = 0;
+            for (const std::string& name : entries())
+                if (name.rfind("vektaris.dat.unsaved.", 0) == 0 && std::filesystem::remove(name))
+                    sideFiles++;
+            EXPECT_EQ(sideFiles, k.changed ? 1u : 0u);
             continue;
         }
         for (const char* text : {"The series is not saved.", "Change series anyway?"})
@@ -525,9 +534,33 @@ TEST_F(Flows, QuittingWithoutSavingIsAskedOnlyWithChanges) {
     List_Changed = true;
     h.term->key(kbEnter);
     EXPECT_FALSE(Quit_Without_Saving());
+    EXPECT_EQ(h.term->pending(), 0u);
+}
+
+// No to going back keeps the episodes in the side file, and says where; only where even that
+// cannot be written are they lost, after a second question.
+TEST_F(Flows, QuittingWithoutSavingKeepsTheEpisodesBesideTheFile) {
+    add(4, "kept");
+    List_Changed = true;
     h.term->text("n");
+    h.term->key(kbEnter);
+    EXPECT_TRUE(Quit_Without_Saving());
+    EXPECT_EQ(shownBox(), "Message: The episodes are kept in|vektaris.dat.unsaved");
+    unsigned char image[episodeImageSize];
+    Encode_Episode(*strt, image);
+    EXPECT_EQ(contents("vektaris.dat.unsaved"),
+              std::string(reinterpret_cast<const char*>(image), sizeof image));
+
+    ASSERT_EQ(unlink("vektaris.dat.unsaved"), 0);
+    FailingFileCalls failing(FileStep::open);
+    h.term->text("n");
+    h.term->key(kbEnter);
+    EXPECT_FALSE(Quit_Without_Saving());
+    EXPECT_TRUE(screenShows("The changes will be lost.")) << ScreenShot(*h.term).text();
+    h.term->text("nn");
     EXPECT_TRUE(Quit_Without_Saving());
     EXPECT_EQ(h.term->pending(), 0u);
+    EXPECT_EQ(entries(), std::set<std::string>{});
 }
 
 TEST_F(Flows, ChangeSeriesOpensOnTheFirstSeriesWhateverIsCurrent) {

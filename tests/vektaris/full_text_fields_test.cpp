@@ -60,7 +60,7 @@ protected:
 TEST_F(FullTextFields, AreSavedUnchangedByteForByte) {
     const std::string file = imageOf(fullRecord(1, 'T', 'D')) + imageOf(fullRecord(2, 'U', 'E'));
     load(file);
-    ASSERT_TRUE(Write_Series_File("vektaris.dat", list));
+    ASSERT_EQ(Write_Series_File("vektaris.dat", list), Save_Result::saved);
     EXPECT_EQ(contents("vektaris.dat"), file);
 }
 

@@ -1,14 +1,17 @@
 // Safe writes: the old file survives every failure, links stay links.
 #include "failing_file_calls.h"
 #include "other_user.h"
+#include "output_file.h"
 #include "private_mounts.h"
 #include "safe_file.h"
 #include "scratch_directory.h"
 
 #include <cstdio>
 #include <iostream>
+#include <linux/fs.h>
 #include <regex>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -29,7 +32,7 @@ std::string bytes(size_t size) {
 }
 
 bool writeSafely(const std::string& path, const std::string& data) {
-    return Write_File_Safely(path.c_str(), data.data(), data.size());
+    return Write_File_Safely(path.c_str(), data.data(), data.size()) == Save_Result::saved;
 }
 
 mode_t modeOf(const std::string& path) {
@@ -459,20 +462,26 @@ TEST_F(SafeFile, TheTemporaryFileIsHiddenBesideTheFileItReplacesAndLockedWhileWr
     bool locked = false;
     int piece = 0;
     const std::string part = bytes(300);
-    EXPECT_TRUE(Write_File_Safely("data", [&](const void*& data, size_t& size) {
-        if (piece == 1) {
-            for (const std::string& name : entries("store"))
-                if (name != "data")
-                    seen.push_back(name);
-            const int fd = seen.empty() ? -1 : open(("store/" + seen[0]).c_str(), O_RDONLY);
-            locked = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-            if (fd >= 0)
-                close(fd);
-        }
-        data = part.data();
-        size = part.size();
-        return piece++ < 2;
-    }));
+    EXPECT_EQ(Write_File_Safely("data",
+                                [&](const void*& data, size_t& size) {
+                                    if (piece == 1) {
+                                        for (const std::string& name : entries("store"))
+                                            if (name != "data")
+                                                seen.push_back(name);
+                                        const int fd =
+                                            seen.empty()
+                                                ? -1
+                                                : open(("store/" + seen[0]).c_str(), O_RDONLY);
+                                        locked = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0 &&
+                                                 errno == EWOULDBLOCK;
+                                        if (fd >= 0)
+                                            close(fd);
+                                    }
+                                    data = part.data();
+                                    size = part.size();
+                                    return piece++ < 2;
+                                }),
+              Save_Result::saved);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_TRUE(std::regex_match(seen[0], temporary)) << seen[0];
     EXPECT_TRUE(locked) << "another save could take " << seen[0] << " for a leftover";
@@ -614,3 +623,65 @@ TEST_F(SafeFile, AFileWithAnAccessListKeepsIt) {
 }
 
 } // namespace
+
+namespace {
+
+int inodeFlags(const char* path) {
+    const int fd = open(path, O_RDONLY | O_NONBLOCK);
+    int flags = -1;
+    if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0)
+        flags = -1;
+    if (fd >= 0)
+        close(fd);
+    return flags;
+}
+
+bool setInodeFlags(const char* path, int flags) {
+    const int fd = open(path, O_RDONLY | O_NONBLOCK);
+    const bool set = fd >= 0 && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0)
+        close(fd);
+    return set;
+}
+
+std::string attribute(const char* path, const char* name) {
+    char value[64];
+    const ssize_t size = getxattr(path, name, value, sizeof value);
+    return size < 0 ? "" : std::string(value, static_cast<size_t>(size));
+}
+
+} // namespace
+
+TEST_F(SafeFile, AReplacementKeepsExtendedAttributesAndInodeFlags) {
+    writeFile("target", oldImage);
+    const int wanted = inodeFlags("target") | FS_NODUMP_FL | FS_NOATIME_FL;
+    if (setxattr("target", "user.comment", "kept", 4, 0) != 0 || !setInodeFlags("target", wanted))
+        GTEST_SKIP() << "this file system takes no user attributes or inode flags";
+    const struct stat before = statOf("target");
+    EXPECT_TRUE(writeSafely("target", "new"));
+    EXPECT_FALSE(sameFile("target", before)) << "replaced, not written in place";
+    EXPECT_EQ(contents("target"), "new");
+    EXPECT_EQ(attribute("target", "user.comment"), "kept");
+    EXPECT_EQ(inodeFlags("target"), wanted);
+    EXPECT_EQ(entries(), std::set<std::string>{"target"});
+}
+
+// A reader that takes nothing holds the write only until a stop is asked for.
+TEST_F(SafeFile, AStopEndsAWaitOnAFifoThatTakesNothing) {
+    ASSERT_EQ(mkfifo("fifo", 0666), 0);
+    const int reader = open("fifo", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const std::string catalogue = bytes(1 << 20);
+    int asked = 0;
+    EXPECT_FALSE(Write_Output_File("fifo", catalogue.data(), catalogue.size(),
+                                   [&] { return ++asked == 3; }));
+    EXPECT_EQ(asked, 3);
+    // Without a stop it gives up once it has made no progress for its patience.
+    const auto start = std::chrono::steady_clock::now();
+    const auto patience = std::chrono::milliseconds(300);
+    EXPECT_FALSE(
+        Write_Output_File("fifo", Single_Piece(catalogue.data(), catalogue.size()), {}, patience));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, patience);
+    close(reader);
+    EXPECT_TRUE(S_ISFIFO(statOf("fifo").st_mode));
+}

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <random>
+#include <regex>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -102,7 +104,7 @@ TEST_F(SeriesFile, EqualNumbersComeOutInReverseFileOrderAndFlipBackOnTheNextRoun
     writeFile("vektaris.dat", imageOf(4, "A") + imageOf(4, "B"));
     ASSERT_EQ(read(), Read_Result::loaded);
     EXPECT_EQ(titlesOf(list), (Titles{"B", "A"}));
-    ASSERT_TRUE(Write_Series_File("vektaris.dat", list));
+    ASSERT_EQ(Write_Series_File("vektaris.dat", list), Save_Result::saved);
     EXPECT_EQ(contents("vektaris.dat"), imageOf(4, "B") + imageOf(4, "A"));
     ASSERT_EQ(read(), Read_Result::loaded);
     EXPECT_EQ(titlesOf(list), (Titles{"A", "B"}));
@@ -154,8 +156,8 @@ TEST_F(SeriesFile, NoSaveGoesOverWhatIsNotARegularFile) {
     ASSERT_EQ(mkfifo("vektaris.dat", 0644), 0);
     ASSERT_EQ(mkfifo("pipe", 0644), 0);
     ASSERT_EQ(symlink("pipe", "vekttoon.dat"), 0);
-    EXPECT_FALSE(Write_Series_File("vektaris.dat", records.strt));
-    EXPECT_FALSE(Write_Series_File("vekttoon.dat", records.strt));
+    EXPECT_NE(Write_Series_File("vektaris.dat", records.strt), Save_Result::saved);
+    EXPECT_NE(Write_Series_File("vekttoon.dat", records.strt), Save_Result::saved);
     EXPECT_TRUE(std::filesystem::is_fifo("vektaris.dat"));
     EXPECT_TRUE(std::filesystem::is_fifo("pipe"));
     EXPECT_TRUE(std::filesystem::is_symlink("vekttoon.dat"));
@@ -170,8 +172,13 @@ TEST_F(SeriesFile, LinkBytesAndOverlongAbstractsFromAFileDoNoHarm) {
     writeFile("vektaris.dat", file);
     ASSERT_EQ(read(), Read_Result::loaded);
     ASSERT_EQ(titlesOf(list), (Titles{"one", "two"}));
-    EXPECT_EQ(uint16_t(list->Abstract_Size), 525);
+    EXPECT_EQ(uint16_t(list->Abstract_Size), 600);
     EXPECT_TRUE(list->next->next == nullptr);
+    // Saved unedited, the file is what it was but for the link bytes, which are always zero.
+    std::fill(file.begin() + 673, file.begin() + 677, '\0');
+    ASSERT_EQ(Write_Series_File("copy.dat", list), Save_Result::saved);
+    EXPECT_EQ(contents("copy.dat"),
+              file.substr(episodeImageSize) + file.substr(0, episodeImageSize));
 }
 
 TEST_F(SeriesFile, WritingThenReadingKeepsEveryDataByte) {
@@ -188,7 +195,7 @@ TEST_F(SeriesFile, WritingThenReadingKeepsEveryDataByte) {
     }
     writeFile("vektaris.dat", file);
     ASSERT_EQ(read(), Read_Result::loaded);
-    ASSERT_TRUE(Write_Series_File("vekttoon.dat", list));
+    ASSERT_EQ(Write_Series_File("vekttoon.dat", list), Save_Result::saved);
     // Link bytes were written as zeros, so the images are equal as a whole.
     EXPECT_EQ(contents("vekttoon.dat"), file);
 }
@@ -198,10 +205,10 @@ TEST_F(SeriesFile, WritesTheListInListOrderWithZeroLinks) {
     records.add(3, "c");
     records.add(1, "a");
     records.strt->episode_no = 9; // renumbered in place: the list order stands
-    ASSERT_TRUE(Write_Series_File("vekthst.dat", records.strt));
+    ASSERT_EQ(Write_Series_File("vekthst.dat", records.strt), Save_Result::saved);
     EXPECT_EQ(contents("vekthst.dat"), imageOf(9, "a") + imageOf(3, "c"));
 
-    ASSERT_TRUE(Write_Series_File("vektway.dat", nullptr));
+    ASSERT_EQ(Write_Series_File("vektway.dat", nullptr), Save_Result::saved);
     EXPECT_EQ(contents("vektway.dat"), "");
     EXPECT_EQ(entries(), (std::set<std::string>{"vekthst.dat", "vektway.dat"}));
 }
@@ -240,9 +247,9 @@ TEST_F(SeriesFile, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
         a.add(n, "a");
         b.add(n, "b");
     }
-    ASSERT_TRUE(Write_Series_File("vektaris.dat", a.strt));
+    ASSERT_EQ(Write_Series_File("vektaris.dat", a.strt), Save_Result::saved);
     const std::string imageA = contents("vektaris.dat");
-    ASSERT_TRUE(Write_Series_File("other.dat", b.strt));
+    ASSERT_EQ(Write_Series_File("other.dat", b.strt), Save_Result::saved);
     const std::string imageB = contents("other.dat");
     ASSERT_EQ(std::remove("other.dat"), 0);
 
@@ -269,11 +276,69 @@ TEST_F(SeriesFile, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
                 ASSERT_EQ(name.rfind(".vektaris.dat.tmp.", 0), 0u) << name;
             }
         }
-        ASSERT_TRUE(Write_Series_File("vektaris.dat", a.strt));
+        ASSERT_EQ(Write_Series_File("vektaris.dat", a.strt), Save_Result::saved);
         ASSERT_EQ(entries(), std::set<std::string>{"vektaris.dat"}) << "round " << round;
     }
     // Else no save ever finished, and the test proved nothing.
     EXPECT_GT(newImages, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The side file: added to when it is the user's own plain file, else a name of its own.
+TEST_F(SeriesFile, TheSideFileTakesTheListAfterTheRecordsOfAnEarlierOne) {
+    TestList records;
+    records.add(7, "new");
+    const std::string list = imageOf(*records.strt);
+    Side_File_Name written;
+    ASSERT_TRUE(Write_Side_File("vektaris.dat", records.strt, written));
+    EXPECT_STREQ(written.text, "vektaris.dat.unsaved");
+    EXPECT_EQ(contents("vektaris.dat.unsaved"), list);
+    // A trailing piece of a record is not a record.
+    writeFile("vektaris.dat.unsaved", fileOf({1, 2}) + "piece");
+    ASSERT_TRUE(Write_Side_File("vektaris.dat", records.strt, written));
+    EXPECT_STREQ(written.text, "vektaris.dat.unsaved");
+    EXPECT_EQ(contents("vektaris.dat.unsaved"), fileOf({1, 2}) + list);
+    EXPECT_EQ(entries(), std::set<std::string>{"vektaris.dat.unsaved"});
+}
+
+TEST_F(SeriesFile, ASideFileNameHeldByAnythingElseGivesANameOfItsOwn) {
+    TestList records;
+    records.add(7, "new");
+    const std::string list = imageOf(*records.strt);
+    const std::regex unique(R"(vektaris\.dat\.unsaved\.[A-Za-z0-9]{6})");
+    const struct {
+        const char* holder;
+        std::function<void()> make;
+    } cases[] = {
+        {"a FIFO", [] { ASSERT_EQ(mkfifo("vektaris.dat.unsaved", 0644), 0); }},
+        {"a directory", [] { ASSERT_EQ(mkdir("vektaris.dat.unsaved", 0755), 0); }},
+        {"a link", [] { ASSERT_EQ(symlink("notes", "vektaris.dat.unsaved"), 0); }},
+        {"a dangling link", [] { ASSERT_EQ(symlink("nowhere", "vektaris.dat.unsaved"), 0); }},
+        {"a second name", [] { ASSERT_EQ(link("notes", "vektaris.dat.unsaved"), 0); }},
+        {"another user's file",
+         [] {
+             writeFile("vektaris.dat.unsaved", "theirs");
+             ASSERT_EQ(chown("vektaris.dat.unsaved", 4242, 4242), geteuid() == 0 ? 0 : -1);
+         }},
+    };
+    for (const auto& k : cases) {
+        if (std::string(k.holder) == "another user's file" && geteuid() != 0)
+            continue;
+        writeFile("notes", "the user's notes");
+        k.make();
+        Side_File_Name written;
+        ASSERT_TRUE(Write_Side_File("vektaris.dat", records.strt, written)) << k.holder;
+        EXPECT_TRUE(std::regex_match(written.text, unique)) << k.holder << ": " << written.text;
+        EXPECT_EQ(contents(written.text), list) << k.holder;
+        EXPECT_EQ(contents("notes"), "the user's notes") << k.holder;
+        EXPECT_FALSE(std::filesystem::exists("nowhere")) << k.holder;
+        EXPECT_EQ(entries().size(), 3u) << k.holder;
+        std::filesystem::remove_all("vektaris.dat.unsaved");
+        std::filesystem::remove(written.text);
+    }
 }
 
 } // namespace

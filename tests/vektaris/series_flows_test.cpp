@@ -160,14 +160,18 @@ struct UnreadFile {
     const char* name;
     void (*make)();
     const char* loadText;
+    // Why a save is refused, in the 30 columns of the box.
+    const char* saveText;
 };
 const UnreadFile unreadFiles[] = {
     {"a directory", [] { ASSERT_EQ(mkdir("vektaris.dat", 0755), 0); },
-     "Can't Load Series! Opening as new..."},
+     "Can't Load Series! Opening as new...", "Can't Save Series! Its file is a directory."},
+    {"a FIFO", [] { ASSERT_EQ(mkfifo("vektaris.dat", 0644), 0); },
+     "Can't Load Series! Opening as new...", "Can't Save Series! Its file is a FIFO."},
     {"a link loop", [] { ASSERT_EQ(symlink("vektaris.dat", "vektaris.dat"), 0); },
-     "Can't Load Series! Opening as new..."},
+     "Can't Load Series! Opening as new...", "Can't Save Series! Its links go round in a loop."},
     {"a read error", [] { ASSERT_EQ(symlink("/proc/self/mem", "vektaris.dat"), 0); },
-     "The series file could not be read whole!"},
+     "The series file could not be read whole!", "Can't Save Series! Its file was not read whole."},
 };
 
 TEST_F(SeriesFlows, AFileThatIsThereButNotReadIsReportedAsSuch) {
@@ -239,8 +243,7 @@ TEST_F(SeriesFlows, ASeriesFileNotReadWholeIsNeverReplaced) {
         List_Changed = true;
         const BoxOnScreen box = save(1);
         EXPECT_TRUE(isError(box)) << unread.name;
-        EXPECT_EQ(box.textRow(0), " Can't Save Series! Its file  ") << unread.name;
-        EXPECT_EQ(box.textRow(1), "     was not read whole.      ") << unread.name;
+        EXPECT_EQ(box.text(), unread.saveText) << unread.name;
         EXPECT_FALSE(Save_Series_Quietly(1)) << unread.name;
         EXPECT_TRUE(List_Changed) << unread.name;
         Release_Series_Lock();
@@ -279,6 +282,25 @@ TEST_F(SeriesFlows, AFailureAtAnyStepOfASaveIsReportedAndKeepsTheOldFile) {
         EXPECT_EQ(box.text(), "Can't Save Series!") << nameOf(step);
         EXPECT_EQ(contents("vektaris.dat"), old) << nameOf(step);
         EXPECT_EQ(entries(), std::set<std::string>{"vektaris.dat"}) << nameOf(step);
+    }
+}
+
+// A hard-linked file is written in place; after a failure part way its old bytes are back,
+// and the box says so.
+TEST_F(SeriesFlows, AFailedSaveInPlaceSaysTheFileIsAsItWas) {
+    const std::string old = imageOf(1, "old");
+    for (FileStep step : everyInPlaceStep) {
+        writeFile("vektaris.dat", old);
+        ASSERT_EQ(link("vektaris.dat", "shelf.dat"), 0);
+        setList({{1, "new"}, {2, "new"}});
+        FailingFileCalls failing(step);
+        const BoxOnScreen box = save(1);
+        const bool untouched = step == FileStep::open || step == FileStep::reserve;
+        EXPECT_EQ(box.text(),
+                  untouched ? "Can't Save Series!" : "Can't Save Series! Its file is as it was.")
+            << nameOf(step);
+        EXPECT_EQ(contents("shelf.dat"), old) << nameOf(step);
+        ASSERT_EQ(unlink("shelf.dat"), 0);
     }
 }
 

@@ -136,3 +136,38 @@ TEST_F(SeriesLock, NoLockWhereNoLockFileCanBeHad) {
 }
 
 } // namespace
+
+namespace {
+
+// Another copy's open file description lock on the series file.
+bool lockedByAnother(int fd, short type, int command) {
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return fcntl(fd, command, &lock) == 0 && (command != F_OFD_GETLK || lock.l_type != F_UNLCK);
+}
+
+// Where no lock file can be made, the series file itself is locked, so that a second copy
+// still warns.
+TEST_F(SeriesLock, WithoutALockFileTheSeriesFileItselfIsLocked) {
+    writeFile("vektaris.dat", "records");
+    for (const char* holder : {"a directory", "a FIFO"}) {
+        if (std::string(holder) == "a directory")
+            ASSERT_EQ(mkdir(".vektaris.dat.lock", 0755), 0);
+        else
+            ASSERT_EQ(mkfifo(".vektaris.dat.lock", 0644), 0);
+        EXPECT_FALSE(Hold_Series_Lock("vektaris.dat")) << holder;
+        const int other = open("vektaris.dat", O_RDONLY);
+        ASSERT_GE(other, 0);
+        EXPECT_TRUE(lockedByAnother(other, F_WRLCK, F_OFD_GETLK)) << holder;
+        ASSERT_TRUE(lockedByAnother(other, F_RDLCK, F_OFD_SETLK)) << holder;
+        EXPECT_TRUE(Hold_Series_Lock("vektaris.dat")) << holder;
+        Release_Series_Lock();
+        close(other);
+        EXPECT_FALSE(Hold_Series_Lock("vektaris.dat")) << holder;
+        Release_Series_Lock();
+        std::filesystem::remove(".vektaris.dat.lock");
+    }
+}
+
+} // namespace

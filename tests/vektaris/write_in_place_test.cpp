@@ -1,0 +1,139 @@
+// A write in place that fails at any step leaves exactly the old bytes, or, where even they
+// cannot be put back, says so.
+#include "failing_file_calls.h"
+#include "private_mounts.h"
+#include "safe_file.h"
+#include "scratch_directory.h"
+
+#include <cerrno>
+#include <iostream>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+class WriteInPlace : public ScratchDirectory {
+protected:
+    // A second name makes every save of "target" a write in place.
+    void makeLinkedTarget();
+};
+
+std::string bytes(size_t size, char seed) {
+    std::string data(size, '\0');
+    for (size_t i = 0; i < size; i++)
+        data[i] = static_cast<char>(i * 7 + seed);
+    return data;
+}
+
+const std::string oldImage = bytes(700, 1);
+
+void WriteInPlace::makeLinkedTarget() {
+    writeFile("target", oldImage);
+    ASSERT_EQ(link("target", "second name"), 0);
+}
+
+TEST_F(WriteInPlace, AFailureAtAnyStepLeavesExactlyTheOldBytes) {
+    for (FileStep step : everyInPlaceStep)
+        for (int error : {ENOSPC, EFBIG, EIO})
+            for (size_t newSize : {size_t(1500), size_t(300)}) {
+                const std::string image = bytes(newSize, 2);
+                const std::string what = std::string(nameOf(step)) + ", errno " +
+                                         std::to_string(error) + ", " + std::to_string(newSize) +
+                                         " bytes";
+                makeLinkedTarget();
+                Save_Result result;
+                {
+                    FailingFileCalls failing(step, error);
+                    result = Write_File_Safely("target", image.data(), image.size());
+                }
+                // A shorter image needs no reserving.
+                if (step == FileStep::reserve && newSize < oldImage.size()) {
+                    EXPECT_EQ(result, Save_Result::saved) << what;
+                    EXPECT_EQ(contents("second name"), image) << what;
+                } else {
+                    const bool untouched = step == FileStep::open || step == FileStep::reserve;
+                    EXPECT_EQ(result, untouched ? Save_Result::untouched : Save_Result::restored)
+                        << what;
+                    EXPECT_EQ(contents("second name"), oldImage) << what;
+                }
+                EXPECT_EQ(entries(), (std::set<std::string>{"second name", "target"})) << what;
+                ASSERT_EQ(unlink("second name"), 0);
+                ASSERT_EQ(unlink("target"), 0);
+            }
+}
+
+// Writes that fail for good once the first has gone through, as a disk that dies.
+int goodWrites = 0;
+ssize_t dyingWrite(int fd, const void* data, size_t size) {
+    if (goodWrites-- > 0)
+        return ::write(fd, data, std::min<size_t>(size, 100));
+    errno = EIO;
+    return -1;
+}
+
+TEST_F(WriteInPlace, OldBytesThatCannotBePutBackAreReportedAsDamage) {
+    makeLinkedTarget();
+    Safe_File_Calls dying = systemFileCalls;
+    dying.write = dyingWrite;
+    goodWrites = 1;
+    safeFileCalls = &dying;
+    const std::string image = bytes(1500, 2);
+    const Save_Result result = Write_File_Safely("target", image.data(), image.size());
+    safeFileCalls = &systemFileCalls;
+    EXPECT_EQ(result, Save_Result::damaged);
+}
+
+// Expectations checked in a child, which has no test framework to report them.
+bool expect(bool condition, const char* what) {
+    if (!condition)
+        std::cerr << "expected: " << what << "\n";
+    return condition;
+}
+
+TEST_F(WriteInPlace, AFullDiskAndAFileSizeLimitLeaveTheOldBytes) {
+    ASSERT_EQ(mkdir("disk", 0755), 0);
+    const std::string disk = directory + "/disk";
+    const IsolatedResult full = runWithOwnMounts(
+        [&] {
+            return mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") == 0 &&
+                   chdir(disk.c_str()) == 0;
+        },
+        [&] {
+            writeFile("target", oldImage);
+            const std::string image = bytes(1 << 20, 2);
+            return expect(link("target", "second name") == 0, "a second name") &&
+                   expect(Write_File_Safely("target", image.data(), image.size()) ==
+                              Save_Result::untouched,
+                          "the write fails before a byte is changed") &&
+                   expect(contents("second name") == oldImage, "the old bytes stay");
+        });
+    if (full == IsolatedResult::unavailable)
+        GTEST_SKIP() << "this sandbox refuses a private mount namespace, so no small file "
+                        "system can be mounted to fill";
+    EXPECT_EQ(full, IsolatedResult::passed);
+
+    makeLinkedTarget();
+    // A file already past the limit: the new bytes stop at it, and so would old ones.
+    const std::string big = bytes(2000, 3);
+    writeFile("big", big);
+    ASSERT_EQ(link("big", "big's second name"), 0);
+    const IsolatedResult limited = runInChild(
+        [] {
+            const rlimit limit = {1024, 1024};
+            return signal(SIGXFSZ, SIG_IGN) != SIG_ERR && setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        },
+        [&] {
+            const std::string image = bytes(4000, 2);
+            return expect(Write_File_Safely("target", image.data(), image.size()) !=
+                              Save_Result::saved,
+                          "the write fails") &&
+                   expect(contents("second name") == oldImage, "the old bytes stay") &&
+                   expect(Write_File_Safely("big", image.data(), 1500) == Save_Result::restored,
+                          "the write past the limit fails and is undone") &&
+                   expect(contents("big's second name") == big, "the big file's bytes stay");
+        });
+    EXPECT_EQ(limited, IsolatedResult::passed);
+}
+
+} // namespace
