@@ -141,6 +141,16 @@ class Print(Directory):
                                  f"vektaris: '{name}' is a series or configuration file; "
                                  "the catalogue is not written over it\n")
                 self.assertEqual(tree(self.dir), before)
+        # The names the program makes for its own temporary, side and lock files, there or not.
+        for name in ["vektaris.dat.unsaved", "vektaris.dat.unsaved.Ab12Cd", ".vektaris.dat.lock",
+                     ".vekttoon.dat.tmp.x1Y2z3", ".vektaris.cfg.tmp.QwErTy"]:
+            with self.subTest(name=name):
+                result = self.vektaris("--print", name)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr.decode(),
+                                 f"vektaris: '{name}' is a temporary, side or lock file of the "
+                                 "program's; the catalogue is not written over it\n")
+                self.assertEqual(tree(self.dir), before)
 
     def test_output_that_cannot_be_written_is_not_a_success(self):
         self.write("vektaris.dat", RICH)
