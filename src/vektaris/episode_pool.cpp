@@ -50,6 +50,7 @@ Block* filling = nullptr; // where new records go
 size_t firstMaybeEmpty = 0;
 size_t capacityOfAll = 0;
 size_t liveRecords = 0;
+size_t frees = 0;
 
 Block* newBlock() {
     const size_t records = std::clamp(capacityOfAll, firstBlockRecords, largestBlockRecords);
@@ -120,6 +121,7 @@ void Free_Episode(Vekt_Episode* record) {
     // A second free reads poisoned memory, which the address sanitizer reports.
     static_cast<void>(*reinterpret_cast<volatile const unsigned char*>(record));
     ASAN_POISON_MEMORY_REGION(record, slotSize);
+    frees++;
     liveRecords--;
     block->live--;
     if (block == filling) {
@@ -147,6 +149,7 @@ void Free_Every_Episode() {
         block->live = block->used = 0;
     }
     filling = nullptr;
+    frees++;
     liveRecords = 0;
     firstMaybeEmpty = 0;
 }
@@ -169,3 +172,5 @@ void Release_Spare_Episodes() {
 }
 
 size_t Live_Episodes() { return liveRecords; }
+
+size_t Episode_Frees() { return frees; }

@@ -19,3 +19,5 @@ void Free_Every_Episode();
 void Release_Spare_Episodes();
 // The records handed out and not yet freed.
 size_t Live_Episodes();
+// Counts the frees, so that what keeps record addresses can tell that one may be stale.
+size_t Episode_Frees();

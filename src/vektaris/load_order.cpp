@@ -1,10 +1,14 @@
 // Ordering the records of a load.
 #include "load_order.h"
 
+#include "episode_index.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -19,6 +23,32 @@ struct Keyed_Record {
 uint64_t keyOf(int32_t number, size_t place) {
     const uint64_t biased = uint64_t(uint32_t(number) ^ 0x80000000u);
     return biased << 32 | uint64_t(place);
+}
+
+int32_t numberOf(uint64_t key) { return int32_t(uint32_t(key >> 32) ^ 0x80000000u); }
+
+// The runs of equal numbers of the sorted records, for the list's index, read from the keys
+// so that no record is touched again.
+void indexRuns(const Keyed_Record* keyed, size_t count, Vekt_Episode* head) {
+    size_t runs = 0;
+    for (size_t i = 0; i < count; i++)
+        runs += i + 1 == count || numberOf(keyed[i].key) != numberOf(keyed[i + 1].key);
+    std::vector<int32_t> numbers;
+    std::vector<Vekt_Episode*> lasts;
+    try {
+        numbers.reserve(runs);
+        lasts.reserve(runs);
+    } catch (const std::bad_alloc&) {
+        Index_Forget();
+        return;
+    }
+    for (size_t i = 0; i < count; i++) {
+        if (i + 1 == count || numberOf(keyed[i].key) != numberOf(keyed[i + 1].key)) {
+            numbers.push_back(numberOf(keyed[i].key));
+            lasts.push_back(keyed[i].record);
+        }
+    }
+    Index_Loaded(head, std::move(numbers), std::move(lasts));
 }
 
 // Records per prefetch ahead while linking: the records lie in file order in memory, so
@@ -45,6 +75,7 @@ Vekt_Episode* merge(Vekt_Episode* a, Vekt_Episode* b, Vekt_Episode** last) {
 } // namespace
 
 void Merge_In_Load_Order(Vekt_Episode* newestFirst, Vekt_Episode** strt, Vekt_Episode** lst) {
+    Index_Forget();
     // runs[i] is a sorted run of 2^i records or empty; each record merges its way up, the
     // older (earlier) run in front, so equal numbers keep their list order.
     constexpr int levels = 64;
@@ -98,4 +129,5 @@ void Link_In_Load_Order(Vekt_Episode* newestFirst, size_t count, Vekt_Episode** 
     else
         *strt = nullptr;
     *lst = before;
+    indexRuns(keyed.get(), place, *strt);
 }

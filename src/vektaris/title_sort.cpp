@@ -1,0 +1,101 @@
+// The multikey quicksort of titles.
+#include "title_sort.h"
+
+#include "episode.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr size_t titleSize = sizeof Vekt_Episode::title;
+constexpr size_t chunkSize = sizeof(uint32_t);
+// Below this many, insertion sort beats partitioning.
+constexpr size_t fewTitles = 12;
+
+// The bytes of title from depth on, big-endian so that integer order is byte order, zero
+// after the title's NUL or its field's end.
+uint32_t chunkAt(const char* title, size_t depth) {
+    uint32_t chunk = 0;
+    bool ended = false;
+    for (size_t i = 0; i < chunkSize; i++) {
+        const size_t at = depth + i;
+        ended = ended || at >= titleSize || title[at] == '\0';
+        chunk = chunk << 8 | (ended ? 0u : uint32_t(static_cast<unsigned char>(title[at])));
+    }
+    return chunk;
+}
+
+// Titles with equal chunks end together when the chunk holds their end.
+bool endsIn(uint32_t chunk, size_t depth) {
+    return depth + chunkSize >= titleSize || (chunk & 0xFFu) == 0;
+}
+
+void sortFrom(const char* const* titles, Title_Place* a, size_t n, size_t depth);
+
+// Titles equal up to depth plus a chunk: the same title, or sorted on from the next chunk.
+void sortEqual(const char* const* titles, Title_Place* a, size_t n, size_t depth) {
+    if (n < 2)
+        return;
+    if (endsIn(a[0].chunk, depth)) {
+        std::sort(a, a + n,
+                  [](const Title_Place& x, const Title_Place& y) { return x.place < y.place; });
+        return;
+    }
+    depth += chunkSize;
+    for (size_t i = 0; i < n; i++)
+        a[i].chunk = chunkAt(titles[a[i].place], depth);
+    sortFrom(titles, a, n, depth);
+}
+
+void insertionSort(const char* const* titles, Title_Place* a, size_t n, size_t depth) {
+    for (size_t i = 1; i < n; i++)
+        for (size_t j = i; j > 0 && a[j].chunk < a[j - 1].chunk; j--)
+            std::swap(a[j], a[j - 1]);
+    for (size_t start = 0; start < n;) {
+        size_t end = start + 1;
+        while (end < n && a[end].chunk == a[start].chunk)
+            end++;
+        sortEqual(titles, a + start, end - start, depth);
+        start = end;
+    }
+}
+
+uint32_t medianOfThree(uint32_t x, uint32_t y, uint32_t z) {
+    return std::max(std::min(x, y), std::min(std::max(x, y), z));
+}
+
+void sortFrom(const char* const* titles, Title_Place* a, size_t n, size_t depth) {
+    while (n >= fewTitles) {
+        const uint32_t pivot = medianOfThree(a[0].chunk, a[n / 2].chunk, a[n - 1].chunk);
+        // a[0, lt) below the pivot, [lt, i) equal, [gt, n) above.
+        size_t lt = 0, i = 0, gt = n;
+        while (i < gt) {
+            if (a[i].chunk < pivot)
+                std::swap(a[lt++], a[i++]);
+            else if (a[i].chunk > pivot)
+                std::swap(a[i], a[--gt]);
+            else
+                i++;
+        }
+        sortEqual(titles, a + lt, gt - lt, depth);
+        // The smaller side by recursion, the larger by the loop, so the stack stays shallow.
+        if (lt < n - gt) {
+            sortFrom(titles, a, lt, depth);
+            a += gt;
+            n -= gt;
+        } else {
+            sortFrom(titles, a + gt, n - gt, depth);
+            n = lt;
+        }
+    }
+    insertionSort(titles, a, n, depth);
+}
+
+} // namespace
+
+void Sort_By_Title(const char* const* titles, Title_Place* places, size_t count) {
+    for (size_t i = 0; i < count; i++)
+        places[i] = {chunkAt(titles[i], 0), uint32_t(i)};
+    sortFrom(titles, places, count, 0);
+}

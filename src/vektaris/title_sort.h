@@ -1,0 +1,16 @@
+// Sorting titles by their bytes: a multikey quicksort on four bytes at a time, which needs no
+// comparison call per pair and reads a title's bytes again only where titles share a start.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// A title's place in the list, and the four bytes of its title being sorted on.
+struct Title_Place {
+    uint32_t chunk;
+    uint32_t place;
+};
+
+// Fills places with 0 to count - 1 ordered by titles[place], as Compare_Titles orders the
+// titles; equal titles keep their order. A list of 2^32 records would need 3 TB.
+void Sort_By_Title(const char* const* titles, Title_Place* places, size_t count);
