@@ -39,11 +39,11 @@ struct Collected_Titles {
 // in list order, as inserting the titles in list order would keep. Sorted by a string sort,
 // they are appended in order. Short of memory, the titles are inserted in list order.
 void insertTitles(TStringCollection& titles, Vekt_Episode* strt) {
-    std::vector<const char*> listed;
+    std::vector<const Vekt_Episode*> listed;
     std::vector<Title_Place> sorted;
     try {
         for (Vekt_Episode* p = strt; p; p = p->next)
-            listed.push_back(p->title);
+            listed.push_back(p);
         sorted.resize(listed.size());
     } catch (const std::bad_alloc&) {
         for (Vekt_Episode* p = strt; p; p = p->next)
@@ -54,7 +54,7 @@ void insertTitles(TStringCollection& titles, Vekt_Episode* strt) {
     titles.setLimit(ccIndex(std::min<size_t>(listed.size(), size_t(maxCollectionSize))));
     const char* previous = nullptr;
     for (const Title_Place& item : sorted) {
-        const char* title = listed[item.place];
+        const char* title = listed[item.place]->title;
         if (previous && Compare_Titles(previous, title) == 0)
             continue;
         if (titles.getCount() == maxCollectionSize)

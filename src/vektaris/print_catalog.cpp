@@ -82,8 +82,10 @@ void Print_To(const std::string& typed, Catalog_Format format, Catalog_Order ord
     }
     if (Is_Existing_File(target) && !Replace_Confirmed(file))
         return;
-    const std::string text = Format_Catalog(strt, Series_Selection, format, order);
-    if (Write_Output_File(target.c_str(), text.data(), text.size()))
+    Catalog_Stream catalog(strt, Series_Selection, format, order);
+    if (catalog.ready() && Write_Output_File(target.c_str(), [&](const void*& piece, size_t& size) {
+            return catalog.next(piece, size);
+        }))
         Run_Dialog(Msg_Dialog(("Catalog printed to\n" + name).c_str()));
     else
         Run_Dialog(Error_Dialog(("Can't print catalog to\n" + name).c_str()));
@@ -91,10 +93,15 @@ void Print_To(const std::string& typed, Catalog_Format format, Catalog_Order ord
 
 // The printer takes the plain-text pages whatever the format chosen for files.
 void Print_On_Printer(const std::string& command, Catalog_Order order) {
-    const std::string text = Format_Catalog(strt, Series_Selection, plainTextFormat, order);
+    Catalog_Stream catalog(strt, Series_Selection, plainTextFormat, order);
     // A stop signal ends a command that hangs, so that the series is still saved.
-    const Printer_Job job = Send_To_Printer(
-        command, text, [] { return TScreen::terminal() && TScreen::terminal()->stopRequest(); });
+    const Printer_Job job =
+        catalog.ready()
+            ? Send_To_Printer(
+                  command,
+                  [&](const void*& piece, size_t& size) { return catalog.next(piece, size); },
+                  [] { return TScreen::terminal() && TScreen::terminal()->stopRequest(); })
+            : Printer_Job{false, "no memory to order the catalog", ""};
     const std::string name = Command_Name(command);
     if (job.sent) {
         Run_Dialog(Msg_Dialog(("Catalog sent to the printer\nthrough " + name).c_str()));

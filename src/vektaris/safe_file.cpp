@@ -276,16 +276,17 @@ bool saveRegularFile(const std::string& target, const Safe_File_Source& next_pie
 bool isDeviceOrFifo(const struct stat& st) { return S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode); }
 
 // A FIFO that no program reads fails at once rather than waiting for a reader.
-bool writeStraightInto(const char* path, const void* data, size_t size) {
+bool writeStraightInto(const char* path, const Safe_File_Source& next_piece) {
     const Safe_File_Calls& calls = *safeFileCalls;
     const int fd = calls.open_existing(path);
     if (fd < 0)
         return false;
     struct stat opened;
     const int flags = fcntl(fd, F_GETFL);
+    off_t length;
     const bool written = fstat(fd, &opened) == 0 && isDeviceOrFifo(opened) && flags >= 0 &&
                          fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 &&
-                         writeAll(calls, fd, static_cast<const char*>(data), size);
+                         writePieces(calls, fd, next_piece, length);
     const bool closed = calls.close(fd) == 0;
     return written && closed;
 }
@@ -319,16 +320,20 @@ FILE* Open_Regular_File(const char* path) {
     return file;
 }
 
-bool Write_File_Safely(const char* path, const void* data, size_t size) {
+Safe_File_Source One_Piece(const void* data, size_t size) {
     bool given = false;
-    return Write_File_Safely(path, [&](const void*& piece, size_t& pieceSize) {
+    return [=](const void*& piece, size_t& pieceSize) mutable {
         if (given)
             return false;
         given = true;
         piece = data;
         pieceSize = size;
         return true;
-    });
+    };
+}
+
+bool Write_File_Safely(const char* path, const void* data, size_t size) {
+    return Write_File_Safely(path, One_Piece(data, size));
 }
 
 bool Write_File_Safely(const char* path, const Safe_File_Source& next_piece) {
@@ -337,8 +342,12 @@ bool Write_File_Safely(const char* path, const Safe_File_Source& next_piece) {
 }
 
 bool Write_Output_File(const char* path, const void* data, size_t size) {
+    return Write_Output_File(path, One_Piece(data, size));
+}
+
+bool Write_Output_File(const char* path, const Safe_File_Source& next_piece) {
     struct stat st;
     if (stat(path, &st) == 0 && isDeviceOrFifo(st))
-        return writeStraightInto(path, data, size);
-    return Write_File_Safely(path, data, size);
+        return writeStraightInto(path, next_piece);
+    return Write_File_Safely(path, next_piece);
 }

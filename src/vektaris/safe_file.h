@@ -48,9 +48,14 @@ bool Write_File_Safely(const char* path, const void* data, size_t size);
 // piece and answers true, or answers false when there is none left.
 using Safe_File_Source = std::function<bool(const void*& data, size_t& size)>;
 
+// The whole of data as the one piece of a source.
+Safe_File_Source One_Piece(const void* data, size_t size);
+
 // The same, for a file written in pieces, so that no image of the whole file is needed.
 bool Write_File_Safely(const char* path, const Safe_File_Source& next_piece);
 
 // Output that may go to another program: a character device (a printer, /dev/null) or a
 // FIFO is written straight into; anything else is saved as Write_File_Safely saves it.
 bool Write_Output_File(const char* path, const void* data, size_t size);
+// The same, for output made in pieces.
+bool Write_Output_File(const char* path, const Safe_File_Source& next_piece);

@@ -1,8 +1,6 @@
 // The multikey quicksort of titles.
 #include "title_sort.h"
 
-#include "episode.h"
-
 #include <algorithm>
 #include <utility>
 
@@ -31,10 +29,10 @@ bool endsIn(uint32_t chunk, size_t depth) {
     return depth + chunkSize >= titleSize || (chunk & 0xFFu) == 0;
 }
 
-void sortFrom(const char* const* titles, Title_Place* a, size_t n, size_t depth);
+void sortFrom(const Vekt_Episode* const* records, Title_Place* a, size_t n, size_t depth);
 
 // Titles equal up to depth plus a chunk: the same title, or sorted on from the next chunk.
-void sortEqual(const char* const* titles, Title_Place* a, size_t n, size_t depth) {
+void sortEqual(const Vekt_Episode* const* records, Title_Place* a, size_t n, size_t depth) {
     if (n < 2)
         return;
     if (endsIn(a[0].chunk, depth)) {
@@ -44,11 +42,11 @@ void sortEqual(const char* const* titles, Title_Place* a, size_t n, size_t depth
     }
     depth += chunkSize;
     for (size_t i = 0; i < n; i++)
-        a[i].chunk = chunkAt(titles[a[i].place], depth);
-    sortFrom(titles, a, n, depth);
+        a[i].chunk = chunkAt(records[a[i].place]->title, depth);
+    sortFrom(records, a, n, depth);
 }
 
-void insertionSort(const char* const* titles, Title_Place* a, size_t n, size_t depth) {
+void insertionSort(const Vekt_Episode* const* records, Title_Place* a, size_t n, size_t depth) {
     for (size_t i = 1; i < n; i++)
         for (size_t j = i; j > 0 && a[j].chunk < a[j - 1].chunk; j--)
             std::swap(a[j], a[j - 1]);
@@ -56,7 +54,7 @@ void insertionSort(const char* const* titles, Title_Place* a, size_t n, size_t d
         size_t end = start + 1;
         while (end < n && a[end].chunk == a[start].chunk)
             end++;
-        sortEqual(titles, a + start, end - start, depth);
+        sortEqual(records, a + start, end - start, depth);
         start = end;
     }
 }
@@ -65,7 +63,7 @@ uint32_t medianOfThree(uint32_t x, uint32_t y, uint32_t z) {
     return std::max(std::min(x, y), std::min(std::max(x, y), z));
 }
 
-void sortFrom(const char* const* titles, Title_Place* a, size_t n, size_t depth) {
+void sortFrom(const Vekt_Episode* const* records, Title_Place* a, size_t n, size_t depth) {
     while (n >= fewTitles) {
         const uint32_t pivot = medianOfThree(a[0].chunk, a[n / 2].chunk, a[n - 1].chunk);
         // a[0, lt) below the pivot, [lt, i) equal, [gt, n) above.
@@ -78,24 +76,24 @@ void sortFrom(const char* const* titles, Title_Place* a, size_t n, size_t depth)
             else
                 i++;
         }
-        sortEqual(titles, a + lt, gt - lt, depth);
+        sortEqual(records, a + lt, gt - lt, depth);
         // The smaller side by recursion, the larger by the loop, so the stack stays shallow.
         if (lt < n - gt) {
-            sortFrom(titles, a, lt, depth);
+            sortFrom(records, a, lt, depth);
             a += gt;
             n -= gt;
         } else {
-            sortFrom(titles, a + gt, n - gt, depth);
+            sortFrom(records, a + gt, n - gt, depth);
             n = lt;
         }
     }
-    insertionSort(titles, a, n, depth);
+    insertionSort(records, a, n, depth);
 }
 
 } // namespace
 
-void Sort_By_Title(const char* const* titles, Title_Place* places, size_t count) {
+void Sort_By_Title(const Vekt_Episode* const* records, Title_Place* places, size_t count) {
     for (size_t i = 0; i < count; i++)
-        places[i] = {chunkAt(titles[i], 0), uint32_t(i)};
-    sortFrom(titles, places, count, 0);
+        places[i] = {chunkAt(records[i]->title, 0), uint32_t(i)};
+    sortFrom(records, places, count, 0);
 }

@@ -2,6 +2,8 @@
 // comparison call per pair and reads a title's bytes again only where titles share a start.
 #pragma once
 
+#include "episode.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -11,6 +13,6 @@ struct Title_Place {
     uint32_t place;
 };
 
-// Fills places with 0 to count - 1 ordered by titles[place], as Compare_Titles orders the
-// titles; equal titles keep their order. A list of 2^32 records would need 3 TB.
-void Sort_By_Title(const char* const* titles, Title_Place* places, size_t count);
+// Fills places with 0 to count - 1 ordered by the title of records[place], as Compare_Titles
+// orders titles; equal titles keep their order. A list of 2^32 records would need 3 TB.
+void Sort_By_Title(const Vekt_Episode* const* records, Title_Place* places, size_t count);

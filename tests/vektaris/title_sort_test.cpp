@@ -21,11 +21,14 @@ Field fieldOf(const std::string& text) {
 }
 
 std::vector<uint32_t> sortedPlaces(const std::vector<Field>& fields) {
-    std::vector<const char*> titles;
-    for (const Field& f : fields)
-        titles.push_back(f.data());
-    std::vector<Title_Place> places(titles.size());
-    Sort_By_Title(titles.data(), places.data(), titles.size());
+    std::vector<Vekt_Episode> records(fields.size());
+    std::vector<const Vekt_Episode*> listed;
+    for (size_t i = 0; i < fields.size(); i++) {
+        std::memcpy(records[i].title, fields[i].data(), sizeof records[i].title);
+        listed.push_back(&records[i]);
+    }
+    std::vector<Title_Place> places(listed.size());
+    Sort_By_Title(listed.data(), places.data(), listed.size());
     std::vector<uint32_t> order;
     for (const Title_Place& p : places)
         order.push_back(p.place);
