@@ -44,12 +44,16 @@ void Encode_Episode(const Vekt_Episode& r, unsigned char image[episodeImageSize]
 }
 
 void Decode_Episode(const unsigned char image[episodeImageSize], Vekt_Episode& r) {
+    std::memcpy(&r, image, episodeImageSize);
+    Decode_Episode_In_Place(r);
+}
+
+void Decode_Episode_In_Place(Vekt_Episode& r) {
+    // The numbers are read from the bytes and stored in this host's order; the texts are the
+    // image's bytes already.
+    const unsigned char* image = reinterpret_cast<const unsigned char*>(&r);
     r.episode_no = get32(image + offsetof(Vekt_Episode, episode_no));
-    std::memcpy(r.title, image + offsetof(Vekt_Episode, title), sizeof r.title);
-    std::memcpy(r.director, image + offsetof(Vekt_Episode, director), sizeof r.director);
-    std::memcpy(r.writer, image + offsetof(Vekt_Episode, writer), sizeof r.writer);
     r.stars = get16(image + offsetof(Vekt_Episode, stars));
-    std::memcpy(r.air_date, image + offsetof(Vekt_Episode, air_date), sizeof r.air_date);
     r.price = get32(image + offsetof(Vekt_Episode, price));
     r.media_type = get16(image + offsetof(Vekt_Episode, media_type));
     r.tape_counter = get32(image + offsetof(Vekt_Episode, tape_counter));
@@ -57,6 +61,5 @@ void Decode_Episode(const unsigned char image[episodeImageSize], Vekt_Episode& r
     const uint16_t size = get16(image + offsetof(Vekt_Episode, Abstract_Size));
     // A longer size from a file would make readers run past the field.
     r.Abstract_Size = size > abstractCapacity ? abstractCapacity : size;
-    std::memcpy(r.Abstract, image + offsetof(Vekt_Episode, Abstract), sizeof r.Abstract);
     r.next = nullptr;
 }

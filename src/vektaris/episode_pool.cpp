@@ -99,7 +99,8 @@ size_t placeOf(const Vekt_Episode* record) {
 
 } // namespace
 
-Vekt_Episode* New_Episode() {
+namespace {
+Vekt_Episode* newSlot() {
     if (!filling || filling->used == filling->capacity) {
         Block* next = nextBlock();
         if (!next)
@@ -110,8 +111,16 @@ Vekt_Episode* New_Episode() {
     filling->live++;
     liveRecords++;
     ASAN_UNPOISON_MEMORY_REGION(record, slotSize);
-    return new (record) Vekt_Episode();
+    return record;
 }
+} // namespace
+
+Vekt_Episode* New_Episode() {
+    Vekt_Episode* record = newSlot();
+    return record ? new (record) Vekt_Episode() : nullptr;
+}
+
+Vekt_Episode* New_Episode_To_Fill() { return newSlot(); }
 
 void Free_Episode(Vekt_Episode* record) {
     if (!record)

@@ -68,14 +68,12 @@ Vekt_Episode* recordOf(Entry entry) {
 class Indexed_List {
 public:
     explicit Indexed_List(const Entries& file) {
-        Vekt_Episode* newestFirst = nullptr;
+        Load_Order records(file.size());
         for (const Entry& entry : file) {
-            Vekt_Episode* e = recordOf(entry);
-            e->next = newestFirst;
-            newestFirst = e;
+            records.add(recordOf(entry));
             model.add(entry);
         }
-        Link_In_Load_Order(newestFirst, file.size(), &strt, &lst);
+        records.link(&strt, &lst);
     }
     ~Indexed_List() {
         freeList(strt, lst);
