@@ -12,7 +12,6 @@ struct Index_Keeper {
 
     // Walks the list once: its runs, when it is ascending.
     void build(Vekt_Episode* head) {
-        index.numbers.clear();
         index.lasts.clear();
         index.head = head;
         index.frees = Episode_Frees();
@@ -32,7 +31,6 @@ struct Index_Keeper {
 
     void addRun(Vekt_Episode* last) {
         try {
-            index.numbers.push_back(last->episode_no);
             index.lasts.push_back(last);
         } catch (const std::bad_alloc&) {
             state = State::walked;
@@ -40,10 +38,7 @@ struct Index_Keeper {
         }
     }
 
-    void dropRuns() {
-        std::vector<int32_t>().swap(index.numbers);
-        std::vector<Vekt_Episode*>().swap(index.lasts);
-    }
+    void dropRuns() { std::vector<Vekt_Episode*>().swap(index.lasts); }
 
     // A record is in one list only, so its head names it.
     bool describes(const Vekt_Episode* head) const {
@@ -59,9 +54,7 @@ struct Index_Keeper {
             state = State::stale;
     }
 
-    void loaded(Vekt_Episode* head, std::vector<int32_t>&& numbers,
-                std::vector<Vekt_Episode*>&& lasts) {
-        index.numbers = std::move(numbers);
+    void loaded(Vekt_Episode* head, std::vector<Vekt_Episode*>&& lasts) {
         index.lasts = std::move(lasts);
         index.head = head;
         index.frees = Episode_Frees();
@@ -84,7 +77,12 @@ Index_Keeper keeper;
 } // namespace
 
 size_t Episode_Index::runOf(int32_t number) const {
-    return size_t(std::lower_bound(numbers.begin(), numbers.end(), number) - numbers.begin());
+    // The numbers are the records': an array of them beside would cost more than the few
+    // records a search reads.
+    return size_t(
+        std::lower_bound(lasts.begin(), lasts.end(), number,
+                         [](const Vekt_Episode* last, int32_t n) { return last->episode_no < n; }) -
+        lasts.begin());
 }
 
 void Episode_Index::follow(Vekt_Episode* newHead) {
@@ -94,7 +92,7 @@ void Episode_Index::follow(Vekt_Episode* newHead) {
 
 Vekt_Episode* Episode_Index::firstOf(int32_t number) const {
     const size_t run = runOf(number);
-    if (run == numbers.size() || numbers[run] != number)
+    if (run == lasts.size() || lasts[run]->episode_no != number)
         return nullptr;
     return run == 0 ? head : lasts[run - 1]->next;
 }
@@ -107,10 +105,9 @@ Vekt_Episode* Episode_Index::lastBefore(int32_t number) const {
 void Episode_Index::inserted(const Vekt_Episode* record, Vekt_Episode* newHead) {
     follow(newHead);
     const size_t run = runOf(record->episode_no);
-    if (run < numbers.size() && numbers[run] == record->episode_no)
+    if (run < lasts.size() && lasts[run]->episode_no == record->episode_no)
         return;
     try {
-        numbers.insert(numbers.begin() + ptrdiff_t(run), record->episode_no);
         lasts.insert(lasts.begin() + ptrdiff_t(run), const_cast<Vekt_Episode*>(record));
     } catch (const std::bad_alloc&) {
         keeper.state = Index_Keeper::State::stale;
@@ -122,7 +119,6 @@ void Episode_Index::removed(const Vekt_Episode* record, Vekt_Episode* newHead) {
     frees = Episode_Frees() + 1;
     const size_t run = runOf(record->episode_no);
     if (lasts[run] == record) {
-        numbers.erase(numbers.begin() + ptrdiff_t(run));
         lasts.erase(lasts.begin() + ptrdiff_t(run));
     }
 }
@@ -140,9 +136,8 @@ void Index_Removed_By_Walk() {
     keeper.changes++;
 }
 
-void Index_Loaded(Vekt_Episode* head, std::vector<int32_t>&& numbers,
-                  std::vector<Vekt_Episode*>&& lasts) {
-    keeper.loaded(head, std::move(numbers), std::move(lasts));
+void Index_Loaded(Vekt_Episode* head, std::vector<Vekt_Episode*>&& lasts) {
+    keeper.loaded(head, std::move(lasts));
 }
 
 void Index_Edited(const Vekt_Episode* record, int32_t numberBefore) {

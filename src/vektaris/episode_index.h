@@ -1,5 +1,5 @@
 // Beside the episode list: for each number of an ascending list, the last record of its run,
-// in a sorted array. The first record of a number and the record after which an insertion
+// in an array in number order. The first record of a number and the record after which an insertion
 // goes are then found by a binary search instead of a walk, with the walk's answers.
 #pragma once
 
@@ -25,7 +25,6 @@ private:
     size_t runOf(int32_t number) const;
     void follow(Vekt_Episode* newHead);
 
-    std::vector<int32_t> numbers;
     std::vector<Vekt_Episode*> lasts;
     Vekt_Episode* head = nullptr;
     // The pool's count of frees when the index last saw the list.
@@ -40,9 +39,8 @@ Episode_Index* Index_Of(Vekt_Episode* head);
 // as ascending as it was, or a deletion, which may not.
 void Index_Inserted_By_Walk(Vekt_Episode* head);
 void Index_Removed_By_Walk();
-// A load linked an ascending list: the number and the last record of each run, in order.
-void Index_Loaded(Vekt_Episode* head, std::vector<int32_t>&& numbers,
-                  std::vector<Vekt_Episode*>&& lasts);
+// A load linked an ascending list: the last record of each run of equal numbers, in order.
+void Index_Loaded(Vekt_Episode* head, std::vector<Vekt_Episode*>&& lasts);
 // A record of the list was edited in place; a new number may break the order.
 void Index_Edited(const Vekt_Episode* record, int32_t numberBefore);
 // A record that was never in the list was just freed: the index still holds.

@@ -192,20 +192,16 @@ void Load_Order::indexRuns(Vekt_Episode* head) const {
     size_t runs = 0;
     for (size_t i = 0; i < count; i++)
         runs += i + 1 == count || numberOf(keyed[i].key) != numberOf(keyed[i + 1].key);
-    std::vector<int32_t> numbers;
     std::vector<Vekt_Episode*> lasts;
     try {
-        numbers.reserve(runs);
         lasts.reserve(runs);
     } catch (const std::bad_alloc&) {
         Index_Forget();
         return;
     }
     for (size_t i = 0; i < count; i++) {
-        if (i + 1 == count || numberOf(keyed[i].key) != numberOf(keyed[i + 1].key)) {
-            numbers.push_back(numberOf(keyed[i].key));
+        if (i + 1 == count || numberOf(keyed[i].key) != numberOf(keyed[i + 1].key))
             lasts.push_back(keyed[i].record);
-        }
     }
-    Index_Loaded(head, std::move(numbers), std::move(lasts));
+    Index_Loaded(head, std::move(lasts));
 }
