@@ -28,10 +28,13 @@ struct Glyph_Table {
             const std::string glyph = cp437ToUtf8(uchar(c));
             sizes[c] = uint8_t(glyph.size());
             std::memcpy(bytes[c], glyph.data(), glyph.size());
+            plain[c] = glyph.size() == 1 && glyph[0] == char(c);
         }
     }
     char bytes[256][4];
     uint8_t sizes[256];
+    // The byte is its own glyph.
+    bool plain[256];
 };
 
 const Glyph_Table& glyphs() {
@@ -435,19 +438,35 @@ struct Catalog_Stream::Maker {
 
     // The value in UTF-8, each line break a CR LF, guarded and quoted where needed.
     void csvCell(bool first) {
+        if (!first)
+            out.put(',');
+        const Glyph_Table& table = glyphs();
+        // Most cells are their own UTF-8 and need no quotes.
+        if (std::all_of(value.begin(), value.end(), [&](char c) {
+                return table.plain[uchar(c)] && c != ',' && c != '"' && c != '\r' && c != '\n';
+            })) {
+            if (needsFormulaGuard(value))
+                out.put('\'');
+            out.put(value);
+            return;
+        }
         cell.clear();
         for (size_t start = 0, next = 0;; start = next) {
             const size_t stop = paragraphEnd(value, start, next);
             if (start > 0)
                 cell += "\r\n";
-            const Glyph_Table& table = glyphs();
-            for (size_t i = start; i < stop; i++)
-                cell.append(table.bytes[uchar(value[i])], table.sizes[uchar(value[i])]);
+            for (size_t i = start; i < stop;) {
+                size_t run = i;
+                while (run < stop && table.plain[uchar(value[run])])
+                    run++;
+                cell.append(value, i, run - i);
+                if (run < stop)
+                    cell.append(table.bytes[uchar(value[run])], table.sizes[uchar(value[run])]);
+                i = run + 1;
+            }
             if (next == stop)
                 break;
         }
-        if (!first)
-            out.put(',');
         const bool guarded = needsFormulaGuard(cell);
         const bool quoted = cell.find_first_of(",\"\r\n") != std::string::npos;
         if (quoted)
@@ -458,10 +477,13 @@ struct Catalog_Stream::Maker {
             out.put(cell);
             return;
         }
-        for (char c : cell) {
-            if (c == '"')
-                out.put('"');
-            out.put(c);
+        // Each quote doubled.
+        for (size_t i = 0; i < cell.size();) {
+            const size_t quote = std::min(cell.find('"', i), cell.size());
+            out.put(cell.data() + i, quote - i);
+            if (quote < cell.size())
+                out.put("\"\"", 2);
+            i = quote + 1;
         }
         out.put('"');
     }
