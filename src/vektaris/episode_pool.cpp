@@ -15,7 +15,6 @@ namespace {
 
 // From a few records for a short series up to about 700 KB a block.
 constexpr size_t firstBlockRecords = 16;
-constexpr size_t largestBlockRecords = 1024;
 
 // Slots as aligned as the allocator's memory, so that the number, the first field, is aligned.
 constexpr size_t slotAlignment = alignof(std::max_align_t);
@@ -36,6 +35,14 @@ struct alignas(slotAlignment) Block {
         return addressOf(record) - addressOf(slots()) < bytes();
     }
 };
+
+// The largest blocks fill whole pages: the allocator maps memory that large pages of its own,
+// and a page mostly unused would cost each record in the block four bytes.
+constexpr size_t pageBytes = 4096;
+constexpr size_t largestBlockPages = 173;
+constexpr size_t allocatorHeader = 2 * sizeof(size_t);
+constexpr size_t largestBlockRecords =
+    (largestBlockPages * pageBytes - allocatorHeader - sizeof(Block)) / slotSize;
 
 // Every block, by address. They go at exit with the records still in them, as the records of
 // a list that a global holds would stay reachable to the end.
