@@ -42,9 +42,10 @@ void insertTitles(TStringCollection& titles, Vekt_Episode* strt) {
     std::vector<const Vekt_Episode*> listed;
     std::vector<Title_Place> sorted;
     try {
-        for (Vekt_Episode* p = strt; p; p = p->next)
+        for (Vekt_Episode* p = strt; p; p = p->next) {
+            sorted.push_back(Title_Place_Of(*p, listed.size()));
             listed.push_back(p);
-        sorted.resize(listed.size());
+        }
     } catch (const std::bad_alloc&) {
         for (Vekt_Episode* p = strt; p; p = p->next)
             titles.insert(p->title);
@@ -52,15 +53,12 @@ void insertTitles(TStringCollection& titles, Vekt_Episode* strt) {
     }
     Sort_By_Title(listed.data(), sorted.data(), listed.size());
     titles.setLimit(ccIndex(std::min<size_t>(listed.size(), size_t(maxCollectionSize))));
-    const char* previous = nullptr;
     for (const Title_Place& item : sorted) {
-        const char* title = listed[item.place]->title;
-        if (previous && Compare_Titles(previous, title) == 0)
+        if (item.chunk == 1)
             continue;
         if (titles.getCount() == maxCollectionSize)
             break;
-        titles.atInsert(titles.getCount(), const_cast<char*>(title));
-        previous = title;
+        titles.atInsert(titles.getCount(), const_cast<char*>(listed[item.place]->title));
     }
 }
 

@@ -272,9 +272,11 @@ struct Catalog_Stream::Maker {
                                      return a->episode_no < b->episode_no;
                                  });
             } else {
-                for (const Vekt_Episode* p = list; p; p = p->next)
+                std::vector<Title_Place> places;
+                for (const Vekt_Episode* p = list; p; p = p->next) {
+                    places.push_back(Title_Place_Of(*p, episodes.size()));
                     episodes.push_back(p);
-                std::vector<Title_Place> places(episodes.size());
+                }
                 Sort_By_Title(episodes.data(), places.data(), episodes.size());
                 putInPlaces(places);
             }

@@ -8,6 +8,8 @@ namespace {
 
 constexpr size_t titleSize = sizeof Vekt_Episode::title;
 constexpr size_t chunkSize = sizeof(uint32_t);
+// Titles asked for ahead of their reading.
+constexpr size_t prefetchDistance = 16;
 // Below this many, insertion sort beats partitioning.
 constexpr size_t fewTitles = 12;
 
@@ -33,16 +35,20 @@ void sortFrom(const Vekt_Episode* const* records, Title_Place* a, size_t n, size
 
 // Titles equal up to depth plus a chunk: the same title, or sorted on from the next chunk.
 void sortEqual(const Vekt_Episode* const* records, Title_Place* a, size_t n, size_t depth) {
-    if (n < 2)
-        return;
-    if (endsIn(a[0].chunk, depth)) {
+    if (n < 2 || endsIn(a[0].chunk, depth)) {
         std::sort(a, a + n,
                   [](const Title_Place& x, const Title_Place& y) { return x.place < y.place; });
+        for (size_t i = 0; i < n; i++)
+            a[i].chunk = i > 0;
         return;
     }
     depth += chunkSize;
-    for (size_t i = 0; i < n; i++)
+    // The titles lie all over memory: asked for well before they are read.
+    for (size_t i = 0; i < n; i++) {
+        if (i + prefetchDistance < n)
+            __builtin_prefetch(records[a[i + prefetchDistance].place]->title + depth);
         a[i].chunk = chunkAt(records[a[i].place]->title, depth);
+    }
     sortFrom(records, a, n, depth);
 }
 
@@ -92,8 +98,10 @@ void sortFrom(const Vekt_Episode* const* records, Title_Place* a, size_t n, size
 
 } // namespace
 
+Title_Place Title_Place_Of(const Vekt_Episode& record, size_t place) {
+    return {chunkAt(record.title, 0), uint32_t(place)};
+}
+
 void Sort_By_Title(const Vekt_Episode* const* records, Title_Place* places, size_t count) {
-    for (size_t i = 0; i < count; i++)
-        places[i] = {chunkAt(records[i]->title, 0), uint32_t(i)};
     sortFrom(records, places, count, 0);
 }

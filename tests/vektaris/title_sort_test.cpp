@@ -27,11 +27,19 @@ std::vector<uint32_t> sortedPlaces(const std::vector<Field>& fields) {
         std::memcpy(records[i].title, fields[i].data(), sizeof records[i].title);
         listed.push_back(&records[i]);
     }
-    std::vector<Title_Place> places(listed.size());
+    std::vector<Title_Place> places;
+    for (size_t i = 0; i < listed.size(); i++)
+        places.push_back(Title_Place_Of(*listed[i], i));
     Sort_By_Title(listed.data(), places.data(), listed.size());
     std::vector<uint32_t> order;
-    for (const Title_Place& p : places)
-        order.push_back(p.place);
+    for (size_t i = 0; i < places.size(); i++) {
+        order.push_back(places[i].place);
+        // Each title is marked as a repeat of the one before it or not.
+        EXPECT_EQ(places[i].chunk == 1,
+                  i > 0 && Compare_Titles(fields[places[i - 1].place].data(),
+                                          fields[places[i].place].data()) == 0)
+            << "item " << i;
+    }
     return order;
 }
 
