@@ -83,7 +83,10 @@ double Plain_Series::read(const std::string& path) {
     first = nullptr;
     for (uint64_t k : keys) {
         Vekt_Episode* record = &records[k & 0xFFFFFFFF];
-        (before ? before->next : first) = record;
+        if (before)
+            before->next = record;
+        else
+            first = record;
         before = record;
     }
     if (before)

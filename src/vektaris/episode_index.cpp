@@ -94,7 +94,10 @@ Vekt_Episode* Episode_Index::firstOf(int32_t number) const {
     const size_t run = runOf(number);
     if (run == lasts.size() || lasts[run]->episode_no != number)
         return nullptr;
-    return run == 0 ? head : lasts[run - 1]->next;
+    // Not one conditional expression: the link is a packed field, which no reference may name.
+    if (run == 0)
+        return head;
+    return lasts[run - 1]->next;
 }
 
 Vekt_Episode* Episode_Index::lastBefore(int32_t number) const {

@@ -128,7 +128,9 @@ void Add_Episode(Vekt_Episode* i, Vekt_Episode** strt, Vekt_Episode** lst) {
     Episode_Index* index = Index_Of(*strt);
     if (index) {
         Vekt_Episode* before = index->lastBefore(i->episode_no);
-        Vekt_Episode* after = before ? before->next : *strt;
+        Vekt_Episode* after = *strt;
+        if (before)
+            after = before->next;
         if (before)
             before->next = i;
         else

@@ -220,7 +220,7 @@ TEST_F(EpisodeIndex, AListBuiltByInsertionAndOneChangedBehindItAreAnsweredAsByTh
     for (int round = 0; round < 3; round++) {
         TestList list({3, 5, 5, 7});
         current_episode = 5;
-        EXPECT_EQ(TVektaris::Find_Episode(list.strt), list.strt->next);
+        EXPECT_EQ(TVektaris::Find_Episode(list.strt), +list.strt->next);
         list.add(4);
         EXPECT_EQ(list.numbers(), (std::vector<int32_t>{3, 4, 5, 5, 7}));
     }
