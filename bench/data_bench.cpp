@@ -67,13 +67,13 @@ void phrase(char* field, size_t size, uint64_t seed, size_t longest) {
 }
 
 // Numbers in random order with many ties (about two records a number); titles of varied
-// length, one in eight shared with another record; every text of its own length. The tape
+// length, one in twenty shared with another record; every text of its own length. The tape
 // counter holds the record's place in the file, so that the order of a load can be checked.
 Vekt_Episode benchmarkRecord(uint32_t index, uint32_t count) {
     Vekt_Episode e{};
     const uint64_t r = mixed(index);
     e.episode_no = int32_t(1 + r % std::max<uint32_t>(count / 2, 1));
-    const uint64_t titleSeed = r % 8 == 0 ? mixed(index / 2) : r;
+    const uint64_t titleSeed = r % 20 == 0 ? mixed(index / 2) : r;
     phrase(e.title, sizeof e.title, titleSeed, 12 + titleSeed % 39);
     std::snprintf(e.title + std::strlen(e.title), sizeof e.title - std::strlen(e.title), " %u",
                   unsigned(titleSeed % 100000));
@@ -360,6 +360,7 @@ void titles(const std::string& path, int runs) {
         "plain_titles_ms", [&] { return Plain_Sort_Titles(strt, different); });
     TVektaris::Set_Collection(strt);
     report("titles_ok", Episode_List.Episodes.collection->getCount() == ccIndex(different) ? 1 : 0);
+    report("titles_different", double(different) / double(std::max<size_t>(recordsIn(path), 1)));
     deleteTitles();
     freeList(strt, lst);
 }
