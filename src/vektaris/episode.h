@@ -46,8 +46,6 @@ void Encode_Episode(const Vekt_Episode& record, unsigned char image[episodeImage
 // A record from its file image, its texts as they are: a text that fills its field has no
 // NUL. The link bytes are ignored and an abstract longer than its field is cut to the field.
 void Decode_Episode(const unsigned char image[episodeImageSize], Vekt_Episode& record);
-// The same for a record whose memory holds the image, as a load reads it straight in.
-void Decode_Episode_In_Place(Vekt_Episode& record);
 
 // Titles ordered as strcmp orders them, each ending at its NUL or at the end of its field.
 inline int Compare_Titles(const char* a, const char* b) {

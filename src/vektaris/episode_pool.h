@@ -9,8 +9,8 @@
 
 // A new record, every byte zero, so no stale memory can reach a file; null when memory runs out.
 Vekt_Episode* New_Episode();
-// A new record whose bytes are as its memory left them, for a load that reads a file image
-// straight into it and then sets every byte; null when memory runs out.
+// A new record whose bytes are as its memory left them, for a load that decodes a file image
+// into it, which sets every byte; null when memory runs out.
 Vekt_Episode* New_Episode_To_Fill();
 // Gives back a record of New_Episode; null is ignored.
 void Free_Episode(Vekt_Episode* record);

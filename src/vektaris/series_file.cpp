@@ -7,13 +7,10 @@
 #include "series_number.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <memory>
 #include <new>
 #include <sys/stat.h>
-#include <sys/uio.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -28,7 +25,6 @@ const Series_File seriesFiles[seriesCount] = {
 
 // Records per read; large reads keep a big file from costing one call per record.
 constexpr size_t recordsPerBatch = 1024;
-static_assert(recordsPerBatch <= IOV_MAX, "a batch is one read");
 
 } // namespace
 
@@ -38,69 +34,21 @@ const Series_File* Series_File_Of(int series) {
 
 namespace {
 
-// Reads whole record images straight into new records, a batch a call, so that each byte is
-// copied once; the records are the file's in file order. False on a read error.
-bool readBatch(int fd, Vekt_Episode* const* batch, size_t records, size_t& filled) {
-    const size_t wanted = records * episodeImageSize;
-    iovec pieces[recordsPerBatch];
-    filled = 0;
-    while (filled < wanted) {
-        const size_t first = filled / episodeImageSize;
-        const size_t into = filled % episodeImageSize;
-        int count = 0;
-        for (size_t i = first; i < records; i++, count++) {
-            const size_t skipped = i == first ? into : 0;
-            pieces[count] = {reinterpret_cast<char*>(batch[i]) + skipped,
-                             episodeImageSize - skipped};
-        }
-        const ssize_t got = readv(fd, pieces, count);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        filled += size_t(got);
-    }
-    return true;
-}
-
-// Whether the file has no more bytes; asked only when no more records can be taken, so that
-// the byte it reads is not missed.
-bool atEnd(int fd) {
-    char byte;
-    ssize_t got;
-    do
-        got = ::read(fd, &byte, 1);
-    while (got < 0 && errno == EINTR);
-    return got == 0;
-}
-
-// The whole records of the file, in file order.
-Read_Result readRecords(int fd, Load_Order& records) {
-    Vekt_Episode* batch[recordsPerBatch];
+// The whole records of the file, in file order, read a batch at a time.
+Read_Result readRecords(FILE* file, Load_Order& records) {
+    std::vector<unsigned char> buffer(recordsPerBatch * episodeImageSize);
     for (;;) {
-        size_t taken = 0;
-        while (taken < recordsPerBatch && (batch[taken] = New_Episode_To_Fill()) != nullptr)
-            taken++;
-        size_t filled = 0;
-        const bool read = readBatch(fd, batch, taken, filled);
-        const size_t whole = filled / episodeImageSize;
-        for (size_t i = 0; i < whole; i++) {
-            Decode_Episode_In_Place(*batch[i]);
-            records.add(batch[i]);
+        const size_t got = std::fread(buffer.data(), episodeImageSize, recordsPerBatch, file);
+        for (size_t i = 0; i < got; i++) {
+            Vekt_Episode* record = New_Episode_To_Fill();
+            if (!record)
+                return Read_Result::incomplete;
+            Decode_Episode(&buffer[i * episodeImageSize], *record);
+            records.add(record);
         }
-        // The last first, so that the pool hands the same memory out again.
-        for (size_t i = taken; i-- > whole;)
-            Free_Episode(batch[i]);
-        if (!read)
-            return Read_Result::incomplete;
-        // Short of the batch: the end of the file (a trailing piece is dropped), or memory
-        // that ran short, which leaves the rest of a file that goes on unread.
-        if (whole < taken)
-            return Read_Result::loaded;
-        if (taken < recordsPerBatch)
-            return atEnd(fd) ? Read_Result::loaded : Read_Result::incomplete;
+        // A short read is the end of the file (a trailing piece is dropped) or an error.
+        if (got < recordsPerBatch)
+            return std::ferror(file) ? Read_Result::incomplete : Read_Result::loaded;
     }
 }
 
@@ -121,7 +69,7 @@ Read_Result Read_Series_File(const char* file_name, Vekt_Episode** strt, Vekt_Ep
         return result;
     }
     Load_Order records(recordsIn(fileno(file)));
-    const Read_Result result = readRecords(fileno(file), records);
+    const Read_Result result = readRecords(file, records);
     std::fclose(file);
     // The memory of a freed list that these records did not take goes back before the sort.
     Release_Spare_Episodes();
