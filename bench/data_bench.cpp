@@ -9,15 +9,20 @@
 //   data_bench reload DIR RUNS         the whole load command over a list of the same size,
 //                                      beside a read into reused memory
 //   data_bench save DIR RUNS           the save beside the same protocol written plainly
-//   data_bench titles FILE RUNS        Set_Collection beside std::sort and unique
-//   data_bench sort-titles FILE        the chooser's yardstick on request: one sort and unique
-//                                      of the titles per line read from standard input
+//   data_bench titles FILE RUNS        Set_Collection beside yardstick S
+//   data_bench yardstick-load FILE     yardstick L in this fresh process
+//   data_bench print-check FILE        whether yardstick P makes the program's bytes
+//   data_bench on-request FILE         yardsticks R, S and P, one per line read from standard
+//                                      input ("reload", "titles", "text", "csv"), each
+//                                      answered with its milliseconds
 #include "episode_pool.h"
+#include "print_catalog_format.h"
 #include "series_file.h"
 #include "tv/collection.h"
 #include "tv/platform/memory_terminal.h"
 #include "tv/screen.h"
 #include "vektaris.h"
+#include "yardsticks.h"
 
 #include <algorithm>
 #include <chrono>
@@ -62,13 +67,13 @@ void phrase(char* field, size_t size, uint64_t seed, size_t longest) {
 }
 
 // Numbers in random order with many ties (about two records a number); titles of varied
-// length, one in eight shared with another record; every text of its own length. The tape
+// length, one in twenty shared with another record; every text of its own length. The tape
 // counter holds the record's place in the file, so that the order of a load can be checked.
 Vekt_Episode benchmarkRecord(uint32_t index, uint32_t count) {
     Vekt_Episode e{};
     const uint64_t r = mixed(index);
     e.episode_no = int32_t(1 + r % std::max<uint32_t>(count / 2, 1));
-    const uint64_t titleSeed = r % 8 == 0 ? mixed(index / 2) : r;
+    const uint64_t titleSeed = r % 20 == 0 ? mixed(index / 2) : r;
     phrase(e.title, sizeof e.title, titleSeed, 12 + titleSeed % 39);
     std::snprintf(e.title + std::strlen(e.title), sizeof e.title - std::strlen(e.title), " %u",
                   unsigned(titleSeed % 100000));
@@ -339,25 +344,6 @@ void save(const std::string& dir, int runs) {
     ::unlink((dir + "/plain.dat").c_str());
 }
 
-// Keeps the compiler from dropping work whose result nothing reads.
-const char* volatile sink;
-
-// The chooser's yardstick: the titles of the list sorted and made unique, as strcmp orders
-// them within their field.
-double sortAndUnique() {
-    return millisecondsOf([] {
-        std::vector<const char*> titles;
-        for (const Vekt_Episode* p = strt; p; p = p->next)
-            titles.push_back(p->title);
-        std::sort(titles.begin(), titles.end(),
-                  [](const char* a, const char* b) { return Compare_Titles(a, b) < 0; });
-        auto end = std::unique(titles.begin(), titles.end(), [](const char* a, const char* b) {
-            return Compare_Titles(a, b) == 0;
-        });
-        sink = end == titles.begin() ? nullptr : titles.front();
-    });
-}
-
 void deleteTitles() {
     delete Episode_List.Episodes.collection;
     Episode_List.Episodes.collection = nullptr;
@@ -366,6 +352,7 @@ void deleteTitles() {
 void titles(const std::string& path, int runs) {
     if (Read_Series_File(path.c_str(), &strt, &lst) != Read_Result::loaded)
         std::abort();
+    size_t different = 0;
     interleaved(
         runs, "titles_ms",
         [] {
@@ -373,26 +360,75 @@ void titles(const std::string& path, int runs) {
             deleteTitles();
             return ms;
         },
-        "sort_unique_ms", sortAndUnique);
+        "plain_titles_ms", [&] { return Plain_Sort_Titles(strt, different); });
+    TVektaris::Set_Collection(strt);
+    report("titles_ok", Episode_List.Episodes.collection->getCount() == ccIndex(different) ? 1 : 0);
+    report("titles_different", double(different) / double(std::max<size_t>(recordsIn(path), 1)));
+    deleteTitles();
     freeList(strt, lst);
 }
 
-void sortTitlesOnRequest(const std::string& path) {
+void yardstickLoad(const std::string& path) {
+    Plain_Series series;
+    report("plain_load_ms", series.read(path));
+    report("plain_order_ok", filePlaces(series.head()) == loadOrder(recordsIn(path)) ? 1 : 0);
+}
+
+// What yardstick P writes, read back from a file of its own.
+std::string plainCatalogue(const Vekt_Episode* list, bool csv) {
+    FILE* file = std::tmpfile();
+    if (!file)
+        std::abort();
+    Plain_Print(list, csv, fileno(file));
+    std::string text;
+    std::rewind(file);
+    char chunk[65536];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+        text.append(chunk, got);
+    std::fclose(file);
+    return text;
+}
+
+void printCheck(const std::string& path) {
     if (Read_Series_File(path.c_str(), &strt, &lst) != Read_Result::loaded)
         std::abort();
+    report("print_same_text",
+           plainCatalogue(strt, false) == Format_Catalog(strt, 1, plainTextFormat, byEpisodeNumber)
+               ? 1
+               : 0);
+    report("print_same_csv",
+           plainCatalogue(strt, true) == Format_Catalog(strt, 1, csvFormat, byEpisodeNumber) ? 1
+                                                                                             : 0);
+    freeList(strt, lst);
+}
+
+// The yardsticks that a figure of the running program is set beside, each run on request in
+// this process, whose memory was read into before.
+void onRequest(const std::string& path) {
+    Plain_Series series;
+    series.read(path);
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     std::printf("ready\n");
     std::fflush(stdout);
+    size_t different = 0;
     for (std::string line; std::getline(std::cin, line);) {
-        std::printf("%.4f\n", sortAndUnique());
+        double ms = -1;
+        if (line == "reload")
+            ms = series.read(path);
+        else if (line == "titles")
+            ms = Plain_Sort_Titles(series.head(), different);
+        else if (line == "text" || line == "csv")
+            ms = Plain_Print(series.head(), line == "csv", nowhere);
+        std::printf("%.4f\n", ms);
         std::fflush(stdout);
     }
-    freeList(strt, lst);
+    ::close(nowhere);
 }
 
 int usage() {
     std::fprintf(stderr, "usage: data_bench write FILE COUNT | first-load FILE | first-read FILE"
                          " | insertion FILE | reload DIR RUNS | save DIR RUNS | titles FILE RUNS"
-                         " | sort-titles FILE\n");
+                         " | yardstick-load FILE | print-check FILE | on-request FILE\n");
     return 2;
 }
 
@@ -409,8 +445,12 @@ int main(int argc, char** argv) {
         firstRead(where);
     else if (argc == 3 && command == "insertion")
         insertion(where);
-    else if (argc == 3 && command == "sort-titles")
-        sortTitlesOnRequest(where);
+    else if (argc == 3 && command == "yardstick-load")
+        yardstickLoad(where);
+    else if (argc == 3 && command == "print-check")
+        printCheck(where);
+    else if (argc == 3 && command == "on-request")
+        onRequest(where);
     else if (argc == 4 && command == "reload")
         reload(where, std::max(1, std::atoi(argv[3])));
     else if (argc == 4 && command == "save")

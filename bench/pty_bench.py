@@ -1,6 +1,6 @@
 """The real binary in a pseudo-terminal: the first frame beside a minimal curses program, the
-bytes and time of key presses, the chooser from the key press to its last byte beside a sort
-of the same titles, and the memory the program holds at rest."""
+bytes and time of key presses, the commands at large series from the key press to their last
+byte beside the yardsticks that do the same work plainly, and the memory the program holds."""
 
 import fcntl
 import os
@@ -24,6 +24,11 @@ ABOUT_TEXT = b"Version 1.0"
 # The load box wraps its text; this word stays on one line.
 LOADED_TEXT = b"loaded!"
 CHOOSER_TEXT = b"Please Choose An Episode"
+EPISODE_DIALOG_TEXT = b"Add / Edit An Episode"
+PRINT_DIALOG_TEXT = b"Print Catalog"
+PRINTED_TEXT = b"printed"
+# The episode dialog's fields from the number to the price, which has no value at first.
+ADD_EPISODE_1000 = b"1000" + b"\t" * 6 + b"5"
 CLEAR_SCREEN = b"\x1b[2J"
 
 ESC = b"\x1b"
@@ -94,6 +99,22 @@ class PtySession:
         os.write(self.master, keys)
         data, last = self.read_until_quiet(expect, quiet)
         return data, (last - sent) * 1000 if last is not None else 0.0
+
+    def press_button(self, keys, expect=None):
+        """Keys that press a button: the milliseconds from the end of its pressed look, which
+        is drawn at once and shown BUTTON_PRESS seconds, to the last byte of what it does."""
+        os.write(self.master, keys)
+        ready, _, _ = select.select([self.master], [], [], PATIENCE)
+        if not ready:
+            raise BrokenRun("the button showed no pressed look")
+        pressed = time.monotonic()
+        data, last = self.read_until_quiet(expect, BUTTON_PRESS + QUIET)
+        return data, (last - pressed - BUTTON_PRESS) * 1000
+
+    def reset_peak(self):
+        """The resident size now becomes the peak that VmHWM reports."""
+        with open(f"/proc/{self.proc.pid}/clear_refs", "w") as refs:
+            refs.write("5")
 
     def memory_kb(self):
         """VmRSS and VmHWM of the program, in kB."""
@@ -179,16 +200,17 @@ def measure_keys(binary, directory, runs, tag, width, height, term):
 
 
 class Yardstick:
-    """data_bench sort-titles: one sort and unique of the series' titles per request."""
+    """data_bench on-request: yardsticks R, S and P on the series' file, one run a request,
+    in a process whose memory was read into before."""
 
     def __init__(self, data_bench, path):
-        self.proc = subprocess.Popen([data_bench, "sort-titles", path], stdin=subprocess.PIPE,
+        self.proc = subprocess.Popen([data_bench, "on-request", path], stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, text=True)
         if self.proc.stdout.readline().strip() != "ready":
-            raise BrokenRun("the titles' yardstick did not start")
+            raise BrokenRun("the yardsticks did not start")
 
-    def run(self):
-        self.proc.stdin.write("go\n")
+    def run(self, request):
+        self.proc.stdin.write(request + "\n")
         self.proc.stdin.flush()
         return float(self.proc.stdout.readline())
 
@@ -197,9 +219,117 @@ class Yardstick:
         self.proc.wait()
 
 
+def in_turns(run, ours, theirs):
+    """Runs ours and theirs, the first of them taking turns run by run."""
+    for step in (ours, theirs) if run % 2 == 0 else (theirs, ours):
+        step()
+
+
+def plain_load(data_bench, path):
+    out = subprocess.run([data_bench, "yardstick-load", path], check=True, capture_output=True,
+                         text=True).stdout
+    figures = dict(line.split() for line in out.splitlines())
+    return float(figures["plain_load_ms"]), float(figures["plain_order_ok"]) == 1
+
+
+def measure_loads(binary, data_bench, directory, runs, n):
+    """The load at start-up, from Enter on the About box (less its pressed look) to the last
+    byte of the load box, in fresh processes in turns with yardstick L in fresh processes;
+    then Alt-L in each session to the load box's last byte, in turns with yardstick R."""
+    path = os.path.join(directory, "vektaris.dat")
+    yardstick = Yardstick(data_bench, path)
+    starts, plain_starts, reloads, plain_reloads = [], [], [], []
+    plain_ok = True
+    try:
+        for run in range(runs):
+            def ours():
+                session = PtySession([binary], directory)
+                try:
+                    first_frame(session)
+                    _, took = session.press_button(b"\r", LOADED_TEXT)
+                    starts.append(took)
+                    session.press(b"\r", quiet=BUTTON_PRESS + QUIET * 2)
+                    in_turns(run, lambda: reloads.append(
+                                 session.press(ESC + b"l", LOADED_TEXT)[1]),
+                             lambda: plain_reloads.append(yardstick.run("reload")))
+                finally:
+                    session.close()
+
+            def theirs():
+                nonlocal plain_ok
+                took, ok = plain_load(data_bench, path)
+                plain_starts.append(took)
+                plain_ok = plain_ok and ok
+
+            in_turns(run, ours, theirs)
+    finally:
+        yardstick.close()
+    return {f"start_load_ms_{n}": median(starts), f"plain_load_ms_{n}": median(plain_starts),
+            f"alt_l_ms_{n}": median(reloads), f"plain_reload_ms_{n}": median(plain_reloads),
+            f"plain_order_ok_{n}": plain_ok}
+
+
+def measure_commands(binary, directory, runs, n):
+    """Add Episode (number 1000) from Enter on OK, Change Working Episode from its key, and
+    choosing an episode from Enter in the chooser, each to its last byte, less the pressed
+    look of a button."""
+    session = PtySession([binary], directory)
+    adds, changes, chooses = [], [], []
+    try:
+        first_frame(session)
+        close_start_boxes(session)
+        for _ in range(runs):
+            session.press(ESC + b"p", EPISODE_DIALOG_TEXT)
+            session.press(ADD_EPISODE_1000, b"5")
+            adds.append(session.press_button(b"\r")[1])
+            changes.append(session.press(ESC + b"c", EPISODE_DIALOG_TEXT)[1])
+            session.press(ESC, quiet=QUIET * 2)
+            session.press(ESC + b"i", CHOOSER_TEXT)
+            chooses.append(session.press_button(b"\r")[1])
+    finally:
+        session.close()
+    return {f"add_ms_{n}": median(adds), f"change_ms_{n}": median(changes),
+            f"choose_ms_{n}": median(chooses)}
+
+
+def measure_print(binary, data_bench, directory, runs, n):
+    """Print Catalog to /dev/null, plain text and CSV, from Enter on OK (less its pressed
+    look) to the last byte of the box that reports it, in turns with yardstick P; and the
+    peak resident memory the print adds."""
+    yardstick = Yardstick(data_bench, os.path.join(directory, "vektaris.dat"))
+    session = PtySession([binary], directory)
+    figures = {}
+    try:
+        first_frame(session)
+        close_start_boxes(session)
+        for tag, choose_format in (("text", b""), ("csv", b"\t" + DOWN)):
+            ours, theirs, growth = [], [], []
+            for run in range(runs):
+                def program():
+                    session.press(ESC + b"r", b"rint Catalog...")
+                    session.press(b"p", PRINT_DIALOG_TEXT)
+                    session.press(b"/dev/null", b"null")
+                    if choose_format:
+                        session.press(choose_format, quiet=QUIET * 2)
+                    before, _ = session.memory_kb()
+                    session.reset_peak()
+                    ours.append(session.press_button(b"\r", PRINTED_TEXT)[1])
+                    growth.append(session.memory_kb()[1] - before)
+                    session.press(b"\r", quiet=BUTTON_PRESS + QUIET * 2)
+
+                in_turns(run, program, lambda: theirs.append(yardstick.run(tag)))
+            figures[f"print_{tag}_ms_{n}"] = median(ours)
+            figures[f"plain_print_{tag}_ms_{n}"] = median(theirs)
+            figures[f"print_{tag}_growth_kb_{n}"] = max(growth)
+    finally:
+        session.close()
+        yardstick.close()
+    return figures
+
+
 def measure_chooser(binary, data_bench, directory, runs, n):
-    """Alt-I to the chooser's last byte, and Esc closing it, in turns with the yardstick;
-    the program's memory at rest before the first."""
+    """Alt-I to the chooser's last byte, and Esc closing it, in turns with yardstick S; the
+    program's memory at rest before the first."""
     yardstick = Yardstick(data_bench, os.path.join(directory, "vektaris.dat"))
     session = PtySession([binary], directory)
     ours, theirs = [], []
@@ -208,13 +338,11 @@ def measure_chooser(binary, data_bench, directory, runs, n):
         close_start_boxes(session)
         rss, hwm = session.memory_kb()
         for run in range(runs):
-            if run % 2:
-                theirs.append(yardstick.run())
-            _, took = session.press(ESC + b"i", CHOOSER_TEXT)
-            ours.append(took)
-            session.press(ESC)
-            if run % 2 == 0:
-                theirs.append(yardstick.run())
+            def program():
+                ours.append(session.press(ESC + b"i", CHOOSER_TEXT)[1])
+                session.press(ESC)
+
+            in_turns(run, program, lambda: theirs.append(yardstick.run("titles")))
     finally:
         session.close()
         yardstick.close()

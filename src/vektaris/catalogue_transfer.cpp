@@ -56,16 +56,21 @@ bool readSeries(const Series_File& series, bool missingIsEmpty, Vekt_Episode*& f
     return false;
 }
 
-bool writeToStandardOutput(const std::string& text) {
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
-        std::fflush(stdout) != 0) {
+// Written as it is made, so that nothing the size of the catalogue is held.
+bool writeToStandardOutput(const Vekt_Episode* first, int series, Catalog_Format format,
+                           Catalog_Order order) {
+    const bool written = Write_Catalog(first, series, format, order,
+                                       [](const char* data, size_t size) {
+                                           return std::fwrite(data, 1, size, stdout) == size;
+                                       }) &&
+                         std::fflush(stdout) == 0;
+    if (!written)
         say(std::string("cannot write the catalogue: ") + std::strerror(errno));
-        return false;
-    }
-    return true;
+    return written;
 }
 
-bool writeToFile(const std::string& name, const std::string& text) {
+bool writeToFile(const std::string& name, const Vekt_Episode* first, int series,
+                 Catalog_Format format, Catalog_Order order) {
     if (Is_Data_File(name)) {
         say(quoted(name) + " is a series or configuration file; the catalogue is not " +
             "written over it");
@@ -76,7 +81,14 @@ bool writeToFile(const std::string& name, const std::string& text) {
             "is not written over it");
         return false;
     }
-    if (!Write_Output_File(name.c_str(), text.data(), text.size())) {
+    Catalog_Stream catalog(first, series, format, order);
+    if (!catalog.ready()) {
+        say("out of memory; nothing was printed");
+        return false;
+    }
+    if (!Write_Output_File(
+            name.c_str(),
+            [&](const void*& piece, size_t& size) { return catalog.next(piece, size); }, nullptr)) {
         say("cannot write the catalogue to " + quoted(name));
         return false;
     }
@@ -125,12 +137,12 @@ int Print_Catalogue_Out(const Command_Line& line) {
     Vekt_Episode* first = nullptr;
     if (!readSeries(*series, false, first, "nothing was printed"))
         return exitFailure;
-    const std::string text =
-        Format_Catalog(first, line.series, line.csv ? csvFormat : plainTextFormat,
-                       line.by_title ? byTitle : byEpisodeNumber);
+    const Catalog_Format format = line.csv ? csvFormat : plainTextFormat;
+    const Catalog_Order order = line.by_title ? byTitle : byEpisodeNumber;
+    const bool written = line.file.empty() || line.file == "-"
+                             ? writeToStandardOutput(first, line.series, format, order)
+                             : writeToFile(line.file, first, line.series, format, order);
     Free_Episodes(first);
-    const bool written = line.file.empty() || line.file == "-" ? writeToStandardOutput(text)
-                                                               : writeToFile(line.file, text);
     return written ? exitSuccess : exitFailure;
 }
 

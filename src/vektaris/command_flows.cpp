@@ -2,6 +2,7 @@
 
 #include "catalogue_state.h"
 #include "catalogue_totals.h"
+#include "episode_index.h"
 #include "episode_list.h"
 #include "episode_pool.h"
 #include "msgbox.h"
@@ -32,6 +33,7 @@ void Add_Video_Flow() {
         return;
     if (Run_Dialog(Add_Episode(Series_Selection), nullptr, record) == cmCancel) {
         Free_Episode(record);
+        Index_Spare_Freed();
         return;
     }
     Working_Episode = record;
@@ -48,8 +50,11 @@ void Change_Episode_Flow() {
         return;
     }
     // Edited in place: the record keeps its place in the list, even when renumbered.
-    if (Run_Dialog(Add_Episode(Series_Selection), Working_Episode, Working_Episode) != cmCancel)
+    const int32_t numberBefore = Working_Episode->episode_no;
+    if (Run_Dialog(Add_Episode(Series_Selection), Working_Episode, Working_Episode) != cmCancel) {
+        Index_Edited(Working_Episode, numberBefore);
         List_Changed = true;
+    }
 }
 
 void Set_Current_Flow() {

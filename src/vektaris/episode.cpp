@@ -44,12 +44,10 @@ void Encode_Episode(const Vekt_Episode& r, unsigned char image[episodeImageSize]
 }
 
 void Decode_Episode(const unsigned char image[episodeImageSize], Vekt_Episode& r) {
+    // The texts in one copy with the numbers, which are then set in this host's order.
+    std::memcpy(&r, image, episodeImageSize);
     r.episode_no = get32(image + offsetof(Vekt_Episode, episode_no));
-    std::memcpy(r.title, image + offsetof(Vekt_Episode, title), sizeof r.title);
-    std::memcpy(r.director, image + offsetof(Vekt_Episode, director), sizeof r.director);
-    std::memcpy(r.writer, image + offsetof(Vekt_Episode, writer), sizeof r.writer);
     r.stars = get16(image + offsetof(Vekt_Episode, stars));
-    std::memcpy(r.air_date, image + offsetof(Vekt_Episode, air_date), sizeof r.air_date);
     r.price = get32(image + offsetof(Vekt_Episode, price));
     r.media_type = get16(image + offsetof(Vekt_Episode, media_type));
     r.tape_counter = get32(image + offsetof(Vekt_Episode, tape_counter));
@@ -57,6 +55,5 @@ void Decode_Episode(const unsigned char image[episodeImageSize], Vekt_Episode& r
     // Kept as it is, so that a record saved unedited is the record read; readers of the text
     // take at most the field.
     r.Abstract_Size = get16(image + offsetof(Vekt_Episode, Abstract_Size));
-    std::memcpy(r.Abstract, image + offsetof(Vekt_Episode, Abstract), sizeof r.Abstract);
     r.next = nullptr;
 }

@@ -2,7 +2,9 @@
 #include "episode_list.h"
 
 #include "catalogue_state.h"
+#include "episode_index.h"
 #include "episode_pool.h"
+#include "title_sort.h"
 #include "tv/collection.h"
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -18,74 +21,49 @@ bool isWorking(const Vekt_Episode* p) { return p->episode_no == int32_t{current_
 
 short workingNumberOf(const Vekt_Episode* p) { return static_cast<short>(p->episode_no); }
 
-// A title and the place of its record in the list.
-struct Placed_Title {
-    char* title;
-    size_t place;
-};
+// What Set_Collection built its titles from, so that a title chosen among them leads back to
+// its record as long as nothing has changed the list since.
+struct Collected_Titles {
+    const TCollection* titles = nullptr;
+    const Vekt_Episode* head = nullptr;
+    uint64_t changes = 0;
+    size_t frees = 0;
 
-// The titles of the list in list order, in one walk: the records lie all over memory, so
-// every walk costs a cache miss a record. Null when memory runs out; free it with std::free.
-Placed_Title* collectTitles(Vekt_Episode* strt, size_t& count) {
-    Placed_Title* titles = nullptr;
-    size_t capacity = 0;
-    count = 0;
-    for (Vekt_Episode* p = strt; p; p = p->next) {
-        if (count == capacity) {
-            capacity = capacity ? 2 * capacity : 1024;
-            auto* grown =
-                static_cast<Placed_Title*>(std::realloc(titles, capacity * sizeof(Placed_Title)));
-            if (!grown) {
-                std::free(titles);
-                return nullptr;
-            }
-            titles = grown;
-        }
-        titles[count] = {p->title, count};
-        count++;
+    bool stillHold(const TCollection* chosen, const Vekt_Episode* strt) const {
+        return chosen == titles && strt == head && Index_Changes() == changes &&
+               Episode_Frees() == frees;
     }
-    return titles;
-}
+} collected;
 
-// The items point into the records, one for each different title. Sorted first, they are
-// appended in order, each after a comparison with the one before, so a long list costs a
-// sort. Of equal titles the first in list order sorts first and is kept, as inserting in
-// list order keeps it. Short of memory, the titles are inserted in list order.
+// The items point into the records, one for each different title, the first record of each
+// in list order, as inserting the titles in list order would keep. Sorted by a string sort,
+// they are appended in order. Short of memory, the titles are inserted in list order.
 void insertTitles(TStringCollection& titles, Vekt_Episode* strt) {
-    size_t count = 0;
-    std::unique_ptr<Placed_Title, decltype(&std::free)> sorted(collectTitles(strt, count),
-                                                               &std::free);
-    if (!sorted) {
+    std::vector<const Vekt_Episode*> listed;
+    std::vector<Title_Place> sorted;
+    try {
+        for (Vekt_Episode* p = strt; p; p = p->next) {
+            sorted.push_back(Title_Place_Of(*p, listed.size()));
+            listed.push_back(p);
+        }
+    } catch (const std::bad_alloc&) {
         for (Vekt_Episode* p = strt; p; p = p->next)
             titles.insert(p->title);
         return;
     }
-    Placed_Title* first = sorted.get();
-    std::sort(first, first + count, [](const Placed_Title& a, const Placed_Title& b) {
-        const int order = Compare_Titles(a.title, b.title);
-        return order < 0 || (order == 0 && a.place < b.place);
-    });
-    Placed_Title* end =
-        std::unique(first, first + count, [](const Placed_Title& a, const Placed_Title& b) {
-            return Compare_Titles(a.title, b.title) == 0;
-        });
-    const ccIndex different =
-        ccIndex(std::min<size_t>(size_t(end - first), size_t(maxCollectionSize)));
-    titles.setLimit(different);
-    for (ccIndex i = 0; i < different; i++)
-        titles.atInsert(i, first[i].title);
+    Sort_By_Title(listed.data(), sorted.data(), listed.size());
+    titles.setLimit(ccIndex(std::min<size_t>(listed.size(), size_t(maxCollectionSize))));
+    for (const Title_Place& item : sorted) {
+        if (item.chunk == 1)
+            continue;
+        if (titles.getCount() == maxCollectionSize)
+            break;
+        titles.atInsert(titles.getCount(), const_cast<char*>(listed[item.place]->title));
+    }
 }
 
-} // namespace
-
-Vekt_Episode* Find_Episode(Vekt_Episode* strt) {
-    for (Vekt_Episode* p = strt; p; p = p->next)
-        if (isWorking(p))
-            return p;
-    return nullptr;
-}
-
-void Add_Episode(Vekt_Episode* i, Vekt_Episode** strt, Vekt_Episode** lst) {
+// The walks of the design, for a list that the index cannot answer for.
+void insertByWalk(Vekt_Episode* i, Vekt_Episode** strt, Vekt_Episode** lst) {
     if (!*lst) {
         i->next = nullptr;
         *strt = *lst = i;
@@ -108,7 +86,7 @@ void Add_Episode(Vekt_Episode* i, Vekt_Episode** strt, Vekt_Episode** lst) {
     *lst = i;
 }
 
-short Delete_Episode(Vekt_Episode** strt, Vekt_Episode** lst) {
+short deleteByWalk(Vekt_Episode** strt, Vekt_Episode** lst) {
     Vekt_Episode* head = *strt;
     if (!head)
         return -1;
@@ -135,6 +113,63 @@ short Delete_Episode(Vekt_Episode** strt, Vekt_Episode** lst) {
     return -1;
 }
 
+} // namespace
+
+Vekt_Episode* Find_Episode(Vekt_Episode* strt) {
+    if (Episode_Index* index = Index_Of(strt))
+        return index->firstOf(int32_t{current_episode});
+    for (Vekt_Episode* p = strt; p; p = p->next)
+        if (isWorking(p))
+            return p;
+    return nullptr;
+}
+
+void Add_Episode(Vekt_Episode* i, Vekt_Episode** strt, Vekt_Episode** lst) {
+    Episode_Index* index = Index_Of(*strt);
+    if (index) {
+        Vekt_Episode* before = index->lastBefore(i->episode_no);
+        Vekt_Episode* after = *strt;
+        if (before)
+            after = before->next;
+        if (before)
+            before->next = i;
+        else
+            *strt = i;
+        i->next = after;
+        if (!after)
+            *lst = i;
+        index->inserted(i, *strt);
+        return;
+    }
+    insertByWalk(i, strt, lst);
+    Index_Inserted_By_Walk(*strt);
+}
+
+short Delete_Episode(Vekt_Episode** strt, Vekt_Episode** lst) {
+    Episode_Index* index = Index_Of(*strt);
+    if (!index) {
+        const short next = deleteByWalk(strt, lst);
+        Index_Removed_By_Walk();
+        return next;
+    }
+    Vekt_Episode* victim = index->firstOf(int32_t{current_episode});
+    if (!victim)
+        return -1;
+    Vekt_Episode* before = index->lastBefore(victim->episode_no);
+    if (before)
+        before->next = victim->next;
+    else
+        *strt = victim->next;
+    if (!victim->next)
+        *lst = before;
+    index->removed(victim, *strt);
+    Vekt_Episode* next = victim->next;
+    Free_Episode(victim);
+    if (next)
+        return workingNumberOf(next);
+    return before ? workingNumberOf(before) : 0;
+}
+
 void Set_Collection(Vekt_Episode* strt) {
     TStringCollection* titles = new (std::nothrow) TStringCollection(300, 50);
     Episode_List.Episodes.collection = titles;
@@ -144,6 +179,7 @@ void Set_Collection(Vekt_Episode* strt) {
         return;
     }
     insertTitles(*titles, strt);
+    collected = {titles, strt, Index_Changes(), Episode_Frees()};
     EmptyDB = 0;
 }
 
@@ -152,6 +188,9 @@ short Find_Episode_No(Vekt_Episode* strt, short index) {
     if (!titles || index < 0 || index >= titles->getCount())
         return -1;
     episode_name = titles->at(index);
+    if (collected.stillHold(titles, strt))
+        return workingNumberOf(reinterpret_cast<const Vekt_Episode*>(
+            static_cast<const char*>(episode_name) - offsetof(Vekt_Episode, title)));
     for (Vekt_Episode* p = strt; p; p = p->next)
         if (Compare_Titles(p->title, static_cast<const char*>(episode_name)) == 0)
             return workingNumberOf(p);

@@ -15,7 +15,6 @@ namespace {
 
 // From a few records for a short series up to about 700 KB a block.
 constexpr size_t firstBlockRecords = 16;
-constexpr size_t largestBlockRecords = 1024;
 
 // Slots as aligned as the allocator's memory, so that the number, the first field, is aligned.
 constexpr size_t slotAlignment = alignof(std::max_align_t);
@@ -37,6 +36,14 @@ struct alignas(slotAlignment) Block {
     }
 };
 
+// The largest blocks fill whole pages: the allocator maps memory that large pages of its own,
+// and a page mostly unused would cost each record in the block four bytes.
+constexpr size_t pageBytes = 4096;
+constexpr size_t largestBlockPages = 173;
+constexpr size_t allocatorHeader = 2 * sizeof(size_t);
+constexpr size_t largestBlockRecords =
+    (largestBlockPages * pageBytes - allocatorHeader - sizeof(Block)) / slotSize;
+
 // Every block, by address. They go at exit with the records still in them, as the records of
 // a list that a global holds would stay reachable to the end.
 struct Blocks : std::vector<Block*> {
@@ -50,6 +57,7 @@ Block* filling = nullptr; // where new records go
 size_t firstMaybeEmpty = 0;
 size_t capacityOfAll = 0;
 size_t liveRecords = 0;
+size_t frees = 0;
 
 Block* newBlock() {
     const size_t records = std::clamp(capacityOfAll, firstBlockRecords, largestBlockRecords);
@@ -98,7 +106,8 @@ size_t placeOf(const Vekt_Episode* record) {
 
 } // namespace
 
-Vekt_Episode* New_Episode() {
+namespace {
+Vekt_Episode* newSlot() {
     if (!filling || filling->used == filling->capacity) {
         Block* next = nextBlock();
         if (!next)
@@ -109,8 +118,16 @@ Vekt_Episode* New_Episode() {
     filling->live++;
     liveRecords++;
     ASAN_UNPOISON_MEMORY_REGION(record, slotSize);
-    return new (record) Vekt_Episode();
+    return record;
 }
+} // namespace
+
+Vekt_Episode* New_Episode() {
+    Vekt_Episode* record = newSlot();
+    return record ? new (record) Vekt_Episode() : nullptr;
+}
+
+Vekt_Episode* New_Episode_To_Fill() { return newSlot(); }
 
 void Free_Episode(Vekt_Episode* record) {
     if (!record)
@@ -120,6 +137,7 @@ void Free_Episode(Vekt_Episode* record) {
     // A second free reads poisoned memory, which the address sanitizer reports.
     static_cast<void>(*reinterpret_cast<volatile const unsigned char*>(record));
     ASAN_POISON_MEMORY_REGION(record, slotSize);
+    frees++;
     liveRecords--;
     block->live--;
     if (block == filling) {
@@ -147,6 +165,7 @@ void Free_Every_Episode() {
         block->live = block->used = 0;
     }
     filling = nullptr;
+    frees++;
     liveRecords = 0;
     firstMaybeEmpty = 0;
 }
@@ -169,3 +188,5 @@ void Release_Spare_Episodes() {
 }
 
 size_t Live_Episodes() { return liveRecords; }
+
+size_t Episode_Frees() { return frees; }

@@ -9,6 +9,9 @@
 
 // A new record, every byte zero, so no stale memory can reach a file; null when memory runs out.
 Vekt_Episode* New_Episode();
+// A new record whose bytes are as its memory left them, for a load that decodes a file image
+// into it, which sets every byte; null when memory runs out.
+Vekt_Episode* New_Episode_To_Fill();
 // Gives back a record of New_Episode; null is ignored.
 void Free_Episode(Vekt_Episode* record);
 // Gives back the records from first on, linked by next.
@@ -19,3 +22,5 @@ void Free_Every_Episode();
 void Release_Spare_Episodes();
 // The records handed out and not yet freed.
 size_t Live_Episodes();
+// Counts the frees, so that what keeps record addresses can tell that one may be stale.
+size_t Episode_Frees();

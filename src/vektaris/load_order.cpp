@@ -1,25 +1,31 @@
 // Ordering the records of a load.
 #include "load_order.h"
 
+#include "episode_index.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace {
 
-// The number in the high half, biased so that unsigned order is signed order, and the place
-// in the newest-first list in the low half (a list of 2^32 records would need 3 TB): no two
-// keys are equal, so any sort keeps ties as the list holds them.
-struct Keyed_Record {
-    uint64_t key;
-    Vekt_Episode* record;
-};
-
+// The number in the high half, biased so that unsigned order is signed order, and in the low
+// half the place in the file counted from its end (a list of 2^32 records would need 3 TB):
+// no two keys are equal, and equal numbers sort in reverse file order.
 uint64_t keyOf(int32_t number, size_t place) {
     const uint64_t biased = uint64_t(uint32_t(number) ^ 0x80000000u);
-    return biased << 32 | uint64_t(place);
+    return biased << 32 | uint64_t(UINT32_MAX - uint32_t(place));
 }
+
+int32_t numberOf(uint64_t key) { return int32_t(uint32_t(key >> 32) ^ 0x80000000u); }
+
+// The in-place sort's buckets: about this many keys each, so that a bucket is sorted in the
+// cache, and few enough that dealing the keys out writes to few places at a time.
+constexpr uint64_t keysPerBucket = 4096;
+constexpr uint64_t maxBuckets = 1024;
 
 // Records per prefetch ahead while linking: the records lie in file order in memory, so
 // linking them by number writes all over it.
@@ -45,6 +51,7 @@ Vekt_Episode* merge(Vekt_Episode* a, Vekt_Episode* b, Vekt_Episode** last) {
 } // namespace
 
 void Merge_In_Load_Order(Vekt_Episode* newestFirst, Vekt_Episode** strt, Vekt_Episode** lst) {
+    Index_Forget();
     // runs[i] is a sorted run of 2^i records or empty; each record merges its way up, the
     // older (earlier) run in front, so equal numbers keep their list order.
     constexpr int levels = 64;
@@ -70,21 +77,55 @@ void Merge_In_Load_Order(Vekt_Episode* newestFirst, Vekt_Episode** strt, Vekt_Ep
     *lst = last ? last : sorted;
 }
 
-void Link_In_Load_Order(Vekt_Episode* newestFirst, size_t count, Vekt_Episode** strt,
-                        Vekt_Episode** lst) {
-    std::unique_ptr<Keyed_Record[]> keyed(new (std::nothrow) Keyed_Record[count]);
+Load_Order::Load_Order(size_t expected)
+    : keyed(new (std::nothrow) Keyed_Record[expected]), capacity(keyed ? expected : 0) {}
+
+Load_Order::~Load_Order() = default;
+
+bool Load_Order::makeRoom() {
+    const size_t larger = capacity ? 2 * capacity : 1024;
+    std::unique_ptr<Keyed_Record[]> grown(new (std::nothrow) Keyed_Record[larger]);
+    if (!grown) {
+        keyed.reset();
+        return false;
+    }
+    std::copy(keyed.get(), keyed.get() + count, grown.get());
+    keyed = std::move(grown);
+    capacity = larger;
+    return true;
+}
+
+void Load_Order::add(Vekt_Episode* record) {
+    record->next = newestFirst;
+    newestFirst = record;
+    ascending = ascending && record->episode_no >= lastNumber;
+    lastNumber = record->episode_no;
+    if (keyed && (count < capacity || makeRoom()))
+        keyed[count] = {keyOf(record->episode_no, count), record};
+    count++;
+}
+
+void Load_Order::link(Vekt_Episode** strt, Vekt_Episode** lst) {
     if (!keyed) {
         Merge_In_Load_Order(newestFirst, strt, lst);
         return;
     }
-    size_t place = 0;
-    for (Vekt_Episode* p = newestFirst; p && place < count; p = p->next, place++)
-        keyed[place] = {keyOf(p->episode_no, place), p};
-    std::sort(keyed.get(), keyed.get() + place,
-              [](const Keyed_Record& a, const Keyed_Record& b) { return a.key < b.key; });
+    // Runs of equal numbers come out reversed: in a file in order, each run's keys are
+    // already in order backwards.
+    if (ascending) {
+        for (size_t start = 0; start < count;) {
+            size_t end = start + 1;
+            while (end < count && numberOf(keyed[end].key) == numberOf(keyed[start].key))
+                end++;
+            std::reverse(keyed.get() + start, keyed.get() + end);
+            start = end;
+        }
+    } else {
+        sortKeys();
+    }
     Vekt_Episode* before = nullptr;
-    for (size_t i = 0; i < place; i++) {
-        if (i + prefetchDistance < place)
+    for (size_t i = 0; i < count; i++) {
+        if (i + prefetchDistance < count)
             __builtin_prefetch(&keyed[i + prefetchDistance].record->next, 1);
         Vekt_Episode* record = keyed[i].record;
         if (before)
@@ -98,4 +139,69 @@ void Link_In_Load_Order(Vekt_Episode* newestFirst, size_t count, Vekt_Episode** 
     else
         *strt = nullptr;
     *lst = before;
+    indexRuns(*strt);
+}
+
+void Load_Order::sortKeys() {
+    Keyed_Record* a = keyed.get();
+    const auto byKey = [](const Keyed_Record& x, const Keyed_Record& y) { return x.key < y.key; };
+    // In place, so that a load needs no second array of keys: the keys are dealt out into
+    // buckets by their number's distance from the smallest, a few keys a bucket, and each
+    // bucket is then sorted where it lies.
+    uint64_t lowest = UINT64_MAX, highest = 0;
+    for (size_t i = 0; i < count; i++) {
+        lowest = std::min(lowest, a[i].key >> 32);
+        highest = std::max(highest, a[i].key >> 32);
+    }
+    const uint64_t wanted = std::clamp<uint64_t>(count / keysPerBucket, 1, maxBuckets);
+    int shift = 0;
+    while (count > 0 && (highest - lowest) >> shift >= wanted)
+        shift++;
+    const auto bucketOf = [&](const Keyed_Record& k) {
+        return size_t(((k.key >> 32) - lowest) >> shift);
+    };
+    std::vector<size_t> next, end;
+    try {
+        next.assign(count > 0 ? size_t((highest - lowest) >> shift) + 1 : 0, 0);
+        end.resize(next.size());
+    } catch (const std::bad_alloc&) {
+        std::sort(a, a + count, byKey);
+        return;
+    }
+    for (size_t i = 0; i < count; i++)
+        end[bucketOf(a[i])]++;
+    for (size_t b = 0, start = 0; b < end.size(); b++) {
+        next[b] = start;
+        start += end[b];
+        end[b] = start;
+    }
+    // Each key goes straight to the next free place of its bucket, taking out the key there.
+    for (size_t b = 0; b < end.size(); b++) {
+        while (next[b] < end[b]) {
+            Keyed_Record moving = a[next[b]];
+            for (size_t to = bucketOf(moving); to != b; to = bucketOf(moving))
+                std::swap(moving, a[next[to]++]);
+            a[next[b]++] = moving;
+        }
+    }
+    for (size_t b = 0, start = 0; b < end.size(); start = end[b], b++)
+        std::sort(a + start, a + end[b], byKey);
+}
+
+void Load_Order::indexRuns(Vekt_Episode* head) const {
+    size_t runs = 0;
+    for (size_t i = 0; i < count; i++)
+        runs += i + 1 == count || numberOf(keyed[i].key) != numberOf(keyed[i + 1].key);
+    std::vector<Vekt_Episode*> lasts;
+    try {
+        lasts.reserve(runs);
+    } catch (const std::bad_alloc&) {
+        Index_Forget();
+        return;
+    }
+    for (size_t i = 0; i < count; i++) {
+        if (i + 1 == count || numberOf(keyed[i].key) != numberOf(keyed[i + 1].key))
+            lasts.push_back(keyed[i].record);
+    }
+    Index_Loaded(head, std::move(lasts));
 }

@@ -65,9 +65,13 @@ void Print_To(const std::string& typed, Catalog_Format format, Catalog_Order ord
     }
     if (Is_Existing_File(target) && !Replace_Confirmed(file))
         return;
-    const std::string text = Format_Catalog(strt, Series_Selection, format, order);
+    Catalog_Stream catalog(strt, Series_Selection, format, order);
     // A stop signal ends a wait on a device or FIFO, so that the series is still saved.
-    if (Write_Output_File(target.c_str(), text.data(), text.size(), Stop_Asked))
+    if (catalog.ready() &&
+        Write_Output_File(
+            target.c_str(),
+            [&](const void*& piece, size_t& size) { return catalog.next(piece, size); },
+            Stop_Asked))
         Run_Dialog(Msg_Dialog(("Catalog printed to\n" + name).c_str()));
     else
         Run_Dialog(Error_Dialog(("Can't print catalog to\n" + name).c_str()));
@@ -75,11 +79,17 @@ void Print_To(const std::string& typed, Catalog_Format format, Catalog_Order ord
 
 // The printer takes the plain-text pages whatever the format chosen for files.
 void Print_On_Printer(const std::string& command, Catalog_Order order) {
-    const std::string text = Format_Catalog(strt, Series_Selection, plainTextFormat, order);
-    // A stop signal ends a command that hangs, so that the series is still saved.
+    Catalog_Stream catalog(strt, Series_Selection, plainTextFormat, order);
     const char* series = Series_Title(Series_Selection);
     const std::string title = std::string("Vektaris catalogue: ") + (series ? series : "");
-    const Printer_Job job = Send_To_Printer(command, title, text, Stop_Asked);
+    // A stop signal ends a command that hangs, so that the series is still saved.
+    const Printer_Job job =
+        catalog.ready()
+            ? Send_To_Printer(
+                  command, title,
+                  [&](const void*& piece, size_t& size) { return catalog.next(piece, size); },
+                  Stop_Asked)
+            : Printer_Job{false, "no memory to order the catalog", ""};
     const std::string name = Command_Name(command);
     if (job.sent) {
         Run_Dialog(Msg_Dialog(("Catalog sent to the printer\nthrough " + name).c_str()));

@@ -150,14 +150,19 @@ bool stopAsked(const Printer_Stop& stop) { return stop && stop(); }
 
 // Writes the text to the command's input while reading its error output, so that neither
 // side waits for the other, until the input is given whole and the errors have ended.
-Exchange exchange(Descriptor& input, Descriptor& errors, const std::string& text,
+Exchange exchange(Descriptor& input, Descriptor& errors, const Safe_File_Source& text,
                   const Printer_Stop& stop, std::chrono::milliseconds patience) {
     Exchange result;
     fcntl(input.get(), F_SETFL, fcntl(input.get(), F_GETFL) | O_NONBLOCK);
+    const void* piece = nullptr;
+    size_t pieceSize = 0;
     size_t written = 0;
     while (input.open() || errors.open()) {
-        if (input.open() && written == text.size())
-            input.reset();
+        while (input.open() && written == pieceSize) {
+            written = 0;
+            if (!text(piece, pieceSize))
+                input.reset();
+        }
         pollfd fds[2];
         nfds_t count = 0;
         if (input.open())
@@ -185,7 +190,8 @@ Exchange exchange(Descriptor& input, Descriptor& errors, const std::string& text
             if (fds[i].revents == 0)
                 continue;
             if (fds[i].fd == input.get()) {
-                const ssize_t n = write(input.get(), text.data() + written, text.size() - written);
+                const ssize_t n = write(input.get(), static_cast<const char*>(piece) + written,
+                                        pieceSize - written);
                 if (n > 0) {
                     written += size_t(n);
                     result.lastProgress = Clock::now();
@@ -251,6 +257,12 @@ std::string Printer_Command() {
 
 Printer_Job Send_To_Printer(const std::string& command, const std::string& title,
                             const std::string& text, const Printer_Stop& stop,
+                            std::chrono::milliseconds patience) {
+    return Send_To_Printer(command, title, Single_Piece(text.data(), text.size()), stop, patience);
+}
+
+Printer_Job Send_To_Printer(const std::string& command, const std::string& title,
+                            const Safe_File_Source& text, const Printer_Stop& stop,
                             std::chrono::milliseconds patience) {
     Printer_Job job;
     const std::string name = Command_Name(command);

@@ -1,6 +1,8 @@
 // Handing a text to the system's print command (lp, or else lpr) through a pipe.
 #pragma once
 
+#include "safe_file.h"
+
 #include <chrono>
 #include <functional>
 #include <string>
@@ -35,4 +37,8 @@ constexpr std::chrono::milliseconds printerPatience = std::chrono::seconds(60);
 // patience is ended and is a failure.
 Printer_Job Send_To_Printer(const std::string& command, const std::string& title,
                             const std::string& text, const Printer_Stop& stop = nullptr,
+                            std::chrono::milliseconds patience = printerPatience);
+// The same, for a text handed out in pieces.
+Printer_Job Send_To_Printer(const std::string& command, const std::string& title,
+                            const Safe_File_Source& text, const Printer_Stop& stop = nullptr,
                             std::chrono::milliseconds patience = printerPatience);

@@ -2,6 +2,7 @@
 #include "series_commands.h"
 
 #include "catalogue_state.h"
+#include "episode_index.h"
 #include "episode_pool.h"
 #include "file_state.h"
 #include "msgbox.h"
@@ -147,6 +148,7 @@ void Free_Episode_List() {
     // long list would cost a cache miss a record.
     assert(lengthOf(strt) == Live_Episodes());
     Free_Every_Episode();
+    Index_Forget();
     strt = lst = nullptr;
     Working_Episode = nullptr;
 }

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -34,26 +36,28 @@ const Series_File* Series_File_Of(int series) {
 
 namespace {
 
-// The whole records of file, newest first (so that the stable order puts equal numbers in
-// reverse file order), and their count. The read buffer lives only here, so that it is gone
-// before the records are ordered.
-Read_Result readRecords(FILE* file, Vekt_Episode** newestFirst, size_t* count) {
+// The whole records of the file, in file order, read a batch at a time.
+Read_Result readRecords(FILE* file, Load_Order& records) {
     std::vector<unsigned char> buffer(recordsPerBatch * episodeImageSize);
     for (;;) {
         const size_t got = std::fread(buffer.data(), episodeImageSize, recordsPerBatch, file);
         for (size_t i = 0; i < got; i++) {
-            Vekt_Episode* record = New_Episode();
+            Vekt_Episode* record = New_Episode_To_Fill();
             if (!record)
                 return Read_Result::incomplete;
             Decode_Episode(&buffer[i * episodeImageSize], *record);
-            record->next = *newestFirst;
-            *newestFirst = record;
-            ++*count;
+            records.add(record);
         }
         // A short read is the end of the file (a trailing piece is dropped) or an error.
         if (got < recordsPerBatch)
             return std::ferror(file) ? Read_Result::incomplete : Read_Result::loaded;
     }
+}
+
+// The records a file of its size holds; none when its size cannot be had.
+size_t recordsIn(int fd) {
+    struct stat st;
+    return fstat(fd, &st) == 0 ? size_t(st.st_size) / episodeImageSize : 0;
 }
 
 } // namespace
@@ -66,13 +70,12 @@ Read_Result Read_Series_File(const char* file_name, Vekt_Episode** strt, Vekt_Ep
         Release_Spare_Episodes();
         return result;
     }
-    Vekt_Episode* newestFirst = nullptr;
-    size_t count = 0;
-    const Read_Result result = readRecords(file, &newestFirst, &count);
+    Load_Order records(recordsIn(fileno(file)));
+    const Read_Result result = readRecords(file, records);
     std::fclose(file);
     // The memory of a freed list that these records did not take goes back before the sort.
     Release_Spare_Episodes();
-    Link_In_Load_Order(newestFirst, count, strt, lst);
+    records.link(strt, lst);
     return result;
 }
 

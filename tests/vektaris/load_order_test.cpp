@@ -34,11 +34,15 @@ Titles insertedOneByOne(const Numbers& numbers) {
 enum class Way { keyed, merged };
 
 void order(Way way, const Numbers& numbers, Vekt_Episode** strt, Vekt_Episode** lst) {
-    Vekt_Episode* list = newestFirstOf(numbers);
-    if (way == Way::keyed)
-        Link_In_Load_Order(list, numbers.size(), strt, lst);
-    else
-        Merge_In_Load_Order(list, strt, lst);
+    if (way == Way::merged) {
+        Merge_In_Load_Order(newestFirstOf(numbers), strt, lst);
+        return;
+    }
+    // Room for fewer than come, so that it grows as well.
+    Load_Order records(numbers.size() / 2);
+    for (size_t i = 0; i < numbers.size(); i++)
+        records.add(makeEpisode(numbers[i], ("#" + std::to_string(i)).c_str()));
+    records.link(strt, lst);
 }
 
 const char* nameOf(Way way) { return way == Way::keyed ? "keyed" : "merged"; }
@@ -52,6 +56,7 @@ TEST(LoadOrder, GivesTheOrderOfInsertingOneByOne) {
         {4, 4, 4, 1, 4},
         {3, 2, 1, 0, -1},
         {1, 2, 3, 4, 5, 6, 7, 8},
+        {1, 1, 2, 2, 2, 5, 5, 9},
         {INT32_MAX, INT32_MIN, 0, -1, INT32_MIN, INT32_MAX},
         {2, 1, 2, 1, 2, 1, 2, 1, 2},
     };

@@ -163,6 +163,56 @@ TEST(PrintCatalog, SmallCatalogueMatchesGoldenFiles) {
     }
 }
 
+// The pieces of a long catalogue, as a file or the printer takes them.
+std::vector<std::string> piecesOf(const Vekt_Episode* strt, Catalog_Format format,
+                                  Catalog_Order order) {
+    std::vector<std::string> pieces;
+    EXPECT_TRUE(Write_Catalog(strt, 1, format, order, [&](const char* data, size_t size) {
+        pieces.emplace_back(data, size);
+        return true;
+    }));
+    return pieces;
+}
+
+TEST(PrintCatalog, ALongCatalogueComesInPiecesNoLargerThanTheBuffer) {
+    TestList list;
+    // The widest episodes there are: every character three bytes in UTF-8, a line break
+    // after every other one, and out of order, so that both orders are made.
+    std::string abstract;
+    while (abstract.size() + 2 <= abstractCapacity)
+        abstract += "\xB0\r";
+    for (int n = 0; n < 400; n++) {
+        Vekt_Episode* e = list.add(n % 7 * 100 + n, std::string(50, char(0xB1 + n % 3)).c_str());
+        setText(e->director, sizeof e->director, std::string(28, '\xDB'));
+        setAbstract(e, abstract);
+        e->stars = 0x1FF;
+    }
+    for (Catalog_Format format : {plainTextFormat, csvFormat}) {
+        for (Catalog_Order order : {byEpisodeNumber, byTitle}) {
+            const std::vector<std::string> pieces = piecesOf(list.strt, format, order);
+            EXPECT_GT(pieces.size(), 10u);
+            std::string joined;
+            for (const std::string& piece : pieces) {
+                EXPECT_LE(piece.size(), catalogPieceSize);
+                joined += piece;
+            }
+            EXPECT_EQ(joined, Format_Catalog(list.strt, 1, format, order));
+        }
+    }
+    // Some blocks longer than a page follow one that filled its page to the last line.
+    expectPagesFit(Format_Catalog(list.strt, 1, plainTextFormat, byTitle));
+}
+
+TEST(PrintCatalog, APieceRefusedEndsTheCatalogue) {
+    TestList list;
+    for (int n = 0; n < 2000; n++)
+        setAbstract(list.add(n, "Title"), std::string(400, 'a'));
+    int offered = 0;
+    EXPECT_FALSE(Write_Catalog(list.strt, 1, plainTextFormat, byEpisodeNumber,
+                               [&](const char*, size_t) { return ++offered < 2; }));
+    EXPECT_EQ(offered, 2);
+}
+
 TEST(PrintCatalog, PagesHoldAtMostSixtySixLinesOfEightyColumns) {
     SmallCatalogue c;
     const std::string text = Format_Catalog(c.strt, 1, plainTextFormat, byEpisodeNumber);
