@@ -133,23 +133,20 @@ class Print(Directory):
         self.write("vektaris.cfg", b"1 0")
         os.symlink("vekttoon.dat", os.path.join(self.dir, "link"))
         before = tree(self.dir)
-        for name in ["vektaris.dat", "vekttoon.dat", "vektaris.cfg", "./vektaris.cfg", "link"]:
-            with self.subTest(name=name):
-                result = self.vektaris("--print", name)
-                self.assertEqual(result.returncode, 1)
-                self.assertEqual(result.stderr.decode(),
-                                 f"vektaris: '{name}' is a series or configuration file; "
-                                 "the catalogue is not written over it\n")
-                self.assertEqual(tree(self.dir), before)
+        data = "is a series or configuration file"
         # The names the program makes for its own temporary, side and lock files, there or not.
-        for name in ["vektaris.dat.unsaved", "vektaris.dat.unsaved.Ab12Cd", ".vektaris.dat.lock",
-                     ".vekttoon.dat.tmp.x1Y2z3", ".vektaris.cfg.tmp.QwErTy"]:
+        working = "is a temporary, side or lock file of the program's"
+        cases = [(name, data) for name in
+                 ["vektaris.dat", "vekttoon.dat", "vektaris.cfg", "./vektaris.cfg", "link"]]
+        cases += [(name, working) for name in
+                  ["vektaris.dat.unsaved", "vektaris.dat.unsaved.Ab12Cd", ".vektaris.dat.lock",
+                   ".vekttoon.dat.tmp.x1Y2z3", ".vektaris.cfg.tmp.QwErTy"]]
+        for name, why in cases:
             with self.subTest(name=name):
                 result = self.vektaris("--print", name)
                 self.assertEqual(result.returncode, 1)
                 self.assertEqual(result.stderr.decode(),
-                                 f"vektaris: '{name}' is a temporary, side or lock file of the "
-                                 "program's; the catalogue is not written over it\n")
+                                 f"vektaris: '{name}' {why}; the catalogue is not written over it\n")
                 self.assertEqual(tree(self.dir), before)
 
     def test_output_that_cannot_be_written_is_not_a_success(self):
