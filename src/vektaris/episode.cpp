@@ -46,6 +46,11 @@ void Encode_Episode(const Vekt_Episode& r, unsigned char image[episodeImageSize]
 void Decode_Episode(const unsigned char image[episodeImageSize], Vekt_Episode& r) {
     // The texts in one copy with the numbers, which are then set in this host's order.
     std::memcpy(&r, image, episodeImageSize);
+    Decode_Episode_In_Place(r);
+}
+
+void Decode_Episode_In_Place(Vekt_Episode& r) {
+    const unsigned char* image = reinterpret_cast<const unsigned char*>(&r);
     r.episode_no = get32(image + offsetof(Vekt_Episode, episode_no));
     r.stars = get16(image + offsetof(Vekt_Episode, stars));
     r.price = get32(image + offsetof(Vekt_Episode, price));

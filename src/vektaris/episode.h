@@ -47,6 +47,8 @@ void Encode_Episode(const Vekt_Episode& record, unsigned char image[episodeImage
 // NUL. The link bytes are ignored; an abstract size beyond the field is kept as it is, and
 // whatever reads the abstract takes at most the field.
 void Decode_Episode(const unsigned char image[episodeImageSize], Vekt_Episode& record);
+// The same for a record whose memory holds the image, as a load reads it straight in.
+void Decode_Episode_In_Place(Vekt_Episode& record);
 
 // Titles ordered as strcmp orders them, each ending at its NUL or at the end of its field.
 inline int Compare_Titles(const char* a, const char* b) {

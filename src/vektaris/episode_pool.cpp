@@ -27,6 +27,7 @@ struct alignas(slotAlignment) Block {
     size_t capacity; // records it holds
     size_t used;     // slots handed out since it was last empty
     size_t live;     // of those, the records not freed
+    size_t touched;  // slots ever handed out: memory already in place, not fresh pages
 
     unsigned char* slots() { return reinterpret_cast<unsigned char*>(this + 1); }
     size_t bytes() const { return capacity * slotSize; }
@@ -64,7 +65,7 @@ Block* newBlock() {
     void* memory = std::malloc(sizeof(Block) + records * slotSize);
     if (!memory)
         return nullptr;
-    Block* block = new (memory) Block{records, 0, 0};
+    Block* block = new (memory) Block{records, 0, 0, 0};
     const auto place =
         std::upper_bound(blocks.begin(), blocks.end(), block, [](const Block* a, const Block* b) {
             return addressOf(a) < addressOf(b);
@@ -81,17 +82,24 @@ Block* newBlock() {
     return block;
 }
 
-// An empty block, the lowest first, so that a load writes memory in order; else a new one.
-Block* nextBlock() {
+// The empty block that comes next, the lowest first, so that a load writes memory in order;
+// null when a new one is needed.
+Block* emptyBlock() {
     for (; firstMaybeEmpty < blocks.size(); firstMaybeEmpty++) {
         Block* block = blocks[firstMaybeEmpty];
-        if (block->live == 0 && block != filling) {
-            block->used = 0;
-            firstMaybeEmpty++;
+        if (block->live == 0 && block != filling)
             return block;
-        }
     }
-    return newBlock();
+    return nullptr;
+}
+
+Block* nextBlock() {
+    Block* block = emptyBlock();
+    if (!block)
+        return newBlock();
+    block->used = 0;
+    firstMaybeEmpty++;
+    return block;
 }
 
 size_t placeOf(const Vekt_Episode* record) {
@@ -115,6 +123,7 @@ Vekt_Episode* newSlot() {
         filling = next;
     }
     Vekt_Episode* record = filling->slot(filling->used++);
+    filling->touched = std::max(filling->touched, filling->used);
     filling->live++;
     liveRecords++;
     ASAN_UNPOISON_MEMORY_REGION(record, slotSize);
@@ -128,6 +137,13 @@ Vekt_Episode* New_Episode() {
 }
 
 Vekt_Episode* New_Episode_To_Fill() { return newSlot(); }
+
+bool Next_Episode_Reuses_Memory() {
+    if (filling && filling->used < filling->capacity)
+        return filling->used < filling->touched;
+    const Block* next = emptyBlock();
+    return next && next->touched > 0;
+}
 
 void Free_Episode(Vekt_Episode* record) {
     if (!record)

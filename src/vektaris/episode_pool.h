@@ -9,9 +9,12 @@
 
 // A new record, every byte zero, so no stale memory can reach a file; null when memory runs out.
 Vekt_Episode* New_Episode();
-// A new record whose bytes are as its memory left them, for a load that decodes a file image
-// into it, which sets every byte; null when memory runs out.
+// A new record whose bytes are as its memory left them, for a load that reads or decodes a
+// file image into it, which sets every byte; null when memory runs out.
 Vekt_Episode* New_Episode_To_Fill();
+// Whether the record New_Episode_To_Fill hands out next lies in memory that held a record
+// before, so that writing it costs no page fault.
+bool Next_Episode_Reuses_Memory();
 // Gives back a record of New_Episode; null is ignored.
 void Free_Episode(Vekt_Episode* record);
 // Gives back the records from first on, linked by next.

@@ -27,6 +27,32 @@ int32_t numberOf(uint64_t key) { return int32_t(uint32_t(key >> 32) ^ 0x80000000
 constexpr uint64_t keysPerBucket = 4096;
 constexpr uint64_t maxBuckets = 1024;
 
+// Buckets up to this size are sorted by their keys' digits through a spare array of this
+// many keys, which a comparison sort of the bucket would cost several times over.
+constexpr size_t radixLargestBucket = 4 * keysPerBucket;
+constexpr int radixDigitBits = 8;
+
+// Stable passes of a digit each over the low bits of each record's rank, between a and
+// spare; the sorted records end in a.
+template <typename Record, typename Rank>
+void radixSort(Record* a, size_t size, Record* spare, int bits, const Rank& rankOf) {
+    constexpr size_t digits = size_t(1) << radixDigitBits;
+    Record* from = a;
+    Record* to = spare;
+    for (int low = 0; low < bits; low += radixDigitBits) {
+        size_t starts[digits + 1] = {};
+        for (size_t i = 0; i < size; i++)
+            starts[(rankOf(from[i]) >> low & (digits - 1)) + 1]++;
+        for (size_t d = 1; d <= digits; d++)
+            starts[d] += starts[d - 1];
+        for (size_t i = 0; i < size; i++)
+            to[starts[rankOf(from[i]) >> low & (digits - 1)]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != a)
+        std::copy(from, from + size, a);
+}
+
 // Records per prefetch ahead while linking: the records lie in file order in memory, so
 // linking them by number writes all over it.
 constexpr size_t prefetchDistance = 8;
@@ -184,8 +210,27 @@ void Load_Order::sortKeys() {
             a[next[b]++] = moving;
         }
     }
-    for (size_t b = 0, start = 0; b < end.size(); start = end[b], b++)
-        std::sort(a + start, a + end[b], byKey);
+    // Within a bucket only the number's low bits and the place's bits differ.
+    int placeBits = 0;
+    while (placeBits < 32 && (count - 1) >> placeBits)
+        placeBits++;
+    const uint64_t numberMask = (uint64_t(1) << shift) - 1,
+                   placeMask = (uint64_t(1) << placeBits) - 1;
+    const auto rankOf = [&](const Keyed_Record& k) {
+        return (((k.key >> 32) - lowest) & numberMask) << placeBits | (k.key & placeMask);
+    };
+    std::vector<Keyed_Record> spare;
+    try {
+        spare.resize(radixLargestBucket);
+    } catch (const std::bad_alloc&) {
+    }
+    for (size_t b = 0, start = 0; b < end.size(); start = end[b], b++) {
+        const size_t size = end[b] - start;
+        if (size <= spare.size())
+            radixSort(a + start, size, spare.data(), shift + placeBits, rankOf);
+        else
+            std::sort(a + start, a + end[b], byKey);
+    }
 }
 
 void Load_Order::indexRuns(Vekt_Episode* head) const {

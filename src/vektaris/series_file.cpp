@@ -7,11 +7,13 @@
 #include "series_number.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
 #include <new>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
 
@@ -27,6 +29,7 @@ const Series_File seriesFiles[seriesCount] = {
 
 // Records per read; large reads keep a big file from costing one call per record.
 constexpr size_t recordsPerBatch = 1024;
+static_assert(recordsPerBatch <= IOV_MAX, "a batch is one read");
 
 } // namespace
 
@@ -36,23 +39,99 @@ const Series_File* Series_File_Of(int series) {
 
 namespace {
 
-// The whole records of the file, in file order, read a batch at a time.
-Read_Result readRecords(FILE* file, Load_Order& records) {
-    std::vector<unsigned char> buffer(recordsPerBatch * episodeImageSize);
-    for (;;) {
-        const size_t got = std::fread(buffer.data(), episodeImageSize, recordsPerBatch, file);
-        for (size_t i = 0; i < got; i++) {
+// Fills pieces from fd, as far as the file goes; filled is the bytes read, also before a read
+// error, which answers false.
+bool readPieces(int fd, iovec* pieces, int count, size_t& filled) {
+    filled = 0;
+    while (count > 0) {
+        const ssize_t got = readv(fd, pieces, count);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        filled += size_t(got);
+        size_t left = size_t(got);
+        for (; count > 0 && left >= pieces->iov_len; count--, pieces++)
+            left -= pieces->iov_len;
+        if (count > 0) {
+            pieces->iov_base = static_cast<char*>(pieces->iov_base) + left;
+            pieces->iov_len -= left;
+        }
+    }
+    return true;
+}
+
+// Records in memory that held records before (a list freed for this load) are read straight
+// into place, so each byte is copied once; new memory is written by decoding a batch read into
+// a buffer, as faulting its pages in from inside a read costs more than the copy.
+class Record_Reader {
+public:
+    Record_Reader(int fd, Load_Order& records) : fd(fd), records(records) {}
+
+    Read_Result readAll() {
+        for (;;) {
+            const Batch batch = Next_Episode_Reuses_Memory() ? readInPlace() : readDecoded();
+            if (batch.failed)
+                return Read_Result::incomplete;
+            // Short of the batch: the end of the file (a trailing piece is dropped).
+            if (batch.ended)
+                return Read_Result::loaded;
+        }
+    }
+
+private:
+    struct Batch {
+        bool failed;
+        bool ended;
+    };
+
+    Batch readInPlace() {
+        Vekt_Episode* taken[recordsPerBatch];
+        iovec pieces[recordsPerBatch];
+        size_t count = 0;
+        for (; count < recordsPerBatch && Next_Episode_Reuses_Memory(); count++) {
+            taken[count] = New_Episode_To_Fill();
+            if (!taken[count])
+                break;
+            pieces[count] = {taken[count], episodeImageSize};
+        }
+        if (count == 0)
+            return {true, true};
+        size_t filled = 0;
+        const bool read = readPieces(fd, pieces, int(count), filled);
+        const size_t whole = filled / episodeImageSize;
+        for (size_t i = 0; i < whole; i++) {
+            Decode_Episode_In_Place(*taken[i]);
+            records.add(taken[i]);
+        }
+        // The last first, so that the pool hands the same memory out again.
+        for (size_t i = count; i-- > whole;)
+            Free_Episode(taken[i]);
+        return {!read, whole < count};
+    }
+
+    Batch readDecoded() {
+        buffer.resize(recordsPerBatch * episodeImageSize);
+        iovec piece{buffer.data(), buffer.size()};
+        size_t filled = 0;
+        const bool read = readPieces(fd, &piece, 1, filled);
+        const size_t whole = filled / episodeImageSize;
+        for (size_t i = 0; i < whole; i++) {
             Vekt_Episode* record = New_Episode_To_Fill();
             if (!record)
-                return Read_Result::incomplete;
+                return {true, true};
             Decode_Episode(&buffer[i * episodeImageSize], *record);
             records.add(record);
         }
-        // A short read is the end of the file (a trailing piece is dropped) or an error.
-        if (got < recordsPerBatch)
-            return std::ferror(file) ? Read_Result::incomplete : Read_Result::loaded;
+        return {!read, whole < recordsPerBatch};
     }
-}
+
+    const int fd;
+    Load_Order& records;
+    std::vector<unsigned char> buffer;
+};
 
 // The records a file of its size holds; none when its size cannot be had.
 size_t recordsIn(int fd) {
@@ -71,7 +150,7 @@ Read_Result Read_Series_File(const char* file_name, Vekt_Episode** strt, Vekt_Ep
         return result;
     }
     Load_Order records(recordsIn(fileno(file)));
-    const Read_Result result = readRecords(file, records);
+    const Read_Result result = Record_Reader(fileno(file), records).readAll();
     std::fclose(file);
     // The memory of a freed list that these records did not take goes back before the sort.
     Release_Spare_Episodes();

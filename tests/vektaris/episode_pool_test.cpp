@@ -134,6 +134,30 @@ TEST_F(EpisodePool, FreedMemoryIsReusedAndGivenBackWhenSpare) {
     EXPECT_LT(heapInUse(), held - recordBytes);
 }
 
+// What a load may read straight into: memory that records took before, not new pages.
+TEST_F(EpisodePool, TellsWhetherTheNextRecordReusesMemory) {
+    EXPECT_FALSE(Next_Episode_Reuses_Memory()) << "an empty pool";
+    std::vector<Vekt_Episode*> records = newRecords(manyRecords);
+    EXPECT_FALSE(Next_Episode_Reuses_Memory()) << "after records in new memory";
+    Free_Every_Episode();
+    // Twice as many as were freed: as many as were freed go where records were before.
+    size_t reused = 0;
+    records.clear();
+    for (size_t i = 0; i < 2 * manyRecords; i++) {
+        reused += Next_Episode_Reuses_Memory();
+        records.push_back(New_Episode_To_Fill());
+    }
+    EXPECT_EQ(reused, manyRecords);
+    EXPECT_FALSE(Next_Episode_Reuses_Memory()) << "every freed record taken again";
+    // The last record given back is handed out again.
+    Free_Episode(records.back());
+    EXPECT_TRUE(Next_Episode_Reuses_Memory());
+    records.back() = New_Episode();
+    Free_Every_Episode();
+    Release_Spare_Episodes();
+    EXPECT_FALSE(Next_Episode_Reuses_Memory()) << "after the memory went back";
+}
+
 TEST_F(EpisodePool, AChainIsFreedFromItsFirstRecord) {
     std::vector<Vekt_Episode*> records = newRecords(3);
     records[0]->next = records[1];

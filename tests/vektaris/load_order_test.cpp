@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <numeric>
 #include <random>
 
 namespace {
@@ -87,6 +89,32 @@ TEST(LoadOrder, GivesTheOrderOfInsertingOneByOneAtRandom) {
             order(way, numbers, &strt, &lst);
             ASSERT_EQ(titlesOf(strt), expected) << nameOf(way) << ", round " << round;
             ASSERT_EQ(lst, lastOf(strt)) << nameOf(way) << ", round " << round;
+            freeList(strt, lst);
+        }
+    }
+}
+
+// Too long for inserting one by one: the order is that of a stable sort of the records by
+// number, the file read backwards. Few numbers make buckets too large for the digit sort.
+TEST(LoadOrder, SortsLongFilesOfFewAndOfManyNumbers) {
+    std::mt19937 random(677);
+    for (const uint32_t spread : {3u, 40u, 1000000u, 4000000000u}) {
+        Numbers numbers(40000);
+        for (auto& n : numbers)
+            n = int32_t(random() % spread - spread / 2);
+        std::vector<size_t> places(numbers.size());
+        std::iota(places.rbegin(), places.rend(), size_t(0));
+        std::stable_sort(places.begin(), places.end(),
+                         [&](size_t a, size_t b) { return numbers[a] < numbers[b]; });
+        Titles expected;
+        for (size_t place : places)
+            expected.push_back("#" + std::to_string(place));
+        for (Way way : {Way::keyed, Way::merged}) {
+            Vekt_Episode* strt = nullptr;
+            Vekt_Episode* lst = nullptr;
+            order(way, numbers, &strt, &lst);
+            ASSERT_EQ(titlesOf(strt), expected) << nameOf(way) << ", spread " << spread;
+            ASSERT_EQ(lst, lastOf(strt)) << nameOf(way) << ", spread " << spread;
             freeList(strt, lst);
         }
     }

@@ -1,5 +1,6 @@
 // Series files: the table of files and texts, reading into the list, writing it back.
 #include "episode_builders.h"
+#include "episode_pool.h"
 #include "private_mounts.h"
 #include "scratch_directory.h"
 #include "series_file.h"
@@ -238,6 +239,39 @@ TEST_F(SeriesFile, ReadingGivesTheOrderOfInsertingOneByOne) {
         ASSERT_EQ(titlesOf(list), insertedOneByOne(numbers)) << "round " << round;
         ASSERT_EQ(tail, lastOf(list));
     }
+}
+
+// Each load after the first goes into the memory the list before it left, and beyond it into
+// new memory: the records, their order and what the pool holds are those of a first load.
+TEST_F(SeriesFile, AFreedListsMemoryTakesTheNextLoadAsNewMemoryWould) {
+    struct Step {
+        const char* what;
+        size_t records;
+        std::string trailing;
+    };
+    const Step steps[] = {
+        {"first, into new memory", 2500, ""},
+        {"fewer, with a trailing piece", 700, std::string(300, 'x')},
+        {"more than the memory a list left", 6000, ""},
+        {"empty", 0, ""},
+        {"only a piece", 0, std::string(676, 'x')},
+        {"as many again", 6000, std::string(1, 'x')},
+    };
+    std::mt19937 random(21);
+    for (const Step& step : steps) {
+        Numbers numbers(step.records);
+        for (auto& n : numbers)
+            n = static_cast<int32_t>(random() % 500);
+        writeFile("vektaris.dat", fileOf(numbers) + step.trailing);
+        ASSERT_EQ(read(), Read_Result::loaded) << step.what;
+        ASSERT_EQ(titlesOf(list), insertedOneByOne(numbers)) << step.what;
+        ASSERT_EQ(tail, lastOf(list)) << step.what;
+        EXPECT_EQ(Live_Episodes(), numbers.size()) << step.what;
+    }
+    ASSERT_EQ(symlink("/proc/self/mem", "vekttoon.dat"), 0);
+    EXPECT_EQ(read("vekttoon.dat"), Read_Result::incomplete);
+    EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(Live_Episodes(), 0u);
 }
 
 // A saver is killed at random moments; the file is then always one whole image or the other.
