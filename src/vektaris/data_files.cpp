@@ -5,7 +5,6 @@
 #include "series_file.h"
 #include "series_number.h"
 
-#include <cctype>
 #include <string>
 
 namespace {
@@ -28,16 +27,6 @@ bool Same_File(const fs::path& a, const fs::path& b) {
     return resolved(a) == resolved(b) || fs::equivalent(a, b, ec);
 }
 
-// name is prefix followed by six letters or digits, as mkstemp makes them.
-bool Is_Unique_Name(const std::string& name, const std::string& prefix) {
-    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
-        return false;
-    for (size_t i = prefix.size(); i < name.size(); i++)
-        if (!std::isalnum(static_cast<unsigned char>(name[i])))
-            return false;
-    return true;
-}
-
 // A name beside file that the program makes for it: its temporary files beside what it leads
 // to, and for a series its side files and lock in the current directory.
 bool Is_Kept_Beside(const fs::path& target, const std::string& file, bool series) {
@@ -45,7 +34,7 @@ bool Is_Kept_Beside(const fs::path& target, const std::string& file, bool series
     const fs::path data = resolved(file);
     const std::string name = where.filename().string();
     if (where.parent_path() == data.parent_path() &&
-        Is_Unique_Name(name, "." + data.filename().string() + ".tmp."))
+        Is_Unique_Name(name, Temporary_Prefix(data.string())))
         return true;
     if (!series)
         return false;

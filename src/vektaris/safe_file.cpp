@@ -51,22 +51,20 @@ std::string besideTarget(const std::string& path, const std::string& name) {
 
 } // namespace
 
-namespace {
-
-// Hidden, and named so that the next save knows it as a temporary file of this one.
-std::string temporaryPrefix(const std::string& target) {
+std::string Temporary_Prefix(const std::string& target) {
     return "." + baseNameOf(target) + ".tmp.";
 }
 
-bool isTemporaryOf(const std::string& prefix, const char* name) {
-    const std::string entry = name;
-    if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0)
+bool Is_Unique_Name(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
         return false;
-    for (size_t i = prefix.size(); i < entry.size(); i++)
-        if (!std::isalnum(static_cast<unsigned char>(entry[i])))
+    for (size_t i = prefix.size(); i < name.size(); i++)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
             return false;
     return true;
 }
+
+namespace {
 
 // A save holds the lock on its temporary file while it writes it, so one that can be locked
 // is left over from a save that was killed.
@@ -74,10 +72,10 @@ void removeLeftovers(const std::string& target) {
     DIR* directory = opendir(directoryOf(target).c_str());
     if (!directory)
         return;
-    const std::string prefix = temporaryPrefix(target);
+    const std::string prefix = Temporary_Prefix(target);
     const int at = dirfd(directory);
     while (const dirent* entry = readdir(directory)) {
-        if (!isTemporaryOf(prefix, entry->d_name))
+        if (!Is_Unique_Name(entry->d_name, prefix))
             continue;
         const int flags = O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
         int fd = openat(at, entry->d_name, O_RDONLY | flags);
@@ -167,7 +165,7 @@ void syncDirectoryOf(const std::string& path) {
 int createLockedTemporary(const Safe_File_Calls& calls, const std::string& target,
                           std::string& name) {
     for (int attempt = 0; attempt < 8; attempt++) {
-        name = besideTarget(target, temporaryPrefix(target) + "XXXXXX");
+        name = besideTarget(target, Temporary_Prefix(target) + "XXXXXX");
         const int fd = calls.open_temp(&name[0]);
         if (fd < 0)
             return -1;

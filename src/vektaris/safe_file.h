@@ -71,6 +71,12 @@ Save_Result Write_File_Safely(const char* path, const void* data, size_t size);
 // the next piece sets data to null and answers true: the write fails.
 using Safe_File_Source = std::function<bool(const void*& data, size_t& size)>;
 
+// The start of the names of path's temporary files: hidden, so that the next save knows them
+// as temporary files of this one.
+std::string Temporary_Prefix(const std::string& path);
+// name is prefix followed by six letters or digits, as mkstemp makes them.
+bool Is_Unique_Name(const std::string& name, const std::string& prefix);
+
 // The whole of data as the one piece.
 Safe_File_Source Single_Piece(const void* data, size_t size);
 

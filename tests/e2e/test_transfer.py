@@ -14,7 +14,7 @@ from terminal import BINARY, ProgramTest
 RICH = r.series(
     r.episode(4, b"=Encounter at Farpoint", b"Ada Voss", b"Miro Kell", 0x1FF, b"Sept. 28, 1987",
               25, 0xF, 1234, 0x1F, b"A being of great power\r\nputs the crew on trial."),
-    r.episode(2, b"Caf\x82 \"Noir\", Part 1", b"L\x82on", b"", 0x0001, b"", 0, 0x1, 0, 0x1),
+    r.episode(2, b"Caf\x82 \"Noir\", Chapter 1", b"L\x82on", b"", 0x0001, b"", 0, 0x1, 0, 0x1),
     r.episode(9, b"Arsenal", price=200, counter=2147, abstract=b"+" + b"x" * 524),
     r.episode(9, b"Arsenal", b"Other", price=3),
     r.episode(1000, b"Zebra"),
