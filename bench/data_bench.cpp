@@ -15,13 +15,13 @@
 //   data_bench on-request FILE         yardsticks R, S and P, one per line read from standard
 //                                      input ("reload", "titles", "text", "csv"), each
 //                                      answered with its milliseconds
-#include "episode_pool.h"
-#include "print_catalog_format.h"
-#include "series_file.h"
+#include "app/vektaris.h"
+#include "files/series_file.h"
+#include "print/print_catalog_format.h"
+#include "records/episode_pool.h"
 #include "tv/collection.h"
 #include "tv/platform/memory_terminal.h"
 #include "tv/screen.h"
-#include "vektaris.h"
 #include "yardsticks.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The yardsticks, plain and fast: no checks beyond what the job needs, no layers.
 #include "yardsticks.h"
 
-#include "catalogue_names.h"
+#include "records/catalogue_names.h"
 
 #include <algorithm>
 #include <chrono>

@@ -2,7 +2,7 @@
 // machine goes, for the benchmarks to set the program's figures beside.
 #pragma once
 
-#include "episode.h"
+#include "records/episode.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,13 +1,13 @@
 // The whole program on a headless screen, driven by random scripts of keys, clicks and
 // resizes, from start-up with a random configuration and series file to the final save.
-#include "episode_pool.h"
+#include "app/vektaris.h"
+#include "files/series_commands.h"
+#include "files/series_file.h"
 #include "private_directory.h"
-#include "series_commands.h"
-#include "series_file.h"
-#include "series_number.h"
+#include "records/episode_pool.h"
+#include "records/series_number.h"
 #include "tv/platform/memory_terminal.h"
 #include "tv/screen.h"
-#include "vektaris.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 // The configuration file: random text read at start-up, against the C library's "%d %d".
+#include "app/vektaris.h"
 #include "private_directory.h"
-#include "vektaris.h"
 
 #include <cctype>
 #include <cstdint>

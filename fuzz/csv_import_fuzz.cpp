@@ -1,9 +1,9 @@
 // The CSV import: random text read as a table. What it accepts is within the dialog's limits,
 // and its own export reads back into the same records.
-#include "csv_import.h"
-#include "episode_limits.h"
-#include "print_catalog_format.h"
-#include "series_number.h"
+#include "app/csv_import.h"
+#include "print/print_catalog_format.h"
+#include "records/episode_limits.h"
+#include "records/series_number.h"
 
 #include <algorithm>
 #include <cstdint>

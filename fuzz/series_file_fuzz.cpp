@@ -1,8 +1,8 @@
 // Series files: random bytes read as a series, the list checked, written and read back.
-#include "episode.h"
-#include "episode_pool.h"
+#include "files/series_file.h"
 #include "private_directory.h"
-#include "series_file.h"
+#include "records/episode.h"
+#include "records/episode_pool.h"
 
 #include <algorithm>
 #include <cstdint>

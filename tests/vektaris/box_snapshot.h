@@ -2,9 +2,9 @@
 // a reader of the parts of a catalogue message box on a screen.
 #pragma once
 
+#include "app/vektaris.h"
 #include "support/headless.h"
 #include "support/screen_shot.h"
-#include "vektaris.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // The configuration file: the current series and the working episode between runs.
+#include "app/vektaris.h"
 #include "private_mounts.h"
 #include "scratch_directory.h"
-#include "vektaris.h"
 
 #include <sys/stat.h>
 

@@ -1,8 +1,8 @@
-#include "csv_import.h"
+#include "app/csv_import.h"
 
-#include "catalogue_names.h"
 #include "episode_builders.h"
-#include "print_catalog_format.h"
+#include "print/print_catalog_format.h"
+#include "records/catalogue_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
-#include "catalogue_names.h"
+#include "app/vektaris.h"
 #include "dialog/tinplong.h"
+#include "dialog/vektdial.h"
 #include "dialog_probe.h"
 #include "episode_builders.h"
-#include "print_catalog_dialog.h"
+#include "print/print_catalog_dialog.h"
+#include "records/catalogue_names.h"
 #include "support/events.h"
 #include "support/headless.h"
 #include "tv/desktop.h"
 #include "tv/inputline.h"
 #include "tv/memo.h"
 #include "tv/scrollbar.h"
-#include "vektaris.h"
-#include "vektdial.h"
 
 #include <gtest/gtest.h>
 

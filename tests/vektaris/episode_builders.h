@@ -1,9 +1,9 @@
 // Test helpers that build episode records and lists and read them back.
 #pragma once
 
-#include "episode.h"
-#include "episode_pool.h"
-#include "vektaris.h"
+#include "app/vektaris.h"
+#include "records/episode.h"
+#include "records/episode_pool.h"
 
 #include <cstring>
 #include <string>

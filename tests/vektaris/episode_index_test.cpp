@@ -2,8 +2,8 @@
 // index gives what the walk gives, over a table of lists and over random rounds, whether the
 // list came from a load or from insertions, and after records were renumbered in place.
 #include "episode_builders.h"
-#include "episode_index.h"
-#include "load_order.h"
+#include "records/episode_index.h"
+#include "records/load_order.h"
 #include "tv/collection.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "episode_pool.h"
+#include "records/episode_pool.h"
 
 #include <gtest/gtest.h>
 

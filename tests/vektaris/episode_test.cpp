@@ -1,6 +1,6 @@
 // Record images: the little-endian layout of a series file, and new records.
-#include "episode.h"
-#include "episode_pool.h"
+#include "records/episode.h"
+#include "records/episode_pool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Save calls that fail at a chosen step, put in place for the life of an object.
 #pragma once
 
-#include "safe_file.h"
+#include "files/safe_file.h"
 
 #include <algorithm>
 #include <cerrno>

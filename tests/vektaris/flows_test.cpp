@@ -1,14 +1,14 @@
+#include "app/command_flows.h"
+#include "app/vektaris.h"
 #include "box_snapshot.h"
-#include "command_flows.h"
+#include "dialog/vektdial.h"
 #include "episode_builders.h"
 #include "failing_file_calls.h"
+#include "files/series_commands.h"
+#include "files/series_lock.h"
 #include "scratch_directory.h"
-#include "series_commands.h"
-#include "series_lock.h"
 #include "support/events.h"
 #include "support/headless.h"
-#include "vektaris.h"
-#include "vektdial.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The "Error" and "Message" boxes on the headless screen.
 #include "box_snapshot.h"
-#include "msgbox.h"
+#include "dialog/msgbox.h"
 #include "tv/button.h"
 #include "tv/desktop.h"
 #include "tv/stattext.h"

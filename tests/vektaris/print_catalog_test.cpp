@@ -1,13 +1,13 @@
-#include "print_catalog_format.h"
+#include "print/print_catalog_format.h"
 
+#include "app/vektaris.h"
 #include "box_snapshot.h"
-#include "catalogue_names.h"
 #include "episode_builders.h"
+#include "records/catalogue_names.h"
 #include "scratch_directory.h"
 #include "stand_in_commands.h"
 #include "support/events.h"
 #include "support/headless.h"
-#include "vektaris.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "printer_pipe.h"
+#include "print/printer_pipe.h"
 
 #include "stand_in_commands.h"
 

@@ -1,9 +1,9 @@
 // Safe writes: the old file survives every failure, links stay links.
 #include "failing_file_calls.h"
+#include "files/output_file.h"
+#include "files/safe_file.h"
 #include "other_user.h"
-#include "output_file.h"
 #include "private_mounts.h"
-#include "safe_file.h"
 #include "scratch_directory.h"
 
 #include <cstdio>

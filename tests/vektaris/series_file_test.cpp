@@ -1,9 +1,9 @@
 // Series files: the table of files and texts, reading into the list, writing it back.
 #include "episode_builders.h"
-#include "episode_pool.h"
+#include "files/series_file.h"
 #include "private_mounts.h"
+#include "records/episode_pool.h"
 #include "scratch_directory.h"
-#include "series_file.h"
 
 #include <algorithm>
 #include <chrono>

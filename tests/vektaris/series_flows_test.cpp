@@ -2,10 +2,10 @@
 #include "box_snapshot.h"
 #include "episode_builders.h"
 #include "failing_file_calls.h"
+#include "files/series_commands.h"
+#include "files/series_lock.h"
 #include "private_mounts.h"
 #include "scratch_directory.h"
-#include "series_commands.h"
-#include "series_lock.h"
 
 #include <fcntl.h>
 #include <functional>

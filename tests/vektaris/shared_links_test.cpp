@@ -1,8 +1,8 @@
 // Links in a directory that is sticky and writable by all: only the user's and the
 // directory owner's are followed, and no file is made through a dangling one there.
+#include "files/output_file.h"
+#include "files/safe_file.h"
 #include "other_user.h"
-#include "output_file.h"
-#include "safe_file.h"
 #include "scratch_directory.h"
 
 #include <cerrno>

@@ -1,10 +1,10 @@
+#include "app/vektaris.h"
 #include "episode_builders.h"
 #include "support/events.h"
 #include "support/headless.h"
 #include "tv/desktop.h"
 #include "tv/menus.h"
 #include "tv/statusline.h"
-#include "vektaris.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
+#include "app/vektaris.h"
 #include "episode_builders.h"
+#include "files/series_commands.h"
 #include "scratch_directory.h"
-#include "series_commands.h"
 #include "support/headless.h"
-#include "vektaris.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The chooser's titles of a long list with many repeated titles are exactly those that
 // inserting each title in list order gives, the first record of each title kept.
+#include "app/vektaris.h"
 #include "tv/collection.h"
-#include "vektaris.h"
 
 #include <gtest/gtest.h>
 

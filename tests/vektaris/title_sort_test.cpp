@@ -1,6 +1,6 @@
 // The titles' string sort gives the order of a stable sort by Compare_Titles.
-#include "episode.h"
-#include "title_sort.h"
+#include "records/episode.h"
+#include "records/title_sort.h"
 
 #include <gtest/gtest.h>
 

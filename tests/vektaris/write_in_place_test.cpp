@@ -1,8 +1,8 @@
 // A write in place that fails at any step leaves exactly the old bytes, or, where even they
 // cannot be put back, says so.
 #include "failing_file_calls.h"
+#include "files/safe_file.h"
 #include "private_mounts.h"
-#include "safe_file.h"
 #include "scratch_directory.h"
 
 #include <cerrno>

@@ -1,0 +1,60 @@
+#include "files/data_files.h"
+
+#include "files/configuration.h"
+#include "files/safe_file.h"
+#include "files/series_file.h"
+#include "records/series_number.h"
+
+#include <string>
+
+namespace {
+namespace fs = std::filesystem;
+
+// The file a name leads to, links followed as a save follows them, even to a file that does
+// not exist yet, so that two names of one file meet.
+fs::path resolved(const fs::path& name) {
+    std::string target;
+    if (!Follow_Links(name.c_str(), target))
+        target = name;
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(target, ec);
+    const fs::path canonical = fs::weakly_canonical(absolute, ec);
+    return ec ? absolute.lexically_normal() : canonical;
+}
+
+bool Same_File(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    return resolved(a) == resolved(b) || fs::equivalent(a, b, ec);
+}
+
+// A name beside file that the program makes for it: its temporary files beside what it leads
+// to, and for a series its side files and lock in the current directory.
+bool Is_Kept_Beside(const fs::path& target, const std::string& file, bool series) {
+    const fs::path where = resolved(target);
+    const fs::path data = resolved(file);
+    const std::string name = where.filename().string();
+    if (where.parent_path() == data.parent_path() &&
+        Is_Unique_Name(name, Temporary_Prefix(data.string())))
+        return true;
+    if (!series)
+        return false;
+    const fs::path here = resolved(".");
+    return Same_File(target, file + ".unsaved") || Same_File(target, "." + file + ".lock") ||
+           (where.parent_path() == here && Is_Unique_Name(name, file + ".unsaved."));
+}
+
+} // namespace
+
+bool Is_Data_File(const fs::path& target) {
+    for (int series = 1; series <= seriesCount; series++)
+        if (Same_File(target, Series_File_Of(series)->file_name))
+            return true;
+    return Same_File(target, configurationFileName);
+}
+
+bool Is_Working_File(const fs::path& target) {
+    for (int series = 1; series <= seriesCount; series++)
+        if (Is_Kept_Beside(target, Series_File_Of(series)->file_name, true))
+            return true;
+    return Is_Kept_Beside(target, configurationFileName, false);
+}

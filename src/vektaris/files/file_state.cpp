@@ -1,0 +1,23 @@
+#include "files/file_state.h"
+
+#include <sys/stat.h>
+
+File_State File_State_Of(const char* path) {
+    File_State state;
+    struct stat st;
+    if (stat(path, &st) != 0)
+        return state;
+    state.exists = true;
+    state.device = st.st_dev;
+    state.inode = st.st_ino;
+    state.size = st.st_size;
+    state.modified = st.st_mtim;
+    return state;
+}
+
+bool operator==(const File_State& a, const File_State& b) {
+    if (!a.exists || !b.exists)
+        return a.exists == b.exists;
+    return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
+}
