@@ -182,7 +182,7 @@ std::string characterItems(int series) {
 TEST_F(Dialogs, EpisodeDialogLayoutForEachSeries) {
     for (int series = 1; series <= seriesCount; series++) {
         SCOPED_TRACE(series);
-        Built d(h.app->Add_Episode(series));
+        Built d(h.app->Episode_Dialog(series));
         EXPECT_EQ(entryLayoutOf(d.dialog),
                   (Lines{
                       "Dialog (3,0,77,22) 'Add / Edit An Episode'",
@@ -230,13 +230,13 @@ TEST_F(Dialogs, TheSeriesCharacterListsDifferWhereTheyShould) {
 }
 
 TEST_F(Dialogs, EpisodeDialogForAnUnknownSeriesKeepsTheRecordLayout) {
-    Built d(h.app->Add_Episode(6));
+    Built d(h.app->Episode_Dialog(6));
     EXPECT_EQ(d->dataSize(), episodeDataSize);
     EXPECT_EQ(entryLayoutOf(d.dialog)[9], "CheckBoxes (3,8,23,17) []");
 }
 
 TEST_F(Dialogs, EpisodeDialogTabsThroughItsThirteenControlsInOrder) {
-    Built d(h.app->Add_Episode(1));
+    Built d(h.app->Episode_Dialog(1));
     const std::vector<TView*> c = controlsOf(d.dialog);
     TProgram::deskTop->insert(d.dialog);
     // Numbers within their limits, so that Tab may leave them.
@@ -253,7 +253,7 @@ TEST_F(Dialogs, EpisodeDialogTabsThroughItsThirteenControlsInOrder) {
 }
 
 TEST_F(Dialogs, EpisodeDialogOpensEmptyWithTheCounterAtZero) {
-    Built d(h.app->Add_Episode(1));
+    Built d(h.app->Episode_Dialog(1));
     paint(d.dialog);
     // The dialog's interior on the screen: desktop (3, 0) one row down.
     auto field = [&](int x, int y, int w) { return shown(3 + x, 1 + y, w); };

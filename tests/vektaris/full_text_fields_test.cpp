@@ -93,7 +93,7 @@ TEST_F(FullTextFields, TheChooserShowsATitleUpToTheEndOfItsField) {
 TEST_F(FullTextFields, TheEditDialogTakesWhatItsLinesHold) {
     load(imageOf(fullRecord(1, 'T', 'D')));
     HeadlessApp<TVektaris> app;
-    TDialog* d = app.app->Add_Episode(1);
+    TDialog* d = app.app->Episode_Dialog(1);
     d->setData(list);
     std::vector<std::string> lines;
     for (TView* v : d->subviews())

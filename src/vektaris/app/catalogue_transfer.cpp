@@ -1,6 +1,7 @@
 #include "app/catalogue_transfer.h"
 
 #include "app/csv_import.h"
+#include "app/vektaris.h"
 #include "files/data_files.h"
 #include "files/output_file.h"
 #include "files/safe_file.h"
@@ -8,7 +9,6 @@
 #include "files/series_lock.h"
 #include "print/print_catalog_format.h"
 #include "records/catalogue_names.h"
-#include "records/episode_list.h"
 #include "records/episode_pool.h"
 
 #include <cerrno>
@@ -125,7 +125,7 @@ bool addEpisodes(const std::vector<Vekt_Episode>& episodes, Vekt_Episode*& first
             return false;
         }
         std::memcpy(record, &*e, episodeDataSize);
-        Add_Episode(record, &first, &last);
+        TVektaris::Add_Episode(record, &first, &last);
     }
     return true;
 }

@@ -1,13 +1,13 @@
 #include "app/command_flows.h"
 
+#include "app/vektaris.h"
+
 #include "dialog/msgbox.h"
 #include "dialog/run_dialog.h"
-#include "dialog/vektdial.h"
 #include "files/series_commands.h"
 #include "records/catalogue_state.h"
 #include "records/catalogue_totals.h"
 #include "records/episode_index.h"
-#include "records/episode_list.h"
 #include "records/episode_pool.h"
 #include "tv/collection.h"
 #include "tv/stattext.h"
@@ -31,38 +31,39 @@ void Add_Video_Flow() {
     Vekt_Episode* record = New_Episode();
     if (record == nullptr)
         return;
-    if (Run_Dialog(Add_Episode(Series_Selection), nullptr, record) == cmCancel) {
+    if (Run_Dialog(TVektaris::Episode_Dialog(Series_Selection), nullptr, record) == cmCancel) {
         Free_Episode(record);
         Index_Spare_Freed();
         return;
     }
     Working_Episode = record;
-    Add_Episode(Working_Episode, &strt, &lst);
+    TVektaris::Add_Episode(Working_Episode, &strt, &lst);
     current_episode = short(Working_Episode->episode_no);
     List_Changed = true;
 }
 
 void Change_Episode_Flow() {
     if (current_episode != 0)
-        Working_Episode = Find_Episode(strt);
+        Working_Episode = TVektaris::Find_Episode(strt);
     if (Working_Episode == nullptr) {
         Run_Dialog(Msg_Dialog("No Working Episode!"));
         return;
     }
     // Edited in place: the record keeps its place in the list, even when renumbered.
     const int32_t numberBefore = Working_Episode->episode_no;
-    if (Run_Dialog(Add_Episode(Series_Selection), Working_Episode, Working_Episode) != cmCancel) {
+    if (Run_Dialog(TVektaris::Episode_Dialog(Series_Selection), Working_Episode, Working_Episode) !=
+        cmCancel) {
         Index_Edited(Working_Episode, numberBefore);
         List_Changed = true;
     }
 }
 
 void Set_Current_Flow() {
-    Set_Collection(strt);
+    TVektaris::Set_Collection(strt);
     keepFocusInList(Episode_List.Episodes);
-    if (Run_Dialog(Change_Current_Episode(), &Episode_List, &Episode_List) != cmCancel &&
+    if (Run_Dialog(TVektaris::Change_Current_Episode(), &Episode_List, &Episode_List) != cmCancel &&
         EmptyDB == 0)
-        current_episode = Find_Episode_No(strt, Episode_List.Episodes.focused);
+        current_episode = TVektaris::Find_Episode_No(strt, Episode_List.Episodes.focused);
     // The items are the records' titles: delete frees only the collection and its array.
     delete Episode_List.Episodes.collection;
     Episode_List.Episodes.collection = nullptr;
@@ -72,28 +73,28 @@ void Change_Series_Flow() {
     // Saved first, whatever the user then chooses. A series that could not be saved stays
     // current, so that loading another does not throw its changes away, unless the user says
     // so; with no changes there is nothing to lose, and no failure keeps the user in it.
-    if (!Save_Series(Series_Selection) && !Change_Series_Without_Saving())
+    if (!TVektaris::save(Series_Selection) && !Change_Series_Without_Saving())
         return;
-    if (Run_Dialog(New_Series(), nullptr, &new_series) == cmCancel)
+    if (Run_Dialog(TVektaris::New_Series(), nullptr, &new_series) == cmCancel)
         return;
     // The load would throw the changes away: they go beside the file first.
     if (!Put_Unsaved_List_Aside())
         return;
     Series_Selection = short(new_series.Series_Choice + 1);
-    Load_Series(Series_Selection);
+    TVektaris::load(Series_Selection);
 }
 
 void Delete_Episode_Flow() {
     // Only the working episode is deleted; with none, nothing changes.
-    if (Find_Episode(strt) != nullptr)
+    if (TVektaris::Find_Episode(strt) != nullptr)
         List_Changed = true;
-    current_episode = Delete_Episode(&strt, &lst);
+    current_episode = TVektaris::Delete_Episode(&strt, &lst);
     Working_Episode = nullptr;
 }
 
-void About_Flow() { Run_Dialog(About_Dialog()); }
+void TVektaris::about() { Run_Dialog(About_Dialog()); }
 
-void Statistics_Flow(const Vekt_Episode* strt) {
+void TVektaris::statistics(const Vekt_Episode* strt) {
     const Catalogue_Totals totals = Total_Catalogue(strt);
     char message1[80];
     char message2[80];

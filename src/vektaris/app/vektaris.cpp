@@ -1,10 +1,7 @@
 #include "app/vektaris.h"
 
 #include "app/command_flows.h"
-#include "dialog/vektdial.h"
 #include "files/series_commands.h"
-#include "print/print_catalog.h"
-#include "records/episode_list.h"
 #include "tv/menus.h"
 #include "tv/screen.h"
 #include "tv/statusline.h"
@@ -42,24 +39,39 @@ TStatusLine* TVektaris::initStatusLine(TRect r) {
                                   *new TStatusItem(nullptr, kbF10, cmMenu));
 }
 
+namespace {
+
+struct Command_Flow {
+    ushort command;
+    void (*flow)();
+};
+
+// What each menu command runs.
+constexpr Command_Flow commandFlows[] = {
+    {AddVideo, Add_Video_Flow},
+    {ChangeEpisode, Change_Episode_Flow},
+    {SetCurrent, Set_Current_Flow},
+    {SaveDB, [] { TVektaris::save(Series_Selection); }},
+    {LoadDB, [] { TVektaris::load(Series_Selection); }},
+    {Change_Series, Change_Series_Flow},
+    {DeleteEpisode, Delete_Episode_Flow},
+    {About, TVektaris::about},
+    {Stats, [] { TVektaris::statistics(strt); }},
+    {Print, TVektaris::print_catalog},
+};
+
+} // namespace
+
 void TVektaris::handleEvent(TEvent& event) {
     TProgram::handleEvent(event);
     if (event.what != evCommand)
         return;
-    switch (event.message.command) {
-    case AddVideo: Add_Video_Flow(); break;
-    case ChangeEpisode: Change_Episode_Flow(); break;
-    case SetCurrent: Set_Current_Flow(); break;
-    case SaveDB: save(Series_Selection); break;
-    case LoadDB: load(Series_Selection); break;
-    case Change_Series: Change_Series_Flow(); break;
-    case DeleteEpisode: Delete_Episode_Flow(); break;
-    case About: about(); break;
-    case Stats: statistics(strt); break;
-    case Print: print(); break;
-    default: return;
-    }
-    clearEvent(event);
+    for (const Command_Flow& entry : commandFlows)
+        if (entry.command == event.message.command) {
+            entry.flow();
+            clearEvent(event);
+            return;
+        }
 }
 
 namespace {
@@ -96,44 +108,4 @@ void TVektaris::stopRequested(int signal) {
         std::fprintf(stderr, "vektaris: the episodes are kept in %s\n", aside.text);
     }
     TApplication::stopRequested(signal);
-}
-
-Vekt_Episode* TVektaris::Find_Episode(Vekt_Episode* strt) { return ::Find_Episode(strt); }
-
-void TVektaris::Add_Episode(Vekt_Episode* i, Vekt_Episode** strt, Vekt_Episode** lst) {
-    ::Add_Episode(i, strt, lst);
-}
-
-short TVektaris::Delete_Episode(Vekt_Episode** strt, Vekt_Episode** lst) {
-    return ::Delete_Episode(strt, lst);
-}
-
-void TVektaris::Set_Collection(Vekt_Episode* strt) { ::Set_Collection(strt); }
-
-short TVektaris::Find_Episode_No(Vekt_Episode* strt, short index) {
-    return ::Find_Episode_No(strt, index);
-}
-
-void TVektaris::load(int Series) { Load_Series(Series); }
-
-bool TVektaris::save(int Series) { return Save_Series(Series); }
-
-void TVektaris::print_catalog() { Print_Catalog(); }
-
-void TVektaris::about() { About_Flow(); }
-
-void TVektaris::statistics(Vekt_Episode* strt) { Statistics_Flow(strt); }
-
-void TVektaris::print() { print_catalog(); }
-
-TDialog* TVektaris::Add_Episode(int series) { return ::Add_Episode(series); }
-
-TDialog* TVektaris::Change_Current_Episode() { return ::Change_Current_Episode(); }
-
-TDialog* TVektaris::New_Series() { return ::New_Series(); }
-
-TDialog* TVektaris::About_Dialog() { return ::About_Dialog(); }
-
-TDialog* TVektaris::Stats_Dialog(char* message1, char* message2) {
-    return ::Stats_Dialog(message1, message2);
 }

@@ -1,5 +1,7 @@
 #include "dialog/vektdial.h"
 
+#include "app/vektaris.h"
+
 #include "dialog/tinplong.h"
 #include "records/catalogue_names.h"
 #include "records/episode.h"
@@ -117,7 +119,7 @@ void TMyListBox::getText(char* dest, short item, short maxLen) {
 
 // The controls transfer the 673 data bytes of a Vekt_Episode in field order. A series
 // without a character list still gets its check-box word, so later fields keep their place.
-TDialog* Add_Episode(int series) {
+TDialog* TVektaris::Episode_Dialog(int series) {
     TDialog* d = new (std::nothrow) TDialog(TRect(3, 0, 77, 22), "Add / Edit An Episode");
     if (d == nullptr)
         return nullptr;
@@ -156,7 +158,7 @@ TDialog* Add_Episode(int series) {
     return d;
 }
 
-TDialog* Change_Current_Episode() {
+TDialog* TVektaris::Change_Current_Episode() {
     TDialog* d = new (std::nothrow) TDialog(TRect(10, 1, 70, 22), "Vektaris Episode List");
     if (d == nullptr)
         return nullptr;
@@ -170,7 +172,7 @@ TDialog* Change_Current_Episode() {
     return d;
 }
 
-TDialog* New_Series() {
+TDialog* TVektaris::New_Series() {
     TDialog* d = new (std::nothrow) TDialog(TRect(20, 5, 61, 17), "Change Series");
     if (d == nullptr)
         return nullptr;
@@ -184,7 +186,7 @@ TDialog* New_Series() {
     return d;
 }
 
-TDialog* About_Dialog() {
+TDialog* TVektaris::About_Dialog() {
     TDialog* d = new (std::nothrow) TDialog(TRect(17, 1, 65, 21), "About");
     if (d == nullptr)
         return nullptr;
@@ -196,7 +198,7 @@ TDialog* About_Dialog() {
     return d;
 }
 
-TDialog* Stats_Dialog(char* message1, char* message2) {
+TDialog* TVektaris::Stats_Dialog(char* message1, char* message2) {
     TDialog* d = new (std::nothrow) TDialog(TRect(13, 4, 67, 18), "Library Statistics");
     if (d == nullptr)
         return nullptr;

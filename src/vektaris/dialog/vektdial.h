@@ -1,6 +1,4 @@
-// The dialog builders that the application's builder members stand for, and the episode
-// chooser's list box. Each builder returns its dialog unexecuted, or null when it cannot be
-// created.
+// The episode chooser's list box. The dialog builders are the application's members.
 #pragma once
 
 #include "tv/listviewer.h"
@@ -8,18 +6,6 @@
 #include <chrono>
 #include <functional>
 #include <string>
-
-class TDialog;
-
-// "Add / Edit An Episode", with the series' major characters: the 673 data bytes of a record.
-TDialog* Add_Episode(int series);
-// "Vektaris Episode List": an EpisodeRec.
-TDialog* Change_Current_Episode();
-// "Change Series": a Series_Info.
-TDialog* New_Series();
-TDialog* About_Dialog();
-// "Library Statistics", with the two centred texts of the count and the total price.
-TDialog* Stats_Dialog(char* message1, char* message2);
 
 class TMyListBox : public TListBox {
 public:

@@ -1,6 +1,8 @@
 // Load and save of the current series, each reported in a box.
 #include "files/series_commands.h"
 
+#include "app/vektaris.h"
+
 #include "dialog/msgbox.h"
 #include "dialog/run_dialog.h"
 #include "files/file_state.h"
@@ -112,7 +114,7 @@ bool writeSeries(const Series_File& file) {
 
 } // namespace
 
-void Load_Series(int Series) {
+void TVektaris::load(int Series) {
     Free_Episode_List();
     List_Changed = false;
     const Series_File* file = Series_File_Of(Series);
@@ -164,7 +166,7 @@ bool Save_Series_Aside(int series, Side_File_Name& written) {
     return file && Write_Side_File(file->file_name, strt, written);
 }
 
-bool Save_Series(int Series) {
+bool TVektaris::save(int Series) {
     const Series_File* file = Series_File_Of(Series);
     if (!file)
         return true;

@@ -1,22 +1,11 @@
-// Load and save of the current series, what they know of its file, and the questions asked
-// when a save fails.
+// Load and save of the current series (the application's load and save), what they know of
+// its file, and the questions asked when a save fails.
 #pragma once
 
 #include "files/series_file.h"
 
-// Replaces the list with the series' records and reports in a box how that went; after a
-// read, whole or in part, the first record is the working episode. A number that is no
-// series leaves the list empty.
-void Load_Series(int Series);
-
-// Replaces the series' file with the list and reports in a box how that went; true when the
-// file now holds the list, or the number is no series. A file that the last load could not
-// read whole is never replaced, one that another program wrote or replaced since only after
-// the user's Yes.
-bool Save_Series(int Series);
-
 // Replaces the series' file with the list; false when it was not replaced or the series
-// has no file. Save_Series does the same, asks and reports. A file that the last load
+// has no file. TVektaris::save does the same, asks and reports. A file that the last load
 // could not read whole, or that another program wrote or replaced since, is never replaced.
 bool Save_Series_Quietly(int series);
 

@@ -1,4 +1,4 @@
-#include "print/print_catalog.h"
+#include "app/vektaris.h"
 
 #include "dialog/msgbox.h"
 #include "dialog/run_dialog.h"
@@ -102,7 +102,7 @@ void Print_On_Printer(const std::string& command, Catalog_Order order) {
 }
 } // namespace
 
-void Print_Catalog() {
+void TVektaris::print_catalog() {
     const Series_File* series = Series_File_Of(Series_Selection);
     if (series == nullptr)
         return;

@@ -1,5 +1,5 @@
 // The episode list: ordered insertion, the working episode, and the titles for the chooser.
-#include "records/episode_list.h"
+#include "app/vektaris.h"
 
 #include "records/catalogue_state.h"
 #include "records/episode_index.h"
@@ -115,7 +115,7 @@ short deleteByWalk(Vekt_Episode** strt, Vekt_Episode** lst) {
 
 } // namespace
 
-Vekt_Episode* Find_Episode(Vekt_Episode* strt) {
+Vekt_Episode* TVektaris::Find_Episode(Vekt_Episode* strt) {
     if (Episode_Index* index = Index_Of(strt))
         return index->firstOf(int32_t{current_episode});
     for (Vekt_Episode* p = strt; p; p = p->next)
@@ -124,7 +124,7 @@ Vekt_Episode* Find_Episode(Vekt_Episode* strt) {
     return nullptr;
 }
 
-void Add_Episode(Vekt_Episode* i, Vekt_Episode** strt, Vekt_Episode** lst) {
+void TVektaris::Add_Episode(Vekt_Episode* i, Vekt_Episode** strt, Vekt_Episode** lst) {
     Episode_Index* index = Index_Of(*strt);
     if (index) {
         Vekt_Episode* before = index->lastBefore(i->episode_no);
@@ -145,7 +145,7 @@ void Add_Episode(Vekt_Episode* i, Vekt_Episode** strt, Vekt_Episode** lst) {
     Index_Inserted_By_Walk(*strt);
 }
 
-short Delete_Episode(Vekt_Episode** strt, Vekt_Episode** lst) {
+short TVektaris::Delete_Episode(Vekt_Episode** strt, Vekt_Episode** lst) {
     Episode_Index* index = Index_Of(*strt);
     if (!index) {
         const short next = deleteByWalk(strt, lst);
@@ -170,7 +170,7 @@ short Delete_Episode(Vekt_Episode** strt, Vekt_Episode** lst) {
     return before ? workingNumberOf(before) : 0;
 }
 
-void Set_Collection(Vekt_Episode* strt) {
+void TVektaris::Set_Collection(Vekt_Episode* strt) {
     TStringCollection* titles = new (std::nothrow) TStringCollection(300, 50);
     Episode_List.Episodes.collection = titles;
     // Without a collection the chooser has nothing to show, as for an empty list.
@@ -183,7 +183,7 @@ void Set_Collection(Vekt_Episode* strt) {
     EmptyDB = 0;
 }
 
-short Find_Episode_No(Vekt_Episode* strt, short index) {
+short TVektaris::Find_Episode_No(Vekt_Episode* strt, short index) {
     TCollection* titles = Episode_List.Episodes.collection;
     if (!titles || index < 0 || index >= titles->getCount())
         return -1;
