@@ -257,17 +257,6 @@ void removeFilesHere() {
         std::filesystem::remove_all(entry.path());
 }
 
-// Back to the state of a program that has just started.
-void resetProgramState() {
-    Free_Episode_List();
-    Last_Load = Series_Load::none_yet;
-    Series_Selection = 1;
-    current_episode = 0;
-    EmptyDB = 0;
-    episode_name = nullptr;
-    Episode_List = {{nullptr, 0}};
-    new_series = {0};
-}
 } // namespace
 
 // Bytes: the screen's width and height; the configuration (0: none; 1 to 5: that series;
@@ -315,6 +304,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(Episode_List.Episodes.collection == nullptr, "the chooser's titles were kept");
     TObject::destroy(app);
     TScreen::close();
-    resetProgramState();
+    Reset_Catalogue_State();
     return 0;
 }

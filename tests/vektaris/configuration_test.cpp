@@ -1,5 +1,6 @@
 // The configuration file: the current series and the working episode between runs.
 #include "app/vektaris.h"
+#include "files/series_commands.h"
 #include "private_mounts.h"
 #include "scratch_directory.h"
 
@@ -11,12 +12,10 @@ class Configuration : public ScratchDirectory {
 protected:
     void SetUp() override {
         ScratchDirectory::SetUp();
-        Series_Selection = 1;
-        current_episode = 0;
+        Reset_Catalogue_State();
     }
     void TearDown() override {
-        Series_Selection = 1;
-        current_episode = 0;
+        Reset_Catalogue_State();
         ScratchDirectory::TearDown();
     }
 };

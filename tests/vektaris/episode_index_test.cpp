@@ -2,6 +2,7 @@
 // index gives what the walk gives, over a table of lists and over random rounds, whether the
 // list came from a load or from insertions, and after records were renumbered in place.
 #include "episode_builders.h"
+#include "files/series_commands.h"
 #include "records/episode_index.h"
 #include "records/load_order.h"
 #include "tv/collection.h"
@@ -138,7 +139,7 @@ Entries fileOf(const std::vector<int32_t>& numbers) {
 
 class EpisodeIndex : public ::testing::Test {
 protected:
-    void TearDown() override { current_episode = 0; }
+    void TearDown() override { Reset_Catalogue_State(); }
 };
 
 TEST_F(EpisodeIndex, AnswersAsTheWalksOnEveryKindOfList) {

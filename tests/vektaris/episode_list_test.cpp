@@ -1,5 +1,6 @@
 // The episode list: ordered insertion, the working episode, deletion.
 #include "episode_builders.h"
+#include "files/series_commands.h"
 
 #include "tv/collection.h"
 
@@ -18,8 +19,8 @@ std::string show(const Numbers& numbers) {
 
 class EpisodeList : public ::testing::Test {
 protected:
-    void SetUp() override { current_episode = 0; }
-    void TearDown() override { current_episode = 0; }
+    void SetUp() override { Reset_Catalogue_State(); }
+    void TearDown() override { Reset_Catalogue_State(); }
 };
 
 TEST_F(EpisodeList, InsertingIntoAnEmptyListMakesHeadAndTail) {
@@ -156,7 +157,6 @@ protected:
     void TearDown() override {
         delete Episode_List.Episodes.collection;
         Episode_List.Episodes.collection = nullptr;
-        episode_name = nullptr;
         EmptyDB = 0;
         EpisodeList::TearDown();
     }
@@ -202,7 +202,9 @@ TEST_F(TitleCollection, TheChosenTitleGivesTheNumberOfItsFirstRecord) {
     };
     for (const Case& c : {Case{0, 5, "B"}, Case{1, 2, "a"}, Case{2, 7, "b"}}) {
         EXPECT_EQ(TVektaris::Find_Episode_No(list.strt, c.index), c.number) << c.index;
-        EXPECT_STREQ(static_cast<const char*>(episode_name), c.title) << c.index;
+        EXPECT_STREQ(static_cast<const char*>(Episode_List.Episodes.collection->at(c.index)),
+                     c.title)
+            << c.index;
     }
     for (short outside : {short(-1), short(3), short(300)})
         EXPECT_EQ(TVektaris::Find_Episode_No(list.strt, outside), -1) << outside;

@@ -35,18 +35,7 @@ protected:
         reset();
         ScratchDirectory::TearDown();
     }
-    static void reset() {
-        Series_Selection = 1;
-        current_episode = 0;
-        strt = lst = Working_Episode = nullptr;
-        EmptyDB = 0;
-        episode_name = nullptr;
-        Episode_List = {{nullptr, 0}};
-        new_series = {0};
-        Last_Load = Series_Load::none_yet;
-        List_Changed = false;
-        Release_Series_Lock();
-    }
+    static void reset() { Reset_Catalogue_State(); }
 
     static Vekt_Episode* add(int32_t number, const char* title = "") {
         Vekt_Episode* e = makeEpisode(number, title);

@@ -53,16 +53,11 @@ protected:
     void SetUp() override {
         ScratchDirectory::SetUp();
         app = std::make_unique<SnapshotApp>();
-        current_episode = 0;
-        Last_Load = Series_Load::none_yet;
-        List_Changed = false;
+        Reset_Catalogue_State();
     }
     void TearDown() override {
-        Release_Series_Lock();
         app.reset();
-        freeList(strt, lst);
-        Working_Episode = nullptr;
-        current_episode = 0;
+        Reset_Catalogue_State();
         ScratchDirectory::TearDown();
     }
 

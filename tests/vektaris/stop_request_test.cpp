@@ -20,9 +20,8 @@ using StopRequest = ScratchDirectory;
 void runUntilStopped(int signal, bool loadFirst = true, bool changed = true,
                      void (*meanwhile)() = nullptr) {
     HeadlessApp<TVektaris> h;
-    Last_Load = Series_Load::none_yet;
+    Reset_Catalogue_State();
     Series_Selection = 2;
-    strt = lst = nullptr;
     if (loadFirst) {
         h.term->key(kbEnter);
         h.app->load(Series_Selection);

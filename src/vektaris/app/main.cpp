@@ -34,8 +34,7 @@ int main(int argc, char** argv) {
     if (!Open_Terminal())
         return noTerminal;
     TVektaris Vekt_Video_Library;
-    strt = nullptr;
-    lst = nullptr;
+    Reset_Catalogue_State();
     Initialize();
     Vekt_Video_Library.about();
     Vekt_Video_Library.load(Series_Selection);

@@ -12,6 +12,7 @@
 #include "records/catalogue_state.h"
 #include "records/episode_index.h"
 #include "records/episode_pool.h"
+#include "tv/collection.h"
 #include "tv/messagebox.h"
 
 #include <cassert>
@@ -153,6 +154,23 @@ void Free_Episode_List() {
     Index_Forget();
     strt = lst = nullptr;
     Working_Episode = nullptr;
+}
+
+void Reset_Catalogue_State() {
+    Free_Episode_List();
+    // The items are the records' titles: delete frees only the collection and its array.
+    delete Episode_List.Episodes.collection;
+    Episode_List = {{nullptr, 0}};
+    Series_Selection = 1;
+    current_episode = 0;
+    EmptyDB = 0;
+    new_series = {0};
+    Last_Load = Series_Load::none_yet;
+    List_Changed = false;
+    knownFile = File_State();
+    notOpenedText = nullptr;
+    lastWrite = Save_Result::saved;
+    Release_Series_Lock();
 }
 
 bool Save_Series_Quietly(int series) {

@@ -26,6 +26,10 @@ extern bool List_Changed;
 // Frees every record of the list; the list is empty and there is no working record.
 void Free_Episode_List();
 
+// Back to the state of a program that has just started: the list freed, the program-wide
+// state at its first values, nothing known of any series file and no series held.
+void Reset_Catalogue_State();
+
 // Before a list with changes that could not be saved is given up: puts it in the side file
 // and tells where, or, when that fails too, tells that the changes will be lost and asks
 // whether to go back to them. True for giving the list up; true at once when it holds no

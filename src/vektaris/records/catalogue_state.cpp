@@ -7,6 +7,5 @@ Vekt_Episode* strt = nullptr;
 Vekt_Episode* lst = nullptr;
 Vekt_Episode* Working_Episode = nullptr;
 short EmptyDB = 0;
-void* episode_name = nullptr;
 EpisodeRec Episode_List = {{nullptr, 0}};
 Series_Info new_series = {0};

@@ -28,6 +28,5 @@ extern Vekt_Episode* strt;
 extern Vekt_Episode* lst;
 extern Vekt_Episode* Working_Episode;
 extern short EmptyDB;
-extern void* episode_name;
 extern EpisodeRec Episode_List;
 extern Series_Info new_series;

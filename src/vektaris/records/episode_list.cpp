@@ -187,12 +187,12 @@ short TVektaris::Find_Episode_No(Vekt_Episode* strt, short index) {
     TCollection* titles = Episode_List.Episodes.collection;
     if (!titles || index < 0 || index >= titles->getCount())
         return -1;
-    episode_name = titles->at(index);
+    const char* const episode_name = static_cast<const char*>(titles->at(index));
     if (collected.stillHold(titles, strt))
-        return workingNumberOf(reinterpret_cast<const Vekt_Episode*>(
-            static_cast<const char*>(episode_name) - offsetof(Vekt_Episode, title)));
+        return workingNumberOf(
+            reinterpret_cast<const Vekt_Episode*>(episode_name - offsetof(Vekt_Episode, title)));
     for (Vekt_Episode* p = strt; p; p = p->next)
-        if (Compare_Titles(p->title, static_cast<const char*>(episode_name)) == 0)
+        if (Compare_Titles(p->title, episode_name) == 0)
             return workingNumberOf(p);
     return -1;
 }
