@@ -92,6 +92,32 @@ std::string cp437ToUtf8(const std::string& s) {
     return out;
 }
 
+bool nextUtf8(const std::string& s, size_t& i, char32_t& u) {
+    if (i >= s.size())
+        return false;
+    const uchar lead = uchar(s[i]);
+    const int length = lead < 0x80                   ? 1
+                       : lead >= 0xC2 && lead < 0xE0 ? 2
+                       : lead >= 0xE0 && lead < 0xF0 ? 3
+                       : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                     : 0;
+    if (length == 0 || s.size() - i < size_t(length))
+        return false;
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (int k = 1; k < length; k++) {
+        const uchar next = uchar(s[i + k]);
+        if ((next & 0xC0) != 0x80)
+            return false;
+        code = (code << 6) | (next & 0x3F);
+    }
+    static const char32_t lowest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < lowest[length] || (code >= 0xD800 && code < 0xE000) || code > 0x10FFFF)
+        return false;
+    u = code;
+    i += size_t(length);
+    return true;
+}
+
 char cp437ToAscii(uchar c) {
     if (c < 0x20)
         return lowAscii[c];

@@ -13,5 +13,9 @@ uchar unicodeToCp437(char32_t u);
 std::string cp437ToUtf8(uchar c);
 // A text of code-page-437 bytes in UTF-8.
 std::string cp437ToUtf8(const std::string& s);
+// Decodes the UTF-8 sequence at s[i] into u and moves i past it. False, with i where it was,
+// for a byte that starts no character: a stray or missing continuation byte, an overlong
+// form, a surrogate, or a code point past Unicode.
+bool nextUtf8(const std::string& s, size_t& i, char32_t& u);
 // The nearest ASCII character (+ - | # and so on), for terminals without UTF-8.
 char cp437ToAscii(uchar c);

@@ -44,18 +44,21 @@ std::string format(const char* fmt, va_list args) {
     return text;
 }
 
+} // namespace
+
 // Placed by the desktop's size but in screen coordinates, as the application runs it.
-TRect centredOnDeskTop(const char* msg) {
+TRect messageBoxBounds(const char* msg) {
+    if (TProgram::deskTop == nullptr)
+        return TRect(0, 0, 0, 0);
     int length = msg != nullptr ? int(std::strlen(msg)) : 0;
     TRect r(0, 0, boxWidth, std::max(boxHeight, length / textColumns + textFrameRows));
     r.move((TProgram::deskTop->size.x - r.b.x) / 2, (TProgram::deskTop->size.y - r.b.y) / 2);
     return r;
 }
-} // namespace
 
-ushort messageBoxRect(const TRect& r, const char* msg, ushort aOptions) {
+TDialog* makeMessageBox(const TRect& r, const char* msg, ushort aOptions) {
     if (TProgram::application == nullptr)
-        return cmCancel;
+        return nullptr;
     TDialog* dialog = new TDialog(r, titles[aOptions & 0x3]);
     dialog->insert(new TStaticText(TRect(3, 2, dialog->size.x - 2, dialog->size.y - 3),
                                    msg != nullptr ? msg : ""));
@@ -73,7 +76,13 @@ ushort messageBoxRect(const TRect& r, const char* msg, ushort aOptions) {
         x += buttonWidth + buttonGap;
     }
     dialog->selectNext(False);
+    return dialog;
+}
 
+ushort messageBoxRect(const TRect& r, const char* msg, ushort aOptions) {
+    TDialog* dialog = makeMessageBox(r, msg, aOptions);
+    if (dialog == nullptr)
+        return cmCancel;
     ushort result = TProgram::application->execView(dialog);
     TObject::destroy(dialog);
     return result;
@@ -90,7 +99,7 @@ ushort messageBoxRect(const TRect& r, ushort aOptions, const char* fmt, ...) {
 ushort messageBox(const char* msg, ushort aOptions) {
     if (TProgram::deskTop == nullptr)
         return cmCancel;
-    return messageBoxRect(centredOnDeskTop(msg), msg, aOptions);
+    return messageBoxRect(messageBoxBounds(msg), msg, aOptions);
 }
 
 ushort messageBox(ushort aOptions, const char* fmt, ...) {

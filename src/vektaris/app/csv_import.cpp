@@ -88,36 +88,11 @@ std::string trimmed(const std::string& s) {
     return start == std::string::npos ? "" : s.substr(start, s.find_last_not_of(' ') + 1 - start);
 }
 
-// The code point at s[i], moving i past it; false for a byte that starts no UTF-8 sequence.
-bool nextCodePoint(const std::string& s, size_t& i, char32_t& u) {
-    const unsigned char lead = static_cast<unsigned char>(s[i]);
-    const int length = lead < 0x80                   ? 1
-                       : lead >= 0xC2 && lead < 0xE0 ? 2
-                       : lead >= 0xE0 && lead < 0xF0 ? 3
-                       : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                     : 0;
-    if (length == 0 || i + length > s.size())
-        return false;
-    u = length == 1 ? lead : lead & (0x7F >> length);
-    for (int k = 1; k < length; k++) {
-        const unsigned char next = static_cast<unsigned char>(s[i + k]);
-        if ((next & 0xC0) != 0x80)
-            return false;
-        u = (u << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and what lies past Unicode are no characters.
-    static const char32_t lowest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (u < lowest[length] || (u >= 0xD800 && u < 0xE000) || u > 0x10FFFF)
-        return false;
-    i += length;
-    return true;
-}
-
 // A line of UTF-8 in code page 437, as it would have been typed; false with why not.
 bool toCp437(const std::string& utf8, std::string& cp437, std::string& why) {
     for (size_t i = 0; i < utf8.size();) {
         char32_t u;
-        if (!nextCodePoint(utf8, i, u)) {
+        if (!nextUtf8(utf8, i, u)) {
             why = "is not UTF-8 text";
             return false;
         }

@@ -16,11 +16,3 @@ ushort Run_Dialog(TDialog* dialog, void* data_in, void* data_out) {
     TObject::destroy(shown);
     return result;
 }
-
-void Default_To_No() {
-    TEvent next;
-    next.what = evCommand;
-    next.message.command = cmNext;
-    next.message.infoPtr = nullptr;
-    TProgram::application->putEvent(next);
-}

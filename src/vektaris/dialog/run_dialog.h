@@ -10,8 +10,3 @@ class TDialog;
 // dialog is destroyed in every case. Answers the command that ended it. A dialog that
 // validView refuses (null, or not valid) is never shown and counts as cancelled.
 ushort Run_Dialog(TDialog* dialog, void* data_in = nullptr, void* data_out = nullptr);
-
-// For a framework message box whose safe answer is No: it makes Yes its default, so the
-// focus is moved on to No before it reads its first key, and Enter answers as Esc does.
-// Called just before the box is run.
-void Default_To_No();

@@ -2,6 +2,15 @@
 
 #include <sys/stat.h>
 
+bool Same_File(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool Same_File(int fd, const char* name) {
+    struct stat opened, named;
+    return fstat(fd, &opened) == 0 && stat(name, &named) == 0 && Same_File(opened, named);
+}
+
 File_State File_State_Of(const char* path) {
     File_State state;
     struct stat st;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ctime>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 struct File_State {
@@ -12,6 +13,11 @@ struct File_State {
     off_t size = 0;
     timespec modified = {0, 0};
 };
+
+// The same file: the same device and inode.
+bool Same_File(const struct stat& a, const struct stat& b);
+// Whether the open file fd is the one that name leads to now.
+bool Same_File(int fd, const char* name);
 
 // Follows symbolic links; a name that leads nowhere gives a state that does not exist.
 File_State File_State_Of(const char* path);

@@ -3,6 +3,7 @@
 #include "files/safe_file.h"
 
 #include "files/carried_attributes.h"
+#include "files/file_state.h"
 #include "files/write_in_place.h"
 
 #include <cctype>
@@ -87,7 +88,7 @@ void removeLeftovers(const std::string& target) {
         if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
             flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             fstatat(at, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            Same_Inode(opened, named))
+            Same_File(opened, named))
             unlinkat(at, entry->d_name, 0);
         ::close(fd);
     }
@@ -174,8 +175,7 @@ int createLockedTemporary(const Safe_File_Calls& calls, const std::string& targe
             ::close(fd);
             return -1;
         }
-        struct stat opened, named;
-        if (fstat(fd, &opened) == 0 && stat(name.c_str(), &named) == 0 && Same_Inode(opened, named))
+        if (Same_File(fd, name.c_str()))
             return fd;
         ::close(fd);
     }

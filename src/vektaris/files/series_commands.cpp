@@ -4,6 +4,7 @@
 #include "app/vektaris.h"
 
 #include "dialog/msgbox.h"
+#include "dialog/question_box.h"
 #include "dialog/run_dialog.h"
 #include "files/file_state.h"
 #include "files/safe_file.h"
@@ -79,12 +80,6 @@ const char* writeFailureText(const char* name) {
     case Save_Result::damaged: return damagedText;
     default: return saveFailureText;
     }
-}
-
-// A question whose safe answer is No.
-bool Confirmed(const char* question) {
-    Default_To_No();
-    return messageBox(question, mfConfirmation | mfYesButton | mfNoButton) == cmYes;
 }
 
 bool changedElsewhere(const Series_File& file) {

@@ -1,6 +1,7 @@
 // Series files: plain sequences of 677-byte record images.
 #include "files/series_file.h"
 
+#include "files/file_state.h"
 #include "files/safe_file.h"
 #include "records/episode_pool.h"
 #include "records/load_order.h"
@@ -235,8 +236,8 @@ bool Write_Side_File(const char* file_name, const Vekt_Episode* strt, Side_File_
                 open(written.text, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         const int earlier = images.earlier;
         struct stat opened;
-        const bool same = !own || (earlier >= 0 && fstat(earlier, &opened) == 0 &&
-                                   opened.st_ino == named.st_ino && opened.st_dev == named.st_dev);
+        const bool same =
+            !own || (earlier >= 0 && fstat(earlier, &opened) == 0 && Same_File(opened, named));
         const bool saved =
             same && Write_Own_File(written.text, sourceOf(images)) == Save_Result::saved;
         if (earlier >= 0)

@@ -1,5 +1,6 @@
 #include "files/series_lock.h"
 
+#include "files/file_state.h"
 #include "files/safe_file.h"
 
 #include <cerrno>
@@ -20,12 +21,6 @@ struct Held_Lock {
     int series_fd = -1;
     ~Held_Lock() { Release_Series_Lock(); }
 } held;
-
-bool sameFile(int fd, const std::string& name) {
-    struct stat opened, named;
-    return fstat(fd, &opened) == 0 && stat(name.c_str(), &named) == 0 &&
-           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-}
 
 // Not a link to follow, and never a FIFO or device to hang on or to lock in its place. A new
 // one is made exclusively; one that is there is another copy's.
@@ -68,10 +63,7 @@ void closeSeriesFile() {
 }
 
 bool isHeldFile(const std::string& name) {
-    struct stat opened, named;
-    return held.series_fd >= 0 && fstat(held.series_fd, &opened) == 0 &&
-           stat(name.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
-           opened.st_ino == named.st_ino;
+    return held.series_fd >= 0 && Same_File(held.series_fd, name.c_str());
 }
 
 // A read lock on the whole series file, held by every copy; a copy that could not take a
@@ -121,7 +113,7 @@ bool Hold_Series_Lock(const char* series_file) {
             return !alone;
         }
         // A copy letting go removes the file; a lock taken on a removed file guards nothing.
-        if (sameFile(held.fd, name))
+        if (Same_File(held.fd, name.c_str()))
             return !alone;
         closeHeld();
     }
@@ -132,7 +124,7 @@ void Release_Series_Lock() {
     closeSeriesFile();
     if (held.fd < 0)
         return;
-    if (flock(held.fd, LOCK_EX | LOCK_NB) == 0 && sameFile(held.fd, held.name))
+    if (flock(held.fd, LOCK_EX | LOCK_NB) == 0 && Same_File(held.fd, held.name.c_str()))
         unlink(held.name.c_str());
     closeHeld();
 }

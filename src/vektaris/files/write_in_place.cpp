@@ -1,15 +1,13 @@
 #include "files/write_in_place.h"
 
+#include "files/file_state.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
 #include <new>
 #include <unistd.h>
-
-bool Same_Inode(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 bool Write_All(const Safe_File_Calls& calls, int fd, const char* data, size_t size) {
     while (size > 0) {
@@ -102,7 +100,7 @@ bool putBack(const Safe_File_Calls& calls, const std::string& target, const stru
     if (reopened) {
         fd = calls.open_existing(target.c_str());
         struct stat opened;
-        if (fd >= 0 && (fstat(fd, &opened) != 0 || !Same_Inode(opened, old))) {
+        if (fd >= 0 && (fstat(fd, &opened) != 0 || !Same_File(opened, old))) {
             calls.close(fd);
             return false;
         }
@@ -130,7 +128,7 @@ Save_Result Write_In_Place(const std::string& target, const struct stat& old,
         return Save_Result::untouched;
     struct stat opened;
     Old_Image image;
-    if (fstat(fd, &opened) != 0 || !Same_Inode(opened, old) ||
+    if (fstat(fd, &opened) != 0 || !Same_File(opened, old) ||
         (image.size = opened.st_size, isReadable(fd) && !readWhole(fd, image))) {
         calls.close(fd);
         return Save_Result::untouched;

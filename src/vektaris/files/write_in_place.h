@@ -5,8 +5,6 @@
 
 #include <sys/stat.h>
 
-bool Same_Inode(const struct stat& a, const struct stat& b);
-
 // Writes every byte, a short write continued, an interrupted one retried.
 bool Write_All(const Safe_File_Calls& calls, int fd, const char* data, size_t size);
 

@@ -1,6 +1,6 @@
 #include "print/print_catalog_boxes.h"
 
-#include "dialog/run_dialog.h"
+#include "dialog/question_box.h"
 #include "tv/cp437.h"
 #include "tv/desktop.h"
 #include "tv/events.h"
@@ -26,17 +26,20 @@ int rowsOf(const std::string& line, size_t width) {
     return line.size() <= width ? 1 : int((line.size() + width - 1) / width) + 1;
 }
 
-// The lines in a box of the framework's kind, centred on the desktop, as wide as the longest
-// line needs where the desktop allows, and as high as their rows need.
-ushort Fitting_Box(const std::vector<std::string>& lines, ushort options) {
-    if (TProgram::deskTop == nullptr)
-        return cmCancel;
-    size_t longest = 0;
+// The lines of a box of the framework's kind, one text.
+std::string Joined(const std::vector<std::string>& lines) {
     std::string text;
-    for (const std::string& line : lines) {
-        longest = std::max(longest, line.size());
+    for (const std::string& line : lines)
         text += (text.empty() ? "" : "\n") + line;
-    }
+    return text;
+}
+
+// A box of the framework's kind for the lines, centred on the desktop, as wide as the longest
+// line needs where the desktop allows, and as high as their rows need.
+TRect Fitting_Bounds(const std::vector<std::string>& lines) {
+    size_t longest = 0;
+    for (const std::string& line : lines)
+        longest = std::max(longest, line.size());
     const TPoint desk = TProgram::deskTop->size;
     const int width = std::min(std::max(boxWidth, int(longest) + textMargin), widestBox());
     int rows = 0;
@@ -46,31 +49,9 @@ ushort Fitting_Box(const std::vector<std::string>& lines, ushort options) {
         std::min(std::max(boxHeight, rows + rowsAroundText), std::max(boxHeight, int(desk.y)));
     TRect r(0, 0, width, height);
     r.move((desk.x - width) / 2, (desk.y - height) / 2);
-    return messageBoxRect(r, text.c_str(), options);
+    return r;
 }
 
-// One UTF-8 sequence from s at i, advancing i; 0xFFFD for bytes that do not form one.
-char32_t nextCodePoint(const std::string& s, size_t& i) {
-    const unsigned char lead = s[i++];
-    if (lead < 0x80)
-        return lead;
-    int more;
-    if (lead >= 0xC2 && lead < 0xE0)
-        more = 1;
-    else if (lead >= 0xE0 && lead < 0xF0)
-        more = 2;
-    else if (lead >= 0xF0 && lead < 0xF5)
-        more = 3;
-    else
-        return 0xFFFD;
-    char32_t u = lead & (0x3F >> more);
-    for (int k = 0; k < more; k++, i++) {
-        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80)
-            return 0xFFFD;
-        u = (u << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
-    }
-    return u;
-}
 } // namespace
 
 std::string Shortened_Name(const std::string& name, size_t width) {
@@ -86,7 +67,10 @@ std::string Shortened_Name(const std::string& name, size_t width) {
 std::string Shown_Text(const std::string& utf8) {
     std::string shown;
     for (size_t i = 0; i < utf8.size();) {
-        const char32_t u = nextCodePoint(utf8, i);
+        char32_t u = 0xFFFD;
+        // A byte that starts no character is one '?'.
+        if (!nextUtf8(utf8, i, u))
+            i++;
         const uchar c = u < 0x20 || u == 0x7F ? uchar(' ') : unicodeToCp437(u);
         shown += c != 0 ? char(c) : '?';
     }
@@ -96,13 +80,13 @@ std::string Shown_Text(const std::string& utf8) {
 bool Replace_Confirmed(const std::string& name) {
     if (TProgram::deskTop == nullptr)
         return false;
-    Default_To_No();
     // A name as wide as the box's text goes on a row of its own, before " exists.".
-    return Fitting_Box(
-               {Shortened_Name(name, size_t(widestBox() - textMargin)) + existsText, "Replace it?"},
-               mfConfirmation | mfYesButton | mfNoButton) == cmYes;
+    const std::vector<std::string> lines{
+        Shortened_Name(name, size_t(widestBox() - textMargin)) + existsText, "Replace it?"};
+    return Confirmed(Fitting_Bounds(lines), Joined(lines).c_str());
 }
 
 void Show_Error_Lines(const std::vector<std::string>& lines) {
-    Fitting_Box(lines, mfError | mfOKButton);
+    if (TProgram::deskTop != nullptr)
+        messageBoxRect(Fitting_Bounds(lines), Joined(lines).c_str(), mfError | mfOKButton);
 }
