@@ -72,3 +72,35 @@ TEST(Cp437, AsciiFallbackIsPrintableAndNearest) {
     for (const auto& c : cases)
         EXPECT_EQ(cp437ToAscii(c.byte), c.ascii) << hex(c.byte);
 }
+
+// Each case: the bytes, then the code point read, or none where the first byte starts no
+// character and the place must stay.
+TEST(Cp437, Utf8IsReadOneCharacterAtATime) {
+    const struct {
+        const char* bytes;
+        bool read;
+        char32_t code;
+        size_t length;
+    } cases[] = {
+        {"A", true, U'A', 1},
+        {"\xC3\xA9x", true, U'é', 2},
+        {"\xE2\x89\xA1", true, U'≡', 3},
+        {"\xF0\x9F\x98\x80", true, 0x1F600, 4},
+        {"\x80", false, 0, 0},             // a continuation byte alone
+        {"\xC3", false, 0, 0},             // cut short
+        {"\xE2\x41\x41", false, 0, 0},     // a plain byte where a continuation belongs
+        {"\xC0\xAF", false, 0, 0},         // overlong
+        {"\xE0\x80\xAF", false, 0, 0},     // overlong
+        {"\xED\xA0\x80", false, 0, 0},     // a surrogate
+        {"\xF4\x90\x80\x80", false, 0, 0}, // past Unicode
+        {"\xFF", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string s = c.bytes;
+        size_t i = 0;
+        char32_t u = 0;
+        EXPECT_EQ(nextUtf8(s, i, u), c.read) << s;
+        EXPECT_EQ(i, c.length) << s;
+        EXPECT_EQ(u, c.code) << s;
+    }
+}
