@@ -2,6 +2,7 @@
 
 #include "records/catalogue_names.h"
 #include "records/episode_limits.h"
+#include "records/trimmed.h"
 #include "tv/cp437.h"
 
 #include <cstdio>
@@ -81,11 +82,6 @@ std::string unguarded(const std::string& cell) {
     if (cell.size() >= 2 && cell[0] == '\'' && std::strchr("=+-@\t\r", cell[1]) != nullptr)
         return cell.substr(1);
     return cell;
-}
-
-std::string trimmed(const std::string& s) {
-    const size_t start = s.find_first_not_of(' ');
-    return start == std::string::npos ? "" : s.substr(start, s.find_last_not_of(' ') + 1 - start);
 }
 
 // A line of UTF-8 in code page 437, as it would have been typed; false with why not.

@@ -13,6 +13,7 @@
 #include "records/catalogue_names.h"
 #include "records/catalogue_state.h"
 #include "records/series_number.h"
+#include "records/trimmed.h"
 #include "tv/cp437.h"
 #include "tv/screen.h"
 
@@ -29,12 +30,6 @@ namespace fs = std::filesystem;
 std::string Catalog_Stem(const Series_File& series) {
     const std::string name = series.file_name;
     return name.substr(0, name.rfind('.'));
-}
-
-std::string trimmed(const std::string& name) {
-    const size_t start = name.find_first_not_of(' ');
-    return start == std::string::npos ? ""
-                                      : name.substr(start, name.find_last_not_of(' ') + 1 - start);
 }
 
 // A regular file there would be lost; a device or a FIFO takes the catalogue in.
