@@ -257,7 +257,7 @@ void insertion(const std::string& path) {
 void reload(const std::string& dir, int runs) {
     if (::chdir(dir.c_str()) != 0)
         std::abort();
-    const std::string path = Series_File_Of(1)->file_name;
+    const std::string path = Series_Of(1)->file_name;
     const size_t size = recordsIn(path) * episodeImageSize;
     std::unique_ptr<unsigned char[]> reused(new unsigned char[size]);
     readInto(path, reused.get(), size);
@@ -323,7 +323,7 @@ std::vector<unsigned char> fileBytes(const std::string& path) {
 
 // Both replace a file of the same size in the same directory.
 void save(const std::string& dir, int runs) {
-    const std::string source = dir + "/" + Series_File_Of(1)->file_name;
+    const std::string source = dir + "/" + Series_Of(1)->file_name;
     const std::string saved = dir + "/saved.dat";
     if (Read_Series_File(source.c_str(), &strt, &lst) != Read_Result::loaded)
         std::abort();

@@ -266,7 +266,7 @@ void textEpisode(Printer& out, const Vekt_Episode& e) {
     namesOf(value, sizeof value, e.speed, speedNames, speedCount, ", ", "none");
     out.field("Speeds:", value, std::strlen(value));
     out.field("Counter:", value, size_t(std::snprintf(value, sizeof value, "%d", e.tape_counter)));
-    namesOf(value, sizeof value, e.stars, characterNames[0], characterCount, ", ", "none");
+    namesOf(value, sizeof value, e.stars, seriesTable[0].characters, characterCount, ", ", "none");
     out.field("Characters:", value, std::strlen(value));
     out.field("Abstract:", e.Abstract, e.Abstract_Size);
     out.putBlock();
@@ -310,7 +310,7 @@ void csvEpisode(Printer& out, const Vekt_Episode& e) {
     csvCell(out, value, std::strlen(value), false);
     out.used +=
         size_t(std::snprintf(out.buffer + out.used, bufferSize - out.used, "%d,", e.tape_counter));
-    namesOf(value, sizeof value, e.stars, characterNames[0], characterCount, "; ", "");
+    namesOf(value, sizeof value, e.stars, seriesTable[0].characters, characterCount, "; ", "");
     csvCell(out, value, std::strlen(value), false);
     csvCell(out, e.Abstract, e.Abstract_Size, true);
     out.flushIfFull();

@@ -5,7 +5,7 @@
 #include "files/series_file.h"
 #include "private_directory.h"
 #include "records/episode_pool.h"
-#include "records/series_number.h"
+#include "records/series.h"
 #include "tv/platform/memory_terminal.h"
 #include "tv/screen.h"
 
@@ -197,7 +197,7 @@ std::vector<Image> readBack(const std::vector<Image>& written) {
 
 // The series file holds the records given, in their order.
 void checkSaved(int series, const std::vector<Image>& records) {
-    const Series_File* file = Series_File_Of(series);
+    const Series_Entry* file = Series_Of(series);
     check(file != nullptr, "a series without a file was current");
     Vekt_Episode* list = nullptr;
     Vekt_Episode* last = nullptr;
@@ -242,7 +242,7 @@ public:
         }
         check(lst == last, "the list's tail is not its last record");
         check(working, "the working episode is not in the list");
-        check(Series_File_Of(Series_Selection) != nullptr, "a series without files is current");
+        check(Series_Of(Series_Selection) != nullptr, "a series without files is current");
     }
 
     // Set once a record may have been renumbered in place, until the next load.
@@ -272,7 +272,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         writeText("vektaris.cfg", (std::to_string(configured) + " 0").c_str());
     else if (configured > seriesCount)
         writeText("vektaris.cfg", texts[configured - seriesCount - 1]);
-    writeSeries(in, Series_File_Of(Is_Series(configured) ? configured : 1)->file_name);
+    writeSeries(in, Series_Of(Is_Series(configured) ? configured : 1)->file_name);
 
     auto terminal = std::make_unique<TMemoryTerminal>(screen.width, screen.height);
     script(in, *terminal, screen);

@@ -3,7 +3,7 @@
 #include "app/csv_import.h"
 #include "print/print_catalog_format.h"
 #include "records/episode_limits.h"
-#include "records/series_number.h"
+#include "records/series.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -174,7 +174,7 @@ Lines entryLayoutOf(const TDialog* d) {
 std::string characterItems(int series) {
     std::string s;
     for (int i = 0; i < characterCount; i++)
-        s += (i > 0 ? "|" : "") + std::string(characterNames[series - 1][i]);
+        s += (i > 0 ? "|" : "") + std::string(seriesTable[series - 1].characters[i]);
     return "[" + s + "]";
 }
 } // namespace
@@ -221,12 +221,12 @@ TEST_F(Dialogs, EpisodeDialogLayoutForEachSeries) {
 
 TEST_F(Dialogs, TheSeriesCharacterListsDifferWhereTheyShould) {
     for (int i = 0; i < 7; i++)
-        EXPECT_STREQ(characterNames[0][i], characterNames[1][i]) << i;
+        EXPECT_STREQ(seriesTable[0].characters[i], seriesTable[1].characters[i]) << i;
     for (int i = 7; i < 9; i++)
-        EXPECT_STRNE(characterNames[0][i], characterNames[1][i]) << i;
-    EXPECT_STREQ(characterNames[2][7], characterNames[3][7]);
-    EXPECT_STREQ(characterNames[0][8], "Lt. Orme");
-    EXPECT_STREQ(characterNames[4][0], "Capt. Hollis");
+        EXPECT_STRNE(seriesTable[0].characters[i], seriesTable[1].characters[i]) << i;
+    EXPECT_STREQ(seriesTable[2].characters[7], seriesTable[3].characters[7]);
+    EXPECT_STREQ(seriesTable[0].characters[8], "Lt. Orme");
+    EXPECT_STREQ(seriesTable[4].characters[0], "Capt. Hollis");
 }
 
 TEST_F(Dialogs, EpisodeDialogForAnUnknownSeriesKeepsTheRecordLayout) {

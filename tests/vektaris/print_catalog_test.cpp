@@ -279,7 +279,7 @@ TEST(PrintCatalog, CharactersAreNamedFromTheirSeriesList) {
         list.add(1, "All")->stars = 0xFFFF;
         std::string expected;
         for (int i = 0; i < characterCount; i++)
-            expected += (i > 0 ? "; " : "") + std::string(characterNames[series - 1][i]);
+            expected += (i > 0 ? "; " : "") + std::string(seriesTable[series - 1].characters[i]);
         const std::string csv = Format_Catalog(list.strt, series, csvFormat, byEpisodeNumber);
         EXPECT_NE(csv.find("," + expected + ","), std::string::npos) << "series " << series;
     }

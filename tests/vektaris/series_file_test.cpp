@@ -69,14 +69,14 @@ TEST(SeriesTable, NamesTheFilesAndTextsOfTheFiveSeries) {
         {5, "vektway.dat", "Wayfarer ", "Can't Load Series! Opening as new..."},
     };
     for (const Row& row : rows) {
-        const Series_File* entry = Series_File_Of(row.series);
+        const Series_Entry* entry = Series_Of(row.series);
         ASSERT_NE(entry, nullptr) << row.series;
         EXPECT_STREQ(entry->file_name, row.file) << row.series;
         EXPECT_STREQ(entry->message_prefix, row.prefix) << row.series;
         EXPECT_STREQ(entry->load_failure, row.failure) << row.series;
     }
     for (int outside : {-1, 0, 6, 32767})
-        EXPECT_EQ(Series_File_Of(outside), nullptr) << outside;
+        EXPECT_EQ(Series_Of(outside), nullptr) << outside;
     EXPECT_STREQ(saveFailureText, "Can't Save Series!");
 }
 

@@ -30,7 +30,7 @@ std::string whyNotOpened(int error) {
 
 // The series' records, read as the program loads them; false, with the reason said, when
 // the file is not there (unless that may be), cannot be opened or was not read whole.
-bool readSeries(const Series_File& series, bool missingIsEmpty, Vekt_Episode*& first,
+bool readSeries(const Series_Entry& series, bool missingIsEmpty, Vekt_Episode*& first,
                 const char* notDone) {
     Vekt_Episode* last = nullptr;
     first = nullptr;
@@ -133,7 +133,7 @@ bool addEpisodes(const std::vector<Vekt_Episode>& episodes, Vekt_Episode*& first
 } // namespace
 
 int Print_Catalogue_Out(const Command_Line& line) {
-    const Series_File* series = Series_File_Of(line.series);
+    const Series_Entry* series = Series_Of(line.series);
     Vekt_Episode* first = nullptr;
     if (!readSeries(*series, false, first, "nothing was printed"))
         return exitFailure;
@@ -147,7 +147,7 @@ int Print_Catalogue_Out(const Command_Line& line) {
 }
 
 int Import_Catalogue(const Command_Line& line) {
-    const Series_File* series = Series_File_Of(line.series);
+    const Series_Entry* series = Series_Of(line.series);
     std::string text;
     if (!readWholeFile(line.file, text))
         return exitFailure;

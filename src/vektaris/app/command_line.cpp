@@ -1,7 +1,7 @@
 #include "app/command_line.h"
 
 #include "app/catalogue_transfer.h"
-#include "records/series_number.h"
+#include "records/series.h"
 
 #include <cerrno>
 #include <cstdio>

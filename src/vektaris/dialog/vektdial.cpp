@@ -176,8 +176,10 @@ TDialog* TVektaris::New_Series() {
     TDialog* d = new (std::nothrow) TDialog(TRect(20, 5, 61, 17), "Change Series");
     if (d == nullptr)
         return nullptr;
-    TRadioButtons* series =
-        new TRadioButtons(TRect(9, 3, 34, 8), itemChain(seriesTitles, seriesCount));
+    TSItem* titles = nullptr;
+    for (int i = seriesCount; i >= 1; i--)
+        titles = new TSItem(Series_Title(i), titles);
+    TRadioButtons* series = new TRadioButtons(TRect(9, 3, 34, 8), titles);
     d->insert(series);
     d->insert(new TLabel(TRect(5, 2, 37, 3), "What series do you want to use?", series));
     d->insert(new TButton(TRect(8, 9, 18, 11), "O~K~", cmOK, bfDefault));

@@ -3,7 +3,7 @@
 
 #include "files/safe_file.h"
 #include "records/catalogue_state.h"
-#include "records/series_number.h"
+#include "records/series.h"
 
 #include <cctype>
 #include <cstdio>

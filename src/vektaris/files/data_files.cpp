@@ -3,7 +3,7 @@
 #include "files/configuration.h"
 #include "files/safe_file.h"
 #include "files/series_file.h"
-#include "records/series_number.h"
+#include "records/series.h"
 
 #include <string>
 
@@ -47,14 +47,14 @@ bool Is_Kept_Beside(const fs::path& target, const std::string& file, bool series
 
 bool Is_Data_File(const fs::path& target) {
     for (int series = 1; series <= seriesCount; series++)
-        if (Same_File(target, Series_File_Of(series)->file_name))
+        if (Same_File(target, Series_Of(series)->file_name))
             return true;
     return Same_File(target, configurationFileName);
 }
 
 bool Is_Working_File(const fs::path& target) {
     for (int series = 1; series <= seriesCount; series++)
-        if (Is_Kept_Beside(target, Series_File_Of(series)->file_name, true))
+        if (Is_Kept_Beside(target, Series_Of(series)->file_name, true))
             return true;
     return Is_Kept_Beside(target, configurationFileName, false);
 }

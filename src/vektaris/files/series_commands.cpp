@@ -82,13 +82,13 @@ const char* writeFailureText(const char* name) {
     }
 }
 
-bool changedElsewhere(const Series_File& file) {
+bool changedElsewhere(const Series_Entry& file) {
     const File_State now = File_State_Of(file.file_name);
     // A file that is gone holds no one's work; before the first load nothing is known.
     return now.exists && Last_Load != Series_Load::none_yet && now != knownFile;
 }
 
-bool writeSeries(const Series_File& file) {
+bool writeSeries(const Series_Entry& file) {
     lastWrite = Write_Series_File(file.file_name, strt);
     const bool written = lastWrite == Save_Result::saved;
     // After a failed write too: the file is as the last save or the user's Yes left it.
@@ -113,7 +113,7 @@ bool writeSeries(const Series_File& file) {
 void TVektaris::load(int Series) {
     Free_Episode_List();
     List_Changed = false;
-    const Series_File* file = Series_File_Of(Series);
+    const Series_Entry* file = Series_Of(Series);
     if (!file) {
         Release_Series_Lock();
         return;
@@ -169,18 +169,18 @@ void Reset_Catalogue_State() {
 }
 
 bool Save_Series_Quietly(int series) {
-    const Series_File* file = Series_File_Of(series);
+    const Series_Entry* file = Series_Of(series);
     return file && Last_Load != Series_Load::part_of_the_file && !changedElsewhere(*file) &&
            writeSeries(*file);
 }
 
 bool Save_Series_Aside(int series, Side_File_Name& written) {
-    const Series_File* file = Series_File_Of(series);
+    const Series_Entry* file = Series_Of(series);
     return file && Write_Side_File(file->file_name, strt, written);
 }
 
 bool TVektaris::save(int Series) {
-    const Series_File* file = Series_File_Of(Series);
+    const Series_Entry* file = Series_Of(Series);
     if (!file)
         return true;
     if (Last_Load == Series_Load::part_of_the_file) {

@@ -5,7 +5,7 @@
 #include "files/safe_file.h"
 #include "records/episode_pool.h"
 #include "records/load_order.h"
-#include "records/series_number.h"
+#include "records/series.h"
 
 #include <cerrno>
 #include <climits>
@@ -20,25 +20,9 @@
 
 namespace {
 
-const Series_File seriesFiles[seriesCount] = {
-    {"vektaris.dat", "Original Series ", "Can't Load Series! Opening as new..."},
-    {"vekttoon.dat", "Animated Series ", "Can't Load Series! Opening as new..."},
-    {"vektotr.dat", "The Outer Reach ", "Can't Load Series! Opening as new.."},
-    {"vekthst.dat", "Harbor Station ", "Can't Load Series! Opening as new..."},
-    {"vektway.dat", "Wayfarer ", "Can't Load Series! Opening as new..."},
-};
-
 // Records per read; large reads keep a big file from costing one call per record.
 constexpr size_t recordsPerBatch = 1024;
 static_assert(recordsPerBatch <= IOV_MAX, "a batch is one read");
-
-} // namespace
-
-const Series_File* Series_File_Of(int series) {
-    return Is_Series(series) ? &seriesFiles[series - 1] : nullptr;
-}
-
-namespace {
 
 // Fills pieces from fd, as far as the file goes; filled is the bytes read, also before a read
 // error, which answers false.

@@ -1,17 +1,9 @@
-// The five series files: names, report texts, and reading and writing the episode list.
+// Reading and writing a series file, and the texts of the boxes that report it.
 #pragma once
 
 #include "files/safe_file.h"
 #include "records/episode.h"
-
-struct Series_File {
-    const char* file_name;
-    const char* message_prefix;
-    const char* load_failure;
-};
-
-// Series 1 to 5; null for any other number.
-const Series_File* Series_File_Of(int series);
+#include "records/series.h"
 
 constexpr const char* loadedText = "has been loaded!";
 constexpr const char* savedText = "has been saved!";

@@ -12,7 +12,7 @@
 #include "print/printer_pipe.h"
 #include "records/catalogue_names.h"
 #include "records/catalogue_state.h"
-#include "records/series_number.h"
+#include "records/series.h"
 #include "records/trimmed.h"
 #include "tv/cp437.h"
 #include "tv/screen.h"
@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The series file's name without its ".dat".
-std::string Catalog_Stem(const Series_File& series) {
+std::string Catalog_Stem(const Series_Entry& series) {
     const std::string name = series.file_name;
     return name.substr(0, name.rfind('.'));
 }
@@ -98,7 +98,7 @@ void Print_On_Printer(const std::string& command, Catalog_Order order) {
 } // namespace
 
 void TVektaris::print_catalog() {
-    const Series_File* series = Series_File_Of(Series_Selection);
+    const Series_Entry* series = Series_Of(Series_Selection);
     if (series == nullptr)
         return;
     const std::string stem = Catalog_Stem(*series);
