@@ -194,7 +194,7 @@ TDialog* TVektaris::About_Dialog() {
         return nullptr;
     d->insert(new TStaticText(TRect(15, 2, 28, 3), "The Vektaris"));
     d->insert(new TStaticText(TRect(14, 3, 30, 4), "Database Library"));
-    d->insert(new TStaticText(TRect(12, 5, 33, 6), "Version 1.0"));
+    d->insert(new TStaticText(TRect(12, 5, 33, 6), "Version " VEKTARIS_VERSION));
     d->insert(new TButton(TRect(19, 17, 29, 19), "O~K~", cmOK, bfDefault));
     d->selectNext(False);
     return d;
