@@ -14,7 +14,7 @@ TDialog* Text_Box(const char* title, const char* text) {
     TDialog* d = new (std::nothrow) TDialog(TRect(22, 6, 58, 14), title);
     if (d == nullptr)
         return nullptr;
-    // Sized to the text, however long; the static text keeps its own copy.
+    // A fixed size: the text has two rows of 30 columns. The static text keeps its own copy.
     const std::string message = std::string(1, centreMark) + text;
     d->insert(new TStaticText(TRect(3, 2, 33, 4), message.c_str()));
     d->insert(new TButton(TRect(12, 5, 22, 7), "O~K~", cmOK, bfDefault));

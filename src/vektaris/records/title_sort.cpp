@@ -43,7 +43,7 @@ void sortEqual(const Vekt_Episode* const* records, Title_Place* a, size_t n, siz
         return;
     }
     depth += chunkSize;
-    // The titles lie all over memory: asked for well before they are read.
+    // In title order the records lie far apart: each is asked for well before it is read.
     for (size_t i = 0; i < n; i++) {
         if (i + prefetchDistance < n)
             __builtin_prefetch(records[a[i + prefetchDistance].place]->title + depth);
