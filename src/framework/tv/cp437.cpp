@@ -92,15 +92,19 @@ std::string cp437ToUtf8(const std::string& s) {
     return out;
 }
 
+int utf8Length(uchar lead) {
+    return lead < 0x80                   ? 1
+           : lead >= 0xC2 && lead < 0xE0 ? 2
+           : lead >= 0xE0 && lead < 0xF0 ? 3
+           : lead >= 0xF0 && lead < 0xF5 ? 4
+                                         : 0;
+}
+
 bool nextUtf8(const std::string& s, size_t& i, char32_t& u) {
     if (i >= s.size())
         return false;
     const uchar lead = uchar(s[i]);
-    const int length = lead < 0x80                   ? 1
-                       : lead >= 0xC2 && lead < 0xE0 ? 2
-                       : lead >= 0xE0 && lead < 0xF0 ? 3
-                       : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                     : 0;
+    const int length = utf8Length(lead);
     if (length == 0 || s.size() - i < size_t(length))
         return false;
     char32_t code = length == 1 ? lead : lead & (0x7F >> length);

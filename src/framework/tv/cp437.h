@@ -13,6 +13,8 @@ uchar unicodeToCp437(char32_t u);
 std::string cp437ToUtf8(uchar c);
 // A text of code-page-437 bytes in UTF-8.
 std::string cp437ToUtf8(const std::string& s);
+// The bytes of the UTF-8 sequence that lead starts: 1 to 4, or 0 for a byte that starts none.
+int utf8Length(uchar lead);
 // Decodes the UTF-8 sequence at s[i] into u and moves i past it. False, with i where it was,
 // for a byte that starts no character: a stray or missing continuation byte, an overlong
 // form, a surrogate, or a code point past Unicode.

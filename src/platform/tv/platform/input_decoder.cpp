@@ -176,11 +176,9 @@ void TInputDecoder::putGround(uchar b) {
         key(b, kbCtrlShift);
     } else if (b >= 0x20 && b < 0x7F) {
         key(b);
-    } else if (b >= 0xC2 && b <= 0xF4) {
+    } else if (utf8Length(b) > 1) {
         state = State::utf8;
-        utf8Missing = b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-        utf8Min = b < 0xE0 ? 0x80 : b < 0xF0 ? 0x800 : 0x10000;
-        codePoint = b & (0x3F >> utf8Missing);
+        utf8.assign(1, char(b));
     }
     // Other bytes (NUL, Ctrl-\ to Ctrl-_, stray UTF-8) are no key of the framework.
 }
@@ -266,12 +264,14 @@ void TInputDecoder::putUtf8(uchar b) {
         putGround(b);
         return;
     }
-    codePoint = (codePoint << 6) | (b & 0x3F);
-    if (--utf8Missing > 0)
+    utf8 += char(b);
+    if (int(utf8.size()) < utf8Length(uchar(utf8[0])))
         return;
     state = State::ground;
-    // Surrogates and code points past U+10FFFF are in no code page; overlong forms are refused.
-    uchar c = codePoint >= utf8Min ? unicodeToCp437(codePoint) : 0;
+    // Overlong forms, surrogates and code points past U+10FFFF are no characters.
+    size_t at = 0;
+    char32_t u;
+    const uchar c = nextUtf8(utf8, at, u) ? unicodeToCp437(u) : 0;
     if (c != 0)
         key(c);
 }

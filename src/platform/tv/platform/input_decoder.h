@@ -42,10 +42,8 @@ private:
     void wheel(int x, int y, int code);
 
     State state = State::ground;
-    std::string sequence;   // after ESC [ or ESC O; the X10 report's bytes
-    char32_t codePoint = 0; // UTF-8 being collected
-    int utf8Missing = 0;
-    char32_t utf8Min = 0; // smallest code point the lead byte may start (no overlong forms)
+    std::string sequence; // after ESC [ or ESC O; the X10 report's bytes
+    std::string utf8;     // the UTF-8 sequence being collected
     int64_t lastByteMs = 0;
     int64_t now = 0;
 
