@@ -1,7 +1,7 @@
 #include "command_line.h"
 #include "series_commands.h"
-#include "tv/platform/curses_terminal.h"
 #include "tv/screen.h"
+#include "tv/terminfo/terminfo_terminal.h"
 #include "vektaris.h"
 
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "tv/platform/curses_terminal.h"
+#include "tv/terminfo/terminfo_terminal.h"
 
 #include "tv/cp437.h"
 #include "tv/platform/input_decoder.h"
-#include "tv/platform/terminfo.h"
+#include "tv/terminfo/terminfo.h"
 
 #include <algorithm>
 #include <cerrno>
