@@ -16,7 +16,7 @@ constexpr int noTerminal = 1;
 // there is none to run on.
 bool Open_Terminal() {
     std::string error;
-    std::unique_ptr<TTerminal> terminal = openCursesTerminal(error);
+    std::unique_ptr<TTerminal> terminal = openTerminfoTerminal(error);
     if (!terminal) {
         std::fprintf(stderr, "vektaris: %s\n", error.c_str());
         return false;

@@ -134,10 +134,10 @@ uchar monochromeVideo(int fg, int bg) {
     return v;
 }
 
-class TCursesTerminal : public TTerminal {
+class TTerminfoTerminal : public TTerminal {
 public:
     static std::unique_ptr<TTerminal> open(std::string& error);
-    ~TCursesTerminal() override;
+    ~TTerminfoTerminal() override;
 
     TPoint size() const override { return screenSize; }
     int colours() const override { return colourCount; }
@@ -150,7 +150,7 @@ public:
     void restore() override;
 
 private:
-    TCursesTerminal() = default;
+    TTerminfoTerminal() = default;
     bool start(std::string& error);
     void readCapabilities();
     void setUpLooks(const std::string& termName);
@@ -219,25 +219,25 @@ private:
     TLook pen;
 };
 
-TCursesTerminal* live = nullptr;
+TTerminfoTerminal* live = nullptr;
 
 void restoreAtExit() {
     if (live != nullptr)
         live->restore();
 }
 
-std::unique_ptr<TTerminal> TCursesTerminal::open(std::string& error) {
+std::unique_ptr<TTerminal> TTerminfoTerminal::open(std::string& error) {
     if (live != nullptr) {
         error = "the terminal is already in use";
         return nullptr;
     }
-    std::unique_ptr<TCursesTerminal> t(new TCursesTerminal());
+    std::unique_ptr<TTerminfoTerminal> t(new TTerminfoTerminal());
     if (!t->start(error))
         return nullptr;
     return t;
 }
 
-bool TCursesTerminal::start(std::string& error) {
+bool TTerminfoTerminal::start(std::string& error) {
     // Only the character type: numbers and sorting stay as the program expects them.
     std::setlocale(LC_CTYPE, "");
     FILE* in = stdin;
@@ -310,7 +310,7 @@ bool TCursesTerminal::start(std::string& error) {
     return true;
 }
 
-TCursesTerminal::~TCursesTerminal() {
+TTerminfoTerminal::~TTerminfoTerminal() {
     restore();
     if (haveTerminfo)
         terminfo::unload();
@@ -325,7 +325,7 @@ TCursesTerminal::~TCursesTerminal() {
         live = nullptr;
 }
 
-void TCursesTerminal::readCapabilities() {
+void TTerminfoTerminal::readCapabilities() {
     cup = terminfo::text("cup");
     sgr0 = terminfo::text("sgr0");
     bold = terminfo::text("bold");
@@ -345,7 +345,7 @@ void TCursesTerminal::readCapabilities() {
     canEraseRuns = terminfo::flag("bce") && !terminfo::text("ech").empty();
 }
 
-void TCursesTerminal::setUpLooks(const std::string& termName) {
+void TTerminfoTerminal::setUpLooks(const std::string& termName) {
     const char* fgName = "setaf";
     const char* bgName = "setab";
     if (terminfo::text("setaf").empty() || terminfo::text("setab").empty()) {
@@ -386,7 +386,7 @@ void TCursesTerminal::setUpLooks(const std::string& termName) {
     }
 }
 
-void TCursesTerminal::setUpGlyphs() {
+void TTerminfoTerminal::setUpGlyphs() {
     bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     for (int c = 0; c < 256; c++) {
         wchar_t u = wchar_t(cp437ToUnicode(uchar(c)));
@@ -403,7 +403,7 @@ void TCursesTerminal::setUpGlyphs() {
     }
 }
 
-void TCursesTerminal::installSignals() {
+void TTerminfoTerminal::installSignals() {
     for (int s : ignoredSignals)
         std::signal(s, SIG_IGN);
     int i = 0;
@@ -425,7 +425,7 @@ void TCursesTerminal::installSignals() {
 }
 
 // The alternate screen, entered once, cleared at the first update; no cursor; the mouse on.
-void TCursesTerminal::enterProgramMode() {
+void TTerminfoTerminal::enterProgramMode() {
     tcsetattr(outFd, TCSADRAIN, &programModes);
     writeRaw(smcup + civis + mouseOn);
     cursorShown = false;
@@ -438,13 +438,13 @@ void TCursesTerminal::enterProgramMode() {
 
 // The cursor goes to the last row, where a terminal without an alternate screen lets the
 // shell go on below the program's last frame.
-void TCursesTerminal::leaveProgramMode() {
+void TTerminfoTerminal::leaveProgramMode() {
     writeRaw(mouseOff + sgr0 + terminfo::withParams("cup", screenSize.y - 1, 0) + normalCursor +
              rmcup);
     tcsetattr(outFd, TCSADRAIN, &shellModes);
 }
 
-void TCursesTerminal::restore() {
+void TTerminfoTerminal::restore() {
     if (!active)
         return;
     active = false;
@@ -460,7 +460,7 @@ void TCursesTerminal::restore() {
 }
 
 // Stops as the default action of SIGTSTP would, with the shell's terminal back meanwhile.
-void TCursesTerminal::suspend() {
+void TTerminfoTerminal::suspend() {
     leaveProgramMode();
     struct sigaction stop, mine;
     std::memset(&stop, 0, sizeof stop);
@@ -472,7 +472,7 @@ void TCursesTerminal::suspend() {
     resume();
 }
 
-void TCursesTerminal::resume() {
+void TTerminfoTerminal::resume() {
     continued = 0;
     enterProgramMode();
     // What the terminal shows now is anyone's guess: draw it all anew.
@@ -480,13 +480,13 @@ void TCursesTerminal::resume() {
         redrawAll();
 }
 
-void TCursesTerminal::redrawAll() {
+void TTerminfoTerminal::redrawAll() {
     clearFirst = true;
     shownKnown = false;
     flush();
 }
 
-bool TCursesTerminal::takeWindowSize() {
+bool TTerminfoTerminal::takeWindowSize() {
     winsize ws;
     TPoint s = screenSize;
     if (ioctl(outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
@@ -505,7 +505,7 @@ bool TCursesTerminal::takeWindowSize() {
     return changed;
 }
 
-void TCursesTerminal::writeRaw(const std::string& s) const {
+void TTerminfoTerminal::writeRaw(const std::string& s) const {
     const char* p = s.data();
     size_t n = s.size();
     while (n > 0) {
@@ -519,7 +519,7 @@ void TCursesTerminal::writeRaw(const std::string& s) const {
     }
 }
 
-void TCursesTerminal::putCells(int x, int y, const TCell* cells, int count) {
+void TTerminfoTerminal::putCells(int x, int y, const TCell* cells, int count) {
     if (!active || y < 0 || y >= screenSize.y)
         return;
     int from = std::max(0, -x);
@@ -528,13 +528,13 @@ void TCursesTerminal::putCells(int x, int y, const TCell* cells, int count) {
         wanted[size_t(y) * screenSize.x + x + i] = cells[i];
 }
 
-void TCursesTerminal::setCursor(TPoint where, bool visible, bool block) {
+void TTerminfoTerminal::setCursor(TPoint where, bool visible, bool block) {
     cursorWhere = where;
     cursorWanted = visible;
     blockWanted = block;
 }
 
-void TCursesTerminal::moveTo(int x, int y) {
+void TTerminfoTerminal::moveTo(int x, int y) {
     if (x == penX && y == penY)
         return;
     out += terminfo::withParams("cup", y, x);
@@ -543,7 +543,7 @@ void TCursesTerminal::moveTo(int x, int y) {
 }
 
 // Changes only what differs from the pen; turning a video attribute off takes a reset.
-void TCursesTerminal::setLook(uchar attr) {
+void TTerminfoTerminal::setLook(uchar attr) {
     const TLook& l = look[attr];
     if (!penKnown || (pen.video & ~l.video) != 0) {
         out += sgr0;
@@ -567,13 +567,13 @@ void TCursesTerminal::setLook(uchar attr) {
     pen.bg = l.bg;
 }
 
-std::string TCursesTerminal::colourSequence(bool foreground, short colour) const {
+std::string TTerminfoTerminal::colourSequence(bool foreground, short colour) const {
     if (brightSgr && colour >= 8)
         return "\x1b[" + std::to_string((foreground ? 90 : 100) + colour - 8) + "m";
     return terminfo::withParams((foreground ? fgCapability : bgCapability).c_str(), colour);
 }
 
-int TCursesTerminal::erasableRun(int x, int y) const {
+int TTerminfoTerminal::erasableRun(int x, int y) const {
     if (!canEraseRuns)
         return 0;
     size_t row = size_t(y) * screenSize.x;
@@ -590,7 +590,7 @@ int TCursesTerminal::erasableRun(int x, int y) const {
 
 // Sends the cells that differ from what the terminal shows, then the cursor, in one write.
 // The pen stays as the last cell left it: the next update may need no attribute at all.
-void TCursesTerminal::flush() {
+void TTerminfoTerminal::flush() {
     if (!active)
         return;
     if (clearFirst) {
@@ -635,13 +635,13 @@ void TCursesTerminal::flush() {
     out.clear();
 }
 
-void TCursesTerminal::drainWake() {
+void TTerminfoTerminal::drainWake() {
     char drain[64];
     while (read(wakeRead, drain, sizeof drain) > 0) {
     }
 }
 
-void TCursesTerminal::getEvent(TEvent& event, int timeoutMs) {
+void TTerminfoTerminal::getEvent(TEvent& event, int timeoutMs) {
     event = TEvent();
     if (!active)
         return;
@@ -695,7 +695,7 @@ void TCursesTerminal::getEvent(TEvent& event, int timeoutMs) {
 }
 
 // Input waits in the terminal meanwhile; a stop request ends the pause.
-void TCursesTerminal::delay(int ms) {
+void TTerminfoTerminal::delay(int ms) {
     int64_t end = nowMs() + ms;
     for (;;) {
         int64_t left = end - nowMs();
@@ -708,7 +708,7 @@ void TCursesTerminal::delay(int ms) {
 }
 
 // A terminal that has gone away asks the program to stop, as its SIGHUP would.
-void TCursesTerminal::readInput() {
+void TTerminfoTerminal::readInput() {
     char buffer[4096];
     ssize_t n = read(inFd, buffer, sizeof buffer);
     if (n > 0)
@@ -718,6 +718,6 @@ void TCursesTerminal::readInput() {
 }
 } // namespace
 
-std::unique_ptr<TTerminal> openCursesTerminal(std::string& error) {
-    return TCursesTerminal::open(error);
+std::unique_ptr<TTerminal> openTerminfoTerminal(std::string& error) {
+    return TTerminfoTerminal::open(error);
 }
