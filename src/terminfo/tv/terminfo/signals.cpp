@@ -34,6 +34,7 @@ int crashFd = -1;
 struct termios shellModes;
 char crashReset[512];
 size_t crashResetLength = 0;
+// The handlers that install replaced, for restore to put back.
 struct sigaction previous[handledCount];
 
 void wake() {
