@@ -16,7 +16,8 @@ from test_faults import DIALOGS, THREE, TWO
 CFG = "vektaris.cfg"
 SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
 # The slow unwinder sees through the C library, so that the suppressions can name ncurses:
-# the fast one stops in the C library's tsearch, through which ncurses keeps its colour pairs.
+# the fast one stops in the C library's tsearch, through which its terminfo functions keep
+# their caches.
 # Both readers of the option are given it.
 SANITIZER_ENV = {
     "ASAN_OPTIONS": "fast_unwind_on_malloc=0:detect_leaks=1",
@@ -139,7 +140,7 @@ class Sanitized(ProgramTest):
         self.assertEqual(t.file("vektaris.dat"), TWO)
 
     def test_a_burst_of_resizes(self):
-        # Each new size makes ncurses cache colour pairs anew.
+        # Each new size makes the driver take the screen anew and redraw it all.
         rng = random.Random(4)
         t = self.start({"vektaris.dat": THREE})
         t.dismiss_start()

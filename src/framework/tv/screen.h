@@ -13,7 +13,7 @@ class TView;
 class TScreen {
 public:
     // Uses this terminal from now on: the program hands over the terminal it chose (the
-    // curses driver, or a memory terminal in tests) before it builds the application.
+    // terminfo driver, or a memory terminal in tests) before it builds the application.
     static void install(std::unique_ptr<TTerminal> terminal);
     // Returns the whole screen of the installed terminal. Without one it writes one line
     // to stderr and ends the process with status 1.

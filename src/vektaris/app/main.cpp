@@ -1,8 +1,8 @@
 #include "app/command_line.h"
 #include "app/vektaris.h"
 #include "files/series_commands.h"
-#include "tv/platform/curses_terminal.h"
 #include "tv/screen.h"
+#include "tv/terminfo/terminfo_terminal.h"
 
 #include <cstdio>
 #include <memory>
@@ -16,7 +16,7 @@ constexpr int noTerminal = 1;
 // there is none to run on.
 bool Open_Terminal() {
     std::string error;
-    std::unique_ptr<TTerminal> terminal = openCursesTerminal(error);
+    std::unique_ptr<TTerminal> terminal = openTerminfoTerminal(error);
     if (!terminal) {
         std::fprintf(stderr, "vektaris: %s\n", error.c_str());
         return false;

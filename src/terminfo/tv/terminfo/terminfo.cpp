@@ -1,4 +1,4 @@
-#include "tv/platform/terminfo.h"
+#include "tv/terminfo/terminfo.h"
 
 #include <curses.h>
 #include <term.h>

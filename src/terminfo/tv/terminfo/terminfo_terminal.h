@@ -1,4 +1,4 @@
-// The real terminal, through ncursesw.
+// The real terminal, written through terminfo; termios sets its modes.
 #pragma once
 
 #include "tv/terminal.h"
@@ -7,4 +7,4 @@
 #include <string>
 
 // Opens the controlling terminal; null, with a one-line reason in error, when there is none.
-std::unique_ptr<TTerminal> openCursesTerminal(std::string& error);
+std::unique_ptr<TTerminal> openTerminfoTerminal(std::string& error);
