@@ -1,12 +1,15 @@
 """A real terminal for end-to-end tests: the program runs in tmux in a fresh directory."""
 
 import atexit
+import fcntl
 import os
 import re
 import shlex
 import shutil
+import struct
 import subprocess
 import tempfile
+import termios
 import time
 import unittest
 
@@ -253,8 +256,26 @@ class Terminal:
         """tmux key names, e.g. "M-x", "Enter", "Tab", "Escape", "F10"."""
         for key in keys:
             self.tmux("send-keys", key)
-            # A key that follows an Escape too soon would be read as Alt plus that key.
-            time.sleep(0.2 if key in ("Escape", "Esc") else 0.05)
+            if key in ("Escape", "Esc"):
+                # A key read with the Escape, or within the program's escape delay after it,
+                # would be Alt plus that key: the next key goes once the Escape was read,
+                # well past the delay.
+                self.wait_until(lambda: not self.running() or self.unread_input() == 0,
+                                "the program's reading of the Escape")
+                time.sleep(0.2)
+            else:
+                time.sleep(0.05)
+
+    def tty(self):
+        return self.tmux("display-message", "-p", "#{pane_tty}").strip()
+
+    def unread_input(self):
+        """How many bytes typed into the terminal the program has not read yet."""
+        fd = os.open(self.tty(), os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+        try:
+            return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0" * 4))[0]
+        finally:
+            os.close(fd)
 
     def type(self, text):
         self.tmux("send-keys", "-l", text)
@@ -282,8 +303,11 @@ class Terminal:
         time.sleep(0.05)
 
     def double_click(self, x, y):
-        self.click(x, y)
-        self.click(x, y)
+        """Two clicks in one write, so that the program reads them together, however slow
+        this side is: never two single clicks."""
+        click = f"\x1b[<0;{x + 1};{y + 1}M\x1b[<0;{x + 1};{y + 1}m"
+        self.tmux("send-keys", "-l", click * 2)
+        time.sleep(0.05)
 
     def signal(self, number):
         os.kill(self.pid(), number)
