@@ -16,10 +16,13 @@ deps:
 test-deps:
 	@scripts/install-deps test
 
-# The program alone (and its manual page), without the unit tests and benchmarks.
+# The program alone (and its manual page). A new tree is configured without the unit tests
+# and benchmarks; a tree that has them keeps them, so that this and build-all never undo each
+# other's configuration.
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVEKTARIS_TESTS=OFF -DVEKTARIS_BENCH=OFF
-	cmake --build $(BUILD) -j $(JOBS)
+	[ -f $(BUILD)/CMakeCache.txt ] || \
+	    cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVEKTARIS_TESTS=OFF -DVEKTARIS_BENCH=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target vektaris compressed_documents
 
 # The same tree with the unit tests and the benchmark programs.
 build-all: test-deps
