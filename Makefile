@@ -7,7 +7,7 @@ DESTDIR    ?=
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: deps test-deps build build-all run test unit e2e asan clang format check-format \
-        check-curses check-man deb check-deb bench fuzz install clean
+        check-curses check-man deb check-deb bench fuzz fuzz-replay install clean
 
 # What building and running the program needs; the tests need more.
 deps:
@@ -16,10 +16,13 @@ deps:
 test-deps:
 	@scripts/install-deps test
 
-# The program alone (and its manual page), without the unit tests and benchmarks.
+# The program alone (and its manual page). A new tree is configured without the unit tests
+# and benchmarks; a tree that has them keeps them, so that this and build-all never undo each
+# other's configuration.
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVEKTARIS_TESTS=OFF -DVEKTARIS_BENCH=OFF
-	cmake --build $(BUILD) -j $(JOBS)
+	[ -f $(BUILD)/CMakeCache.txt ] || \
+	    cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVEKTARIS_TESTS=OFF -DVEKTARIS_BENCH=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target vektaris compressed_documents
 
 # The same tree with the unit tests and the benchmark programs.
 build-all: test-deps
@@ -40,13 +43,18 @@ asan: test-deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The program, its tests and benchmarks compiled with clang++ as well, warnings as errors.
-# Building is the check: no optimisation, no debug information, and the tests, which the other
-# trees run, are not run here (not even to list them).
+# The program, its tests, benchmarks and fuzz targets compiled with clang++ as well, warnings
+# as errors, instrumented as the fuzz targets need. Building is the check: no optimisation, no
+# debug information, and the tests, which the other trees run, are not run here (not even to
+# list them); the fuzz targets run only over their seeds (fuzz-replay).
 clang: test-deps
 	cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= \
-	    -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
+	    -DVEKTARIS_FUZZ=ON -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
+
+# Each fuzz target once over each input of its seed corpus, no fuzzing.
+fuzz-replay: clang
+	@fuzz/replay $(CLANG_BUILD)
 
 format: test-deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
@@ -69,7 +77,7 @@ check-deb: test-deps
 	@scripts/check-deb
 
 # The end-to-end tests run last, so that they can also run the sanitizer build's binary.
-test: check-format check-curses check-man unit asan clang check-deb
+test: check-format check-curses check-man unit asan fuzz-replay check-deb
 	tests/e2e/run $(BUILD)/vektaris $(ASAN_BUILD)/vektaris
 
 bench: build-all

@@ -1,11 +1,15 @@
 """A real terminal for end-to-end tests: the program runs in tmux in a fresh directory."""
 
+import atexit
+import fcntl
 import os
 import re
 import shlex
 import shutil
+import struct
 import subprocess
 import tempfile
+import termios
 import time
 import unittest
 
@@ -16,8 +20,10 @@ BINARY = os.environ.get("VEKTARIS_BINARY", "")
 SANITIZED_BINARY = os.environ.get("VEKTARIS_SANITIZED_BINARY", "")
 WIDTH, HEIGHT = 80, 25
 TERM = "xterm-256color"
-# The glyph tests need a UTF-8 locale whatever the caller's environment; env= may override it.
-LOCALE = {"LANG": "C.UTF-8"}
+# An empty directory: the program's PATH, so that it finds no print command of the machine's.
+NO_COMMANDS = tempfile.mkdtemp(prefix="vektaris-e2e-no-commands-")
+os.chmod(NO_COMMANDS, 0o755)
+atexit.register(shutil.rmtree, NO_COMMANDS, True)
 BOX_WIDTH = 30
 # How long a wait may take before it fails: generous, as a passing wait ends at once, and a
 # busy machine (a build beside the tests, a slow disk's fsync) must not fail a test.
@@ -32,6 +38,13 @@ KEPT_TEXT = "The episodes are kept in\n"
 LOST_QUESTION = "The changes will be lost.\nGo back to them?"
 # The lock a running copy holds on its current series, e.g. ".vektaris.dat.lock".
 SERIES_LOCK = re.compile(r"^\..+\.lock$")
+
+
+def program_environment(term, extra=None):
+    """All the program sees of an environment: none of the caller's (a LINES, a locale, a
+    PATH with lp on it), but the terminal's type, a UTF-8 locale for the glyph tests and a
+    PATH without commands; extra may add to it or override it."""
+    return {"PATH": NO_COMMANDS, "TERM": term, "LANG": "C.UTF-8", **(extra or {})}
 
 
 def box_rows(text, width=BOX_WIDTH):
@@ -167,7 +180,7 @@ class Terminal:
         self.socket = os.path.join(self.control, "tmux")
         self.status_file = os.path.join(self.control, "exit-status")
         self.stderr_file = os.path.join(self.control, "stderr")
-        variables = {"TERM": term, **LOCALE, **(env or {})}
+        variables = program_environment(term, env)
         extra = " ".join(f"{k}={shlex.quote(v)}" for k, v in variables.items())
         redirect = f" 2> {shlex.quote(self.stderr_file)}" if stderr else ""
         limits = []
@@ -177,7 +190,7 @@ class Terminal:
             limits.append(f"--fsize={int(file_size_limit)}")
         words = [*prefix, *(["prlimit", *limits] if limits else [])]
         start = " ".join(shlex.quote(word) for word in words)
-        program = f"{start} env {extra} {shlex.quote(self.binary)}{redirect}".lstrip()
+        program = f"{start} env -i {extra} {shlex.quote(self.binary)}{redirect}".lstrip()
         self.job_control = job_control
         where = shlex.quote(self.dir)
         # The pane stays after the program ends, so that its last screen can be read; keys
@@ -243,8 +256,26 @@ class Terminal:
         """tmux key names, e.g. "M-x", "Enter", "Tab", "Escape", "F10"."""
         for key in keys:
             self.tmux("send-keys", key)
-            # A key that follows an Escape too soon would be read as Alt plus that key.
-            time.sleep(0.2 if key in ("Escape", "Esc") else 0.05)
+            if key in ("Escape", "Esc"):
+                # A key read with the Escape, or within the program's escape delay after it,
+                # would be Alt plus that key: the next key goes once the Escape was read,
+                # well past the delay.
+                self.wait_until(lambda: not self.running() or self.unread_input() == 0,
+                                "the program's reading of the Escape")
+                time.sleep(0.2)
+            else:
+                time.sleep(0.05)
+
+    def tty(self):
+        return self.tmux("display-message", "-p", "#{pane_tty}").strip()
+
+    def unread_input(self):
+        """How many bytes typed into the terminal the program has not read yet."""
+        fd = os.open(self.tty(), os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+        try:
+            return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0" * 4))[0]
+        finally:
+            os.close(fd)
 
     def type(self, text):
         self.tmux("send-keys", "-l", text)
@@ -272,8 +303,11 @@ class Terminal:
         time.sleep(0.05)
 
     def double_click(self, x, y):
-        self.click(x, y)
-        self.click(x, y)
+        """Two clicks in one write, so that the program reads them together, however slow
+        this side is: never two single clicks."""
+        click = f"\x1b[<0;{x + 1};{y + 1}M\x1b[<0;{x + 1};{y + 1}m"
+        self.tmux("send-keys", "-l", click * 2)
+        time.sleep(0.05)
 
     def signal(self, number):
         os.kill(self.pid(), number)

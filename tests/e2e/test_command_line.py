@@ -11,7 +11,7 @@ import subprocess
 import tempfile
 import unittest
 
-from terminal import BINARY
+from terminal import BINARY, TERM, program_environment
 
 USAGE = """Usage: vektaris [--help | --version]
        vektaris --print [--csv] [--by-title] [--series N] [FILE]
@@ -53,7 +53,7 @@ def run_in_terminal(args, cwd, env=None):
     try:
         process = subprocess.Popen([BINARY, *args], cwd=cwd, stdin=pane, stdout=pane,
                                    stderr=subprocess.PIPE, start_new_session=True,
-                                   env=None if env is None else {**os.environ, **env})
+                                   env=program_environment(TERM, env))
         os.close(pane)
         pane = None
         shown = b""

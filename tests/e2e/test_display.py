@@ -105,28 +105,31 @@ class Colours(DisplayTest):
     def test_every_foreground_stands_apart_from_its_background(self):
         for term in ("xterm", "xterm-256color", "screen", "tmux-256color", "linux", "vt100",
                      "ansi"):
-            with self.subTest(term=term), Terminal(term=term) as t:
-                t.wait_for("Database Library")
-                screens = [t.cells()]
-                t.keys("Enter")
-                t.close_box("Error", r.load_failure(1))
-                t.keys("M-p")
-                t.wait_for("Episode Abstract:")
-                t.type("12")
-                t.keys("Tab")
-                screens.append(t.cells())
-                t.keys("Escape")
-                t.wait_gone("Episode Abstract:")
-                t.keys("M-s")
-                t.wait_for("Load Current Series")
-                screens.append(t.cells())
-                t.keys("Escape")
-                t.wait_gone("Load Current Series")
-                for cells in screens:
-                    hidden = [(x, y, c, s) for y, row in enumerate(cells)
-                              for x, (c, s) in enumerate(row)
-                              if c.strip() and shown_colours(s)[0] == shown_colours(s)[1]]
-                    self.assertEqual(hidden, [])
+            with self.subTest(term=term):
+                if not has_terminfo(term):
+                    self.skipTest(f"no {term} terminfo entry")
+                with Terminal(term=term) as t:
+                    t.wait_for("Database Library")
+                    screens = [t.cells()]
+                    t.keys("Enter")
+                    t.close_box("Error", r.load_failure(1))
+                    t.keys("M-p")
+                    t.wait_for("Episode Abstract:")
+                    t.type("12")
+                    t.keys("Tab")
+                    screens.append(t.cells())
+                    t.keys("Escape")
+                    t.wait_gone("Episode Abstract:")
+                    t.keys("M-s")
+                    t.wait_for("Load Current Series")
+                    screens.append(t.cells())
+                    t.keys("Escape")
+                    t.wait_gone("Load Current Series")
+                    for cells in screens:
+                        hidden = [(x, y, c, s) for y, row in enumerate(cells)
+                                  for x, (c, s) in enumerate(row)
+                                  if c.strip() and shown_colours(s)[0] == shown_colours(s)[1]]
+                        self.assertEqual(hidden, [])
 
     @unittest.skipUnless(has_terminfo("vt100"), "no vt100 terminfo entry")
     def test_a_monochrome_terminal_gets_the_monochrome_palette_and_stays_usable(self):

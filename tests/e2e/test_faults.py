@@ -256,7 +256,8 @@ class StopSignals(FaultTest):
         t.wait_for("Add / Edit An Episode")
         pid = t.pid()
         t.tmux("kill-server")
-        deadline = time.time() + 5
+        # Its save on the hangup may wait for a slow disk.
+        deadline = time.time() + 60
         while time.time() < deadline and os.path.exists(f"/proc/{pid}"):
             time.sleep(0.02)
         self.assertFalse(os.path.exists(f"/proc/{pid}"), "the program outlived its terminal")
@@ -395,7 +396,7 @@ class ResizeBackToFullSize(FaultTest):
                 t.resize_and_wait(30, 8)
                 t.resize_and_wait(80, 25)
                 try:
-                    t.wait_for(shown, timeout=2)
+                    t.wait_for(shown)
                 finally:
                     t.keys(*close)
                     t.wait_until(lambda: t.lines()[1:24] == ["░" * 80] * 23, "a bare desktop")

@@ -14,7 +14,7 @@ import time
 import unittest
 
 import records as r
-from terminal import BINARY, TIMEOUT, ProgramTest
+from terminal import BINARY, TIMEOUT, ProgramTest, program_environment
 
 ALTERNATE_SCREEN_ON = b"\x1b[?1049h"
 ALTERNATE_SCREEN_OFF = b"\x1b[?1049l"
@@ -29,9 +29,9 @@ class PtyRun:
     def __init__(self, term, directory, env=None):
         self.master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        env = dict(os.environ, TERM=term, LC_ALL="C.UTF-8", **(env or {}))
         self.proc = subprocess.Popen(
-            [BINARY], stdin=slave, stdout=slave, stderr=slave, cwd=directory, env=env,
+            [BINARY], stdin=slave, stdout=slave, stderr=slave, cwd=directory,
+            env=program_environment(term, env),
             start_new_session=True, preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
         os.close(slave)
 

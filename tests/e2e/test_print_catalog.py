@@ -1,5 +1,6 @@
 """Print Catalog in a real terminal: file names, the question before a file is replaced, and
-the printer through a stand-in print command on the PATH."""
+the printer through a stand-in print command on a PATH of the stand-ins alone, where the
+machine's own lp and lpr are never found."""
 
 import os
 import shutil
@@ -17,6 +18,7 @@ THREE = r.series(r.episode(3, b"Three", price=4), r.episode(5, b"Five", price=6)
 # Far more than a pipe holds, so that a print command that stops reading is seen stopping.
 LARGE = r.series(*(r.episode(n, b"Episode %d" % n, abstract=b"word " * 100)
                    for n in range(1, 200)))
+# The stand-ins' own PATH, for the tools they run.
 SYSTEM_PATH = "/usr/bin:/bin"
 
 
@@ -43,7 +45,7 @@ class PrintTest(ProgramTest):
 
     def start(self, files=None):
         t = super().start(files or {"vektaris.dat": THREE, CFG: b"1 0"},
-                          env={"PATH": f"{self.bin}:{SYSTEM_PATH}"})
+                          env={"PATH": self.bin})
         t.dismiss_start()
         return t
 

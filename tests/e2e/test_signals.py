@@ -64,7 +64,7 @@ class StopAndContinue(ProgramTest):
         t.signal(signal.SIGTSTP)
         t.wait_until(lambda: process_state(pid) == "T", "a stop")
         self.assertEqual(t.terminal_modes(), {"alternate screen": False, "mouse": False})
-        tty = t.tmux("display-message", "-p", "#{pane_tty}").strip()
+        tty = t.tty()
         with open(t.modes_file) as f:
             shell_modes = f.read().split("\n")[0]
         stopped_modes = subprocess.run(["stty", "-F", tty, "-g"], capture_output=True,

@@ -68,8 +68,7 @@ class Directory(unittest.TestCase):
 class PrintMatchesTheDialog(ProgramTest):
     def test_print_writes_the_bytes_print_catalog_writes(self):
         combos = [[], ["--csv"], ["--by-title"], ["--csv", "--by-title"]]
-        t = self.start({"vektotr.dat": RICH, "vektaris.cfg": b"3 0"},
-                       env={"PATH": "/nonexistent"})
+        t = self.start({"vektotr.dat": RICH, "vektaris.cfg": b"3 0"})
         t.dismiss_start()
         # From the file the program loaded: its save at exit writes equal numbers the other
         # way round.

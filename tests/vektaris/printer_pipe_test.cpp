@@ -14,6 +14,13 @@ using PrinterPipe = StandInTest;
 // More than a pipe holds, so that a command that stops reading is seen stopping.
 const std::string largeText(300000, 'x');
 
+// Commands that never end of themselves.
+const char* const hangingScripts[] = {
+    "exec sleep 60",                             // never reads
+    "cat > /dev/null; exec sleep 60",            // reads, then never ends
+    "exec 2>&-; cat > /dev/null; exec sleep 60", // and closes its error output first
+};
+
 bool sigpipeBlocked() {
     sigset_t mask;
     sigprocmask(SIG_BLOCK, nullptr, &mask);
@@ -125,12 +132,7 @@ TEST_F(PrinterPipe, TheCommandGetsNoneOfTheProgramsOwnFiles) {
 }
 
 TEST_F(PrinterPipe, AStopEndsACommandThatHangs) {
-    const char* scripts[] = {
-        "exec sleep 60",                             // never reads
-        "cat > /dev/null; exec sleep 60",            // reads, then never ends
-        "exec 2>&-; cat > /dev/null; exec sleep 60", // and closes its error output first
-    };
-    for (const char* script : scripts) {
+    for (const char* script : hangingScripts) {
         SCOPED_TRACE(script);
         bin->add("lp", script);
         int asked = 0;
@@ -142,27 +144,23 @@ TEST_F(PrinterPipe, AStopEndsACommandThatHangs) {
     }
 }
 
-TEST_F(PrinterPipe, ACommandThatStallsIsGivenUpAndOneThatReadsSlowlyIsNot) {
-    using std::chrono::milliseconds;
-    const struct {
-        const char* script;
-        bool sent;
-    } cases[] = {
-        {"exec sleep 60", false},                             // never reads
-        {"cat > /dev/null; exec sleep 60", false},            // reads, then never ends
-        {"exec 2>&-; cat > /dev/null; exec sleep 60", false}, // and closes its error output
-        // Longer than the patience in all, but never silent for as long.
-        {"for i in 1 2 3 4 5 6; do sleep 0.25; head -c 10000 > /dev/null; done; cat > /dev/null",
-         true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.script);
-        bin->add("lp", c.script);
-        const Printer_Job job =
-            Send_To_Printer(bin->path("lp"), "job", largeText, nullptr, milliseconds(1000));
-        EXPECT_EQ(job.sent, c.sent) << job.failure;
-        if (!c.sent) {
-            EXPECT_EQ(job.failure.rfind("lp did not answer for", 0), 0u) << job.failure;
-        }
+TEST_F(PrinterPipe, ACommandThatStallsIsGivenUp) {
+    for (const char* script : hangingScripts) {
+        SCOPED_TRACE(script);
+        bin->add("lp", script);
+        // Nothing comes however long it is given, so a short patience shows it as well.
+        const Printer_Job job = Send_To_Printer(bin->path("lp"), "job", largeText, nullptr,
+                                                std::chrono::milliseconds(50));
+        EXPECT_FALSE(job.sent);
+        EXPECT_EQ(job.failure.rfind("lp did not answer for", 0), 0u) << job.failure;
     }
+}
+
+TEST_F(PrinterPipe, ACommandThatReadsSlowlyIsNotGivenUp) {
+    // Longer than the patience in all, but never silent for as long.
+    bin->add("lp", "for i in 1 2 3 4 5 6 7; do sleep 0.1; head -c 10000 > /dev/null; done; "
+                   "cat > /dev/null");
+    const Printer_Job job =
+        Send_To_Printer(bin->path("lp"), "job", largeText, nullptr, std::chrono::milliseconds(500));
+    EXPECT_TRUE(job.sent) << job.failure;
 }

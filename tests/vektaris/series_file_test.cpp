@@ -290,13 +290,28 @@ TEST_F(SeriesFile, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
     std::mt19937 random(99);
     int newImages = 0;
     for (int round = 0; round < 30; round++) {
+        int saved[2];
+        ASSERT_EQ(pipe(saved), 0);
         const pid_t saver = fork();
         ASSERT_GE(saver, 0);
-        if (saver == 0)
-            for (bool toB = true;; toB = !toB)
-                Write_Series_File("vektaris.dat", toB ? b.strt : a.strt);
-        std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 60000));
+        if (saver == 0) {
+            close(saved[0]);
+            for (bool toB = true;; toB = !toB) {
+                const bool done =
+                    Write_Series_File("vektaris.dat", toB ? b.strt : a.strt) == Save_Result::saved;
+                if (write(saved[1], done ? "s" : "f", 1) != 1)
+                    _exit(1);
+            }
+        }
+        close(saved[1]);
+        // Killed at a random moment after its first save, however slow the disk: so the
+        // new image has been put in place at least once.
+        char first = 0;
+        EXPECT_EQ(::read(saved[0], &first, 1), 1);
+        EXPECT_EQ(first, 's') << "round " << round;
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 60000));
         ASSERT_EQ(kill(saver, SIGKILL), 0);
+        close(saved[0]);
         int status = 0;
         ASSERT_EQ(waitpid(saver, &status, 0), saver);
         const std::string onDisk = contents("vektaris.dat");

@@ -93,20 +93,26 @@ TEST_F(SeriesLock, ALockFileRemovedByACopyLettingGoIsMadeAgain) {
 }
 
 TEST_F(SeriesLock, ALockOfAKilledCopyIsGone) {
+    int taken[2];
+    ASSERT_EQ(pipe(taken), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        Hold_Series_Lock("vektaris.dat");
+        close(taken[0]);
+        // Alone, so it finds no other copy.
+        const char answer = Hold_Series_Lock("vektaris.dat") ? 'n' : 'y';
+        if (write(taken[1], &answer, 1) != 1)
+            _exit(1);
         pause();
         _exit(0);
     }
-    // Waits a few seconds at most for the child to take its lock.
-    bool held = false;
-    for (int tries = 0; tries < 5000 && !held; tries++) {
-        held = std::filesystem::exists(".vektaris.dat.lock") && !OtherCopy().alone();
-        if (!held)
-            usleep(1000);
-    }
+    close(taken[1]);
+    // The child says when it has taken its lock.
+    char answer = 0;
+    EXPECT_EQ(read(taken[0], &answer, 1), 1);
+    close(taken[0]);
+    EXPECT_EQ(answer, 'y');
+    const bool held = std::filesystem::exists(".vektaris.dat.lock") && !OtherCopy().alone();
     const bool found = Hold_Series_Lock("vektaris.dat");
     kill(child, SIGKILL);
     ASSERT_EQ(waitpid(child, nullptr, 0), child);
