@@ -1,6 +1,7 @@
 #include "files/data_files.h"
 
 #include "files/configuration.h"
+#include "files/file_state.h"
 #include "files/safe_file.h"
 #include "files/series_file.h"
 #include "records/series.h"
@@ -22,9 +23,11 @@ fs::path resolved(const fs::path& name) {
     return ec ? absolute.lexically_normal() : canonical;
 }
 
-bool Same_File(const fs::path& a, const fs::path& b) {
-    std::error_code ec;
-    return resolved(a) == resolved(b) || fs::equivalent(a, b, ec);
+// Two names of one file, or of one place for a file that is not there yet.
+bool Same_Place(const fs::path& a, const fs::path& b) {
+    struct stat sa, sb;
+    return resolved(a) == resolved(b) ||
+           (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && Same_File(sa, sb));
 }
 
 // A name beside file that the program makes for it: its temporary files beside what it leads
@@ -39,7 +42,7 @@ bool Is_Kept_Beside(const fs::path& target, const std::string& file, bool series
     if (!series)
         return false;
     const fs::path here = resolved(".");
-    return Same_File(target, file + ".unsaved") || Same_File(target, "." + file + ".lock") ||
+    return Same_Place(target, file + ".unsaved") || Same_Place(target, "." + file + ".lock") ||
            (where.parent_path() == here && Is_Unique_Name(name, file + ".unsaved."));
 }
 
@@ -47,9 +50,9 @@ bool Is_Kept_Beside(const fs::path& target, const std::string& file, bool series
 
 bool Is_Data_File(const fs::path& target) {
     for (int series = 1; series <= seriesCount; series++)
-        if (Same_File(target, Series_Of(series)->file_name))
+        if (Same_Place(target, Series_Of(series)->file_name))
             return true;
-    return Same_File(target, configurationFileName);
+    return Same_Place(target, configurationFileName);
 }
 
 bool Is_Working_File(const fs::path& target) {
