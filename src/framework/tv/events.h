@@ -39,6 +39,10 @@ constexpr ushort kbEsc = 0x011B, kbAltSpace = 0x0200, kbBack = 0x0E08, kbShiftTa
                  kbPgDn = 0x5100, kbIns = 0x5200, kbDel = 0x5300, kbCtrlLeft = 0x7300,
                  kbCtrlRight = 0x7400, kbCtrlEnd = 0x7500, kbCtrlPgDn = 0x7600, kbCtrlHome = 0x7700,
                  kbCtrlPgUp = 0x8400, kbNoKey = 0x0000;
+// The clipboard and word keys, each a code of its own, so that no view takes them for Ins,
+// Del or Backspace.
+constexpr ushort kbCtrlIns = 0x0400, kbShiftIns = 0x0500, kbCtrlDel = 0x0600, kbShiftDel = 0x0700,
+                 kbAltBack = 0x0E00, kbCtrlBack = 0x0E7F;
 constexpr ushort kbAltQ = 0x1000, kbAltW = 0x1100, kbAltE = 0x1200, kbAltR = 0x1300,
                  kbAltT = 0x1400, kbAltY = 0x1500, kbAltU = 0x1600, kbAltI = 0x1700,
                  kbAltO = 0x1800, kbAltP = 0x1900, kbAltA = 0x1E00, kbAltS = 0x1F00,
