@@ -289,6 +289,33 @@ TEST_F(MemoKeys, KeysThatDoNothingAreTakenAndOthersLeftToTheDialog) {
     }
 }
 
+TEST_F(MemoKeys, APrefixEndsWhenTheMemoLosesTheFocus) {
+    place("ab|");
+    press(kbCtrlQ);
+    press(kbTab);
+    memo->select();
+    type("r");
+    EXPECT_EQ(state(), "abr|");
+    press(kbCtrlQ);
+    line->select();
+    memo->select();
+    type("r");
+    EXPECT_EQ(state(), "abrr|");
+}
+
+TEST_F(MemoKeys, TheVerticalBarFollowsTheLinesThatEditsAddAndTake) {
+    setText("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh");
+    EXPECT_EQ(vBar->maxVal, 8 - 4);
+    press(kbCtrlY);
+    EXPECT_EQ(vBar->maxVal, 7 - 4);
+    press(kbCtrlU);
+    EXPECT_EQ(vBar->maxVal, 8 - 4);
+    // The paste takes the place of the line the undo brought back, selected.
+    setClipboard("x\r\ny\r\n");
+    press(kbShiftIns);
+    EXPECT_EQ(vBar->maxVal, 9 - 4);
+}
+
 // The memo's 40 bytes hold for every edit; a line break takes two.
 TEST_F(MemoKeys, APasteIsCutToWhatFits) {
     const std::string a38(38, 'a');

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <vector>
 
 namespace {
@@ -120,6 +119,9 @@ void TMemo::draw() {
 
 void TMemo::setState(ushort aState, Boolean enable) {
     TView::setState(aState, enable);
+    // A prefix key waits for the next key only while the memo has the focus.
+    if ((aState & sfFocused) != 0 && !enable)
+        keys.reset();
     if ((aState & (sfActive | sfVisible)) != 0)
         showScrollBars(*this, hScrollBar, vScrollBar);
 }

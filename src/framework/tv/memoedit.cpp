@@ -90,7 +90,6 @@ Boolean TMemo::edit(int from, int to, const char* source, int count) {
     buffer.replace(from, to, source, n);
     selecting = False;
     setSelection(from + n, from + n, False);
-    updateScrollBars();
     return True;
 }
 
@@ -160,5 +159,4 @@ void TMemo::undo() {
     buffer.replace(from, to, before.data(), n);
     selecting = False;
     setSelection(from, from + n, False);
-    updateScrollBars();
 }
