@@ -51,7 +51,7 @@ private:
     Boolean hasSelection() const { return selStart < selEnd; }
     // False for keys the memo leaves to its owner.
     Boolean handleKey(const TEvent& event);
-    Boolean execute(EditCommand command, Boolean extend);
+    Boolean perform(EditCommand command, Boolean extend);
     void handleMouse(TEvent& event);
     int posAtMouse(const TEvent& event) const;
 

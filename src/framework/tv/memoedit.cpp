@@ -9,14 +9,14 @@ Boolean TMemo::handleKey(const TEvent& event) {
     Boolean extend = selecting || (event.keyDown.controlKeyState & kbShift) != 0;
     EditCommand command = keys.command(event.keyDown.keyCode);
     if (command != EditCommand::none)
-        return execute(command, extend);
+        return perform(command, extend);
     if (event.keyDown.charScan.charCode < ' ')
         return False;
     typeChar(char(event.keyDown.charScan.charCode));
     return True;
 }
 
-Boolean TMemo::execute(EditCommand command, Boolean extend) {
+Boolean TMemo::perform(EditCommand command, Boolean extend) {
     int page = std::max(size.y - 1, 1);
     switch (command) {
     case EditCommand::none: return False;
