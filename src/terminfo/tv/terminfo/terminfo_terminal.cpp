@@ -56,6 +56,8 @@ bool TTerminfoTerminal::start(std::string& error) {
         error = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
         return false;
     }
+    // Where Backspace sends ^H, Ctrl-Backspace cannot be told from it.
+    decoder.setBackspace(shellModes.c_cc[VERASE] == 0x08 ? 0x08 : 0x7F);
     const char* term = std::getenv("TERM");
     std::string termName = term != nullptr ? term : "(unset)";
     haveTerminfo = terminfo::load(outFd);
