@@ -272,7 +272,8 @@ TEST_F(InputLineTest, EditingKeys) {
 
 TEST_F(InputLineTest, LeavesKeysItDoesNotUseToTheDialog) {
     setText("abc");
-    for (ushort k : {kbEnter, kbEsc, kbAltX, kbF10, kbUp, kbDown, kbCtrlA}) {
+    for (ushort k : {kbEnter, kbEsc, kbAltX, kbF10, kbUp, kbDown, kbCtrlB, kbCtrlC, kbCtrlE, kbAlt1,
+                     kbAltEnter, kbAltTab, kbAltSlash, kbAltLeft, kbCtrlUp, kbShiftF1}) {
         SCOPED_TRACE(k);
         TEvent e = key(k);
         line->handleEvent(e);

@@ -366,8 +366,9 @@ TEST_F(InputLongTest, KeystrokeFilter) {
         f->selEnd = c.selEnd;
         TEvent e = key(c.key);
         f->handleEvent(e);
-        // A refused key reaches nobody: the text stays and the event is gone.
-        bool passed = e.what != evNothing || std::string(f->data) != c.text;
+        // A refused key reaches nobody: the text and the cursor stay and the event is gone.
+        bool passed =
+            e.what != evNothing || std::string(f->data) != c.text || f->curPos != c.curPos;
         EXPECT_EQ(passed, c.passes) << "text after: \"" << f->data << '"';
         TObject::destroy(f);
     }
