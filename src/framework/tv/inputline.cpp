@@ -220,7 +220,7 @@ void TInputLine::copySelection() {
 // is a blank, and what does not fit is left out.
 void TInputLine::paste(const std::string& text) {
     deleteSelect();
-    for (size_t i = 0; i < text.size() && textLength() < maxLen; i++) {
+    for (size_t i = 0; i < text.size(); i++) {
         char c = text[i];
         if (c == '\r' || c == '\n') {
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
