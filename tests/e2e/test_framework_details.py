@@ -174,6 +174,26 @@ class CursorShape(PtyTest):
                 self.assertGreater(back.rfind(block), back.rfind(HIDDEN), back)
 
 
+class ExitBytes(PtyTest):
+    def test_the_last_screen_goes_with_the_alternate_screen_or_is_cleared(self):
+        # term, what ends the program's screen, the normal cursor
+        cases = (
+            ("xterm-256color", b"\x1b[?1049l", b"\x1b[?12l\x1b[?25h"),
+            ("linux", b"\x1b[H\x1b[J", b"\x1b[?25h\x1b[?0c"),
+        )
+        for term, gone, normal in cases:
+            with self.subTest(term=term):
+                run = self.run_program(term)
+                run.read_until(b"Version 1.0")
+                run.press(b"\r")
+                run.press(b"\r")
+                end = run.quit()
+                self.assertIn(gone, end)
+                self.assertIn(normal, end)
+                # Nothing is drawn after it: the shell goes on on an empty screen.
+                self.assertNotIn(b"\xe2", end[end.rfind(gone):])
+
+
 class MessageBoxPlace(ProgramTest):
     def test_the_range_error_box_stands_on_rows_7_to_15_with_its_text_from_the_left(self):
         t = self.start()
