@@ -13,17 +13,30 @@ SELECT_TO_START = b"\x1b[1;2H"  # Shift-Home
 CTRL_INS = b"\x1b[2;5~"
 
 
-def saved_episodes(t):
-    return [(e.number, r.text(e.title), r.text(e.director), r.text(e.writer))
-            for e in r.parse(t.file("vektaris.dat"))]
-
-
-class AltKeys(ProgramTest):
-    def test_alt_keys_in_a_half_filled_add_dialog_lose_nothing(self):
+class EditingTest(ProgramTest):
+    def open_add_dialog(self):
         t = self.start()
         t.dismiss_start()
         t.keys("M-p")
         t.wait_for(ADD_DIALOG)
+        return t
+
+    def save(self, t, tabs_to_price, expected):
+        """Gives the price, which must be given, closes the dialog with Enter, quits and
+        checks the (number, title, director, writer) of the one episode saved."""
+        t.keys(*["Tab"] * tabs_to_price)
+        t.type("9")
+        t.keys("Enter")
+        t.wait_gone(ADD_DIALOG)
+        self.assertEqual(t.quit(r.saved(1)), 0)
+        saved = [(e.number, r.text(e.title), r.text(e.director), r.text(e.writer))
+                 for e in r.parse(t.file("vektaris.dat"))]
+        self.assertEqual(saved, [expected])
+
+
+class AltKeys(EditingTest):
+    def test_alt_keys_in_a_half_filled_add_dialog_lose_nothing(self):
+        t = self.open_add_dialog()
         t.type("17")
         # In the number field Alt keys are no digits and close nothing.
         t.keys("M-Enter", "M-1", "M-Tab", "M-/")
@@ -42,21 +55,12 @@ class AltKeys(ProgramTest):
         screen = t.screen()
         self.assertIn(ADD_DIALOG, screen)
         self.assertNotIn("Value not within range", screen)
-        # To the price, which must be given.
-        t.keys("Tab", "Tab", "Tab", "Tab", "Tab")
-        t.type("9")
-        t.keys("Enter")
-        t.wait_gone(ADD_DIALOG)
-        self.assertEqual(t.quit(r.saved(1)), 0)
-        self.assertEqual(saved_episodes(t), [(7, b"The Menagerie", b"", b"")])
+        self.save(t, 5, (7, b"The Menagerie", b"", b""))
 
 
-class Clipboard(ProgramTest):
+class Clipboard(EditingTest):
     def test_copy_paste_and_cut_between_fields(self):
-        t = self.start()
-        t.dismiss_start()
-        t.keys("M-p")
-        t.wait_for(ADD_DIALOG)
+        t = self.open_add_dialog()
         t.type("7")
         t.keys("Tab")
         t.type("The Cage")
@@ -73,19 +77,11 @@ class Clipboard(ProgramTest):
         t.keys("S-Home", "C-IC")
         t.type("x")
         t.wait_until(lambda: t.screen().count("Cage") == 1, "the typing over the selection")
-        t.keys("Tab", "Tab", "Tab")
-        t.type("9")
-        t.keys("Enter")
-        t.wait_gone(ADD_DIALOG)
-        self.assertEqual(t.quit(r.saved(1)), 0)
-        self.assertEqual(saved_episodes(t), [(7, b"The Cage", b"The ", b"x")])
+        self.save(t, 3, (7, b"The Cage", b"The ", b"x"))
 
     def test_a_copy_reaches_the_clipboard_of_tmux(self):
-        t = self.start()
+        t = self.open_add_dialog()
         t.tmux("set-option", "-s", "set-clipboard", "on")
-        t.dismiss_start()
-        t.keys("M-p")
-        t.wait_for(ADD_DIALOG)
         t.type("7")
         t.keys("Tab")
         t.type("Café Night")
@@ -101,24 +97,24 @@ class Clipboard(ProgramTest):
 
 
 class ClipboardBytes(PtyTest):
-    def test_a_copy_is_sent_with_osc_52_where_terminfo_has_ms(self):
-        run = self.run_program("xterm-256color")
+    def copy_title(self, term, title):
+        """Types a title in the Add dialog, selects it and copies it; returns what the copy
+        and a typed x (which replaces the selection) made the program write."""
+        run = self.run_program(term)
         self.open_episode_dialog(run)
         run.press(b"7\t")
-        run.press("Café".encode(), b"f")
+        run.press(title.encode(), title[-1].encode())
         run.press(SELECT_TO_START)
+        return run.press(CTRL_INS + b"x", b"x")
+
+    def test_a_copy_is_sent_with_osc_52_where_terminfo_has_ms(self):
         osc = b"\x1b]52;c;" + base64.b64encode("Café".encode()) + b"\x07"
-        written = run.press(CTRL_INS, osc)
+        written = self.copy_title("xterm-256color", "Café")
         self.assertEqual(written.count(osc), 1, written)
+        self.assertEqual(written.count(b"\x1b]52"), 1, written)
 
     def test_no_osc_52_where_terminfo_has_no_ms(self):
-        run = self.run_program("screen")
-        self.open_episode_dialog(run)
-        run.press(b"7\t")
-        run.press(b"Cage", b"e")
-        run.press(SELECT_TO_START)
-        written = run.press(CTRL_INS + b"x", b"x")
-        self.assertNotIn(b"\x1b]52", written)
+        self.assertNotIn(b"\x1b]52", self.copy_title("screen", "Cage"))
 
 
 if __name__ == "__main__":
