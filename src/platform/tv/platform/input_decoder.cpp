@@ -9,7 +9,6 @@ constexpr uchar esc = 0x1B;
 
 bool isParameter(uchar b) { return b >= 0x20 && b <= 0x3F; }
 bool isFinal(uchar b) { return b >= 0x40 && b <= 0x7E; }
-bool isLetter(uchar b) { return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z'); }
 
 // The numbers of a parameter string such as "1;5"; false unless it holds only digits and ';'.
 // An empty number is 0; a huge one stops growing.
@@ -111,23 +110,19 @@ ushort modifiedKey(ushort key, ushort state) {
 ushort altKey(uchar b) {
     if (b == ' ')
         return kbAltSpace;
-    if (isLetter(b))
-        return getAltCode(char(b));
+    if (ushort code = getAltCode(char(b)))
+        return code;
+    static const char shiftedTopRow[] = "!@#$%^&*()_+", topRow[] = "1234567890-=";
+    for (int i = 0; shiftedTopRow[i] != 0; i++)
+        if (b == uchar(shiftedTopRow[i]))
+            return getAltCode(topRow[i]);
     static const struct {
         const char* signs;
         ushort code;
     } keys[] = {
-        {"1!", kbAlt1},           {"2@", kbAlt2},
-        {"3#", kbAlt3},           {"4$", kbAlt4},
-        {"5%", kbAlt5},           {"6^", kbAlt6},
-        {"7&", kbAlt7},           {"8*", kbAlt8},
-        {"9(", kbAlt9},           {"0)", kbAlt0},
-        {"-_", kbAltMinus},       {"=+", kbAltEqual},
-        {"[{", kbAltLeftBracket}, {"]}", kbAltRightBracket},
-        {";:", kbAltSemicolon},   {"'\"", kbAltQuote},
-        {"`~", kbAltBackQuote},   {"\\|", kbAltBackSlash},
-        {",<", kbAltComma},       {".>", kbAltPeriod},
-        {"/?", kbAltSlash},
+        {"[{", kbAltLeftBracket}, {"]}", kbAltRightBracket}, {";:", kbAltSemicolon},
+        {"'\"", kbAltQuote},      {"`~", kbAltBackQuote},    {"\\|", kbAltBackSlash},
+        {",<", kbAltComma},       {".>", kbAltPeriod},       {"/?", kbAltSlash},
     };
     for (const auto& k : keys)
         if (b == uchar(k.signs[0]) || b == uchar(k.signs[1]))
