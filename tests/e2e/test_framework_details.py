@@ -266,6 +266,33 @@ class Monochrome(ProgramTest):
         self.assertEqual(t.screen().strip(), "")
 
 
+class MonochromeList(ProgramTest):
+    def test_the_chooser_marks_its_focused_item_and_the_current_one_without_the_focus(self):
+        titles = [b"Title 01", b"Title 02", b"Title 03"]
+        t = self.start({"vektaris.dat": r.series(*(r.episode(i + 1, title)
+                                                   for i, title in enumerate(titles)))},
+                       term="vt100")
+        t.dismiss_start()
+        t.keys("M-i")
+        t.wait_for("Please Choose An Episode")
+        t.wait_for("»Title 01")
+        _, y = t.find("»Title 01")
+        self.assertEqual(t.lines()[y].count("«"), 1, t.screen())
+        self.assertIn(" Title 02", t.lines()[y + 1])
+        # Ctrl-X is Down, as in the classic list box.
+        t.keys("C-x")
+        t.wait_for("»Title 02")
+        t.keys("Tab")
+        t.wait_for("→Title 02")
+        self.assertEqual(t.lines()[y + 1].count("←"), 1, t.screen())
+        t.keys("Escape")
+        t.wait_gone("Please Choose An Episode")
+        t.keys("M-x")
+        t.wait_box("Message", r.saved(1))
+        t.keys("Enter")
+        self.assertEqual(t.exit_status(), 0)
+
+
 class Wheel(ProgramTest):
     def test_a_notch_over_the_chooser_list_moves_the_focus_by_three(self):
         titles = [b"Title %02d" % i for i in range(1, 21)]
