@@ -88,7 +88,8 @@ bench: build-all
 fuzz: test-deps
 	@fuzz/run
 
-# The same files as the package: the program stripped, the manual page, the copyright.
+# The same files as the package: the program stripped, the manual page, the bash completion,
+# the copyright and the changelog.
 install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
