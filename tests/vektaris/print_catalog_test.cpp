@@ -86,8 +86,9 @@ struct SmallCatalogue : TestList {
     }
 };
 
+// Not from __FILE__, which a build that maps its source directory away leaves relative.
 std::string goldenPath(const std::string& name) {
-    return (std::filesystem::path(__FILE__).parent_path() / "golden" / name).string();
+    return (std::filesystem::path(TESTS_SOURCE_DIR) / "golden" / name).string();
 }
 
 std::string readFile(const std::string& path) {
