@@ -241,6 +241,13 @@ bool needsFormulaGuard(const std::string& cell) {
     return !negativeNumber;
 }
 
+size_t lengthOf(const Vekt_Episode* list) {
+    size_t length = 0;
+    for (const Vekt_Episode* p = list; p; p = p->next)
+        length++;
+    return length;
+}
+
 bool ascending(const Vekt_Episode* list) {
     for (const Vekt_Episode* p = list; p && p->next; p = p->next)
         if (p->next->episode_no < p->episode_no)
@@ -260,11 +267,14 @@ struct Catalog_Stream::Maker {
     // The episodes in the order asked for, equal keys in list order. A list in ascending
     // order, as it is but after a renumbering, is its own order by number and needs no
     // memory; one walk to find that out is little beside the printing.
+    // The arrays are made to measure, after a walk that counts the list, as growing them by
+    // doubling would hold half as much again at its peak.
     bool orderEpisodes(Catalog_Order order) {
         try {
             if (order == byEpisodeNumber) {
                 if (ascending(list))
                     return true;
+                episodes.reserve(lengthOf(list));
                 for (const Vekt_Episode* p = list; p; p = p->next)
                     episodes.push_back(p);
                 std::stable_sort(episodes.begin(), episodes.end(),
@@ -272,7 +282,10 @@ struct Catalog_Stream::Maker {
                                      return a->episode_no < b->episode_no;
                                  });
             } else {
+                const size_t length = lengthOf(list);
                 std::vector<Title_Place> places;
+                places.reserve(length);
+                episodes.reserve(length);
                 for (const Vekt_Episode* p = list; p; p = p->next) {
                     places.push_back(Title_Place_Of(*p, episodes.size()));
                     episodes.push_back(p);
