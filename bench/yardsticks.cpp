@@ -337,13 +337,8 @@ void csvCell(Printer& out, const char* text, size_t size, bool last) {
                         }) != text + size;
     if (quoted)
         out.buffer[out.used++] = '"';
-    // Every line break a CR LF.
+    // Line breaks as they are.
     for (size_t i = 0; i < size; i++) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            i += text[i] == '\r' && i + 1 < size && text[i + 1] == '\n';
-            out.put("\r\n", 2);
-            continue;
-        }
         if (text[i] == '"')
             out.buffer[out.used++] = '"';
         out.buffer[out.used++] = text[i];

@@ -1,5 +1,6 @@
 #include "app/csv_import.h"
 
+#include "print/print_catalog_format.h"
 #include "records/catalogue_names.h"
 #include "records/episode_limits.h"
 #include "records/trimmed.h"
@@ -77,26 +78,29 @@ bool splitRows(const std::string& text, std::vector<Csv_Row>& rows, Csv_Problem&
     return true;
 }
 
-// The cell without the apostrophe that keeps a spreadsheet from running it as a formula.
+// The cell without the apostrophe that the export puts before a cell that a spreadsheet
+// would run as a formula, or that begins with an apostrophe of its own.
 std::string unguarded(const std::string& cell) {
-    if (cell.size() >= 2 && cell[0] == '\'' && std::strchr("=+-@\t\r", cell[1]) != nullptr)
+    if (cell.size() >= 2 && cell[0] == '\'' && cell[1] != '\0' &&
+        std::strchr(csvGuardedStarts, cell[1]) != nullptr)
         return cell.substr(1);
     return cell;
 }
 
-// A line of UTF-8 in code page 437, as it would have been typed; false with why not.
-bool toCp437(const std::string& utf8, std::string& cp437, std::string& why) {
+// UTF-8 in code page 437, as it would have been typed, control characters as they are;
+// false with why not. Line breaks only where lineBreaks allows them.
+bool toCp437(const std::string& utf8, bool lineBreaks, std::string& cp437, std::string& why) {
     for (size_t i = 0; i < utf8.size();) {
         char32_t u;
         if (!nextUtf8(utf8, i, u)) {
             why = "is not UTF-8 text";
             return false;
         }
-        if (u == '\r' || u == '\n') {
+        if ((u == '\r' || u == '\n') && !lineBreaks) {
             why = "has a line break";
             return false;
         }
-        const uchar byte = u == ' ' ? ' ' : unicodeToCp437(u);
+        const uchar byte = u > 0 && u <= ' ' ? uchar(u) : unicodeToCp437(u);
         if (byte == 0) {
             char code[16];
             std::snprintf(code, sizeof code, "U+%04X", unsigned(u));
@@ -110,7 +114,7 @@ bool toCp437(const std::string& utf8, std::string& cp437, std::string& why) {
 
 bool readText(const std::string& cell, char* field, size_t size, std::string& why) {
     std::string text;
-    if (!toCp437(cell, text, why))
+    if (!toCp437(cell, false, text, why))
         return false;
     if (text.size() > size - 1) {
         why = "is longer than " + std::to_string(size - 1) + " characters";
@@ -120,24 +124,15 @@ bool readText(const std::string& cell, char* field, size_t size, std::string& wh
     return true;
 }
 
-// The abstract's paragraphs, joined by CR LF as the memo breaks lines.
+// The abstract with its line breaks as they are: CR LF, as the memo breaks lines, or a lone
+// CR or LF.
 bool readAbstract(const std::string& cell, Vekt_Episode& e, std::string& why) {
     std::string text;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = cell.find_first_of("\r\n", start);
-        std::string paragraph;
-        if (!toCp437(cell.substr(start, end - start), paragraph, why))
-            return false;
-        text += paragraph;
-        if (end == std::string::npos)
-            break;
-        text += "\r\n";
-        start = end + (cell.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    }
+    if (!toCp437(cell, true, text, why))
+        return false;
     if (text.size() > abstractCapacity) {
         why = "is longer than " + std::to_string(abstractCapacity) +
-              " characters (a line break counts as two)";
+              " characters (a line break CR LF counts as two)";
         return false;
     }
     std::memcpy(e.Abstract, text.data(), text.size());
