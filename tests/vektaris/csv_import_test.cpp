@@ -103,12 +103,23 @@ TEST(CsvImport, TheHeaderIsRequiredAndChecked) {
         std::string csv;
         std::string problem;
     } cases[] = {
-        {"empty file", "", "1: there is no header row"},
-        {"blank lines only", "\r\n\r\n", "1: there is no header row"},
+        {"empty file", "", "1: the first row must name the columns (Episode No, Title, ...)"},
+        {"blank lines only", "\r\n\r\n",
+         "3: the first row must name the columns (Episode No, Title, ...)"},
         {"unknown column", "Episode No,Rating\r\n", "1: 'Rating' is not a column of the catalogue"},
         {"column twice", "Episode No,Title,Title\r\n", "1: the column 'Title' is there twice"},
         {"no number column", "Title,Price\r\nT,1\r\n", "1: the header has no 'Episode No' column"},
-        {"no header, a row", "1,T,,,,0,,,0,,\r\n", "1: '1' is not a column of the catalogue"},
+        {"no header, a row", "1,T,,,,0,,,0,,\r\n",
+         "1: the first row must name the columns (Episode No, Title, ...)"},
+        {"no header after a blank line", "\n1,The Cage\n",
+         "2: the first row must name the columns (Episode No, Title, ...)"},
+        {"semicolons", "Episode No;Title;Price\r\n1;T;0\r\n",
+         "1: the columns are separated by semicolons; save the table with commas"},
+        {"semicolons, quoted names", "\xEF\xBB\xBF\"Episode No\"; \"Title\"\n1;\"T, x\"\n",
+         "1: the columns are separated by semicolons; save the table with commas"},
+        {"semicolons, no header", "1;T;0\r\n",
+         "1: the first row must name the columns (Episode No, Title, ...)"},
+        {"a name quoted", "\"Episode No\",Title\n1,T\n", "accepted"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(problemOf(c.csv), c.problem) << c.what;

@@ -6,6 +6,7 @@
 #include "records/trimmed.h"
 #include "tv/cp437.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -294,18 +295,55 @@ bool readHeader(const Csv_Row& header, std::vector<Column>& columns, Csv_Problem
     return hasNumber;
 }
 
+// The first line that is not blank, where the header row must be, and its number.
+std::string firstLine(const std::string& text, int& line) {
+    size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    line = 1;
+    for (;;) {
+        const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        if (end > start || end == text.size())
+            return text.substr(start, end - start);
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        line++;
+    }
+}
+
+// Whether a piece of the line, split at separator, its blanks and quotes taken off, is the
+// name of a column.
+bool namesAColumn(const std::string& line, char separator) {
+    for (size_t start = 0;;) {
+        const size_t end = std::min(line.find(separator, start), line.size());
+        std::string name = trimmed(line.substr(start, end - start));
+        if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+            name = name.substr(1, name.size() - 2);
+        for (const Column_Name& c : columnNames)
+            if (name == c.name)
+                return true;
+        if (end == line.size())
+            return false;
+        start = end + 1;
+    }
+}
+
 } // namespace
 
 bool Read_Episodes_Csv(const std::string& text, int series, std::vector<Vekt_Episode>& episodes,
                        Csv_Problem& problem) {
     episodes.clear();
+    // A table without its header row, or one that a spreadsheet wrote with semicolons, is
+    // told apart from a header with a wrong name.
+    int headerLine = 1;
+    const std::string header = firstLine(text, headerLine);
+    if (!namesAColumn(header, ',')) {
+        problem = {headerLine, "",
+                   namesAColumn(header, ';')
+                       ? "the columns are separated by semicolons; save the table with commas"
+                       : "the first row must name the columns (Episode No, Title, ...)"};
+        return false;
+    }
     std::vector<Csv_Row> rows;
     if (!splitRows(text, rows, problem))
         return false;
-    if (rows.empty()) {
-        problem = {1, "", "there is no header row"};
-        return false;
-    }
     std::vector<Column> columns;
     if (!readHeader(rows[0], columns, problem))
         return false;
