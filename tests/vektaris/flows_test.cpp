@@ -55,6 +55,11 @@ protected:
     bool screenShows(const std::string& text) { return ScreenShot(*h.term).shows(text); }
     // The last box shown, as the screen held it when its closing key was read.
     std::string shownBox() { return BoxOnScreen(ScreenShot(*h.term)).summary(); }
+    // The title chosen with Enter in the chooser over a new list of the titles, numbered
+    // from 1, after the keys, the chooser's clock giving the times (0 when none are given).
+    std::string chosenAfter(const std::vector<const char*>& titles,
+                            const std::function<void(TMemoryTerminal*)>& keys,
+                            std::vector<int> times);
 
     HeadlessApp<TVektaris> h;
 };
@@ -278,6 +283,25 @@ private:
     size_t next = 0;
 };
 
+namespace {
+std::string Flows::chosenAfter(const std::vector<const char*>& titles,
+                               const std::function<void(TMemoryTerminal*)>& keys,
+                               std::vector<int> times) {
+    freeList(strt, lst);
+    for (size_t i = 0; i < titles.size(); i++)
+        add(int32_t(i + 1), titles[i]);
+    if (times.empty())
+        times.assign(16, 0);
+    TypeAheadClock clock(times);
+    current_episode = 0;
+    Episode_List.Episodes.focused = 0;
+    keys(h.term);
+    h.term->key(kbEnter);
+    command(SetCurrent);
+    return current_episode > 0 ? titles[size_t(current_episode - 1)] : "";
+}
+} // namespace
+
 TEST_F(Flows, ChooserFocusesTheFirstTitleBeginningWithWhatIsTyped) {
     // Listed as strcmp sorts them: Alpha, Bravo, Charlie, Delta, beta, charm.
     const char* titles[] = {"Alpha", "beta", "Bravo", "Charlie", "charm", "Delta"};
@@ -341,23 +365,9 @@ TEST_F(Flows, ChooserFocusesTheFirstTitleBeginningWithWhatIsTyped) {
          {0, 1000, 1000},
          "Alpha"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        freeList(strt, lst);
-        for (int i = 0; i < 6; i++)
-            add(i + 1, titles[i]);
-        std::vector<int> times = c.times;
-        if (times.empty())
-            times.assign(16, 0);
-        TypeAheadClock clock(times);
-        current_episode = 0;
-        Episode_List.Episodes.focused = 0;
-        c.keys(h.term);
-        h.term->key(kbEnter);
-        command(SetCurrent);
-        ASSERT_GT(current_episode, 0);
-        EXPECT_STREQ(titles[current_episode - 1], c.chosen);
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(chosenAfter({std::begin(titles), std::end(titles)}, c.keys, c.times), c.chosen)
+            << c.what;
 }
 
 TEST_F(Flows, ChooserSearchTakesTheSpacesOfTitlesOfSeveralWords) {
@@ -378,23 +388,12 @@ TEST_F(Flows, ChooserSearchTakesTheSpacesOfTitlesOfSeveralWords) {
         {"the lo", {0, 0, 0, 1000, 1000, 1000}, "The Cage"},
         {" the", {}, "The Cage"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
-        freeList(strt, lst);
-        for (int i = 0; i < 5; i++)
-            add(i + 1, titles[i]);
-        std::vector<int> times = c.times;
-        if (times.empty())
-            times.assign(16, 0);
-        TypeAheadClock clock(times);
-        current_episode = 0;
-        Episode_List.Episodes.focused = 0;
-        h.term->text(c.typed);
-        h.term->key(kbEnter);
-        command(SetCurrent);
-        ASSERT_GT(current_episode, 0);
-        EXPECT_STREQ(titles[current_episode - 1], c.chosen);
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(chosenAfter(
+                      {std::begin(titles), std::end(titles)},
+                      [&](TMemoryTerminal* t) { t->text(c.typed); }, c.times),
+                  c.chosen)
+            << c.typed;
 }
 
 TEST_F(Flows, ChooserSpaceSelectsOnlyWhenNoSearchGoesOn) {
