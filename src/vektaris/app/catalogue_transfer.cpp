@@ -9,6 +9,7 @@
 #include "files/series_lock.h"
 #include "print/print_catalog_format.h"
 #include "records/catalogue_names.h"
+#include "records/catalogue_totals.h"
 #include "records/episode_pool.h"
 
 #include <algorithm>
@@ -199,13 +200,6 @@ std::string episodesText(size_t count) {
     return std::to_string(count) + (count == 1 ? " episode" : " episodes");
 }
 
-size_t lengthOf(const Vekt_Episode* first) {
-    size_t length = 0;
-    for (const Vekt_Episode* p = first; p; p = p->next)
-        length++;
-    return length;
-}
-
 // What an import did, on standard output; a failure to write it undoes nothing.
 void tell(const std::string& summary) {
     if (std::printf("vektaris: %s\n", summary.c_str()) < 0 || std::fflush(stdout) != 0)
@@ -258,7 +252,7 @@ int Import_Catalogue(const Command_Line& line) {
     if (line.replace) {
         // The list that the table takes the place of is kept, as Exit keeps a list it
         // cannot save, before anything is written over it.
-        const size_t before = lengthOf(first);
+        const size_t before = Total_Catalogue(first).count;
         Side_File_Name aside{};
         if (before > 0 && !Write_Side_File(series->file_name, first, aside)) {
             say(std::string("cannot keep the episodes of ") + series->file_name +

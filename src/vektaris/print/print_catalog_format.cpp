@@ -1,6 +1,7 @@
 #include "print/print_catalog_format.h"
 
 #include "records/catalogue_names.h"
+#include "records/catalogue_totals.h"
 #include "records/title_sort.h"
 #include "tv/cp437.h"
 
@@ -249,13 +250,6 @@ bool needsFormulaGuard(const std::string& cell) {
     return !negativeNumber;
 }
 
-size_t lengthOf(const Vekt_Episode* list) {
-    size_t length = 0;
-    for (const Vekt_Episode* p = list; p; p = p->next)
-        length++;
-    return length;
-}
-
 bool ascending(const Vekt_Episode* list) {
     for (const Vekt_Episode* p = list; p && p->next; p = p->next)
         if (p->next->episode_no < p->episode_no)
@@ -282,7 +276,7 @@ struct Catalog_Stream::Maker {
             if (order == byEpisodeNumber) {
                 if (ascending(list))
                     return true;
-                episodes.reserve(lengthOf(list));
+                episodes.reserve(Total_Catalogue(list).count);
                 for (const Vekt_Episode* p = list; p; p = p->next)
                     episodes.push_back(p);
                 std::stable_sort(episodes.begin(), episodes.end(),
@@ -290,7 +284,7 @@ struct Catalog_Stream::Maker {
                                      return a->episode_no < b->episode_no;
                                  });
             } else {
-                const size_t length = lengthOf(list);
+                const size_t length = Total_Catalogue(list).count;
                 std::vector<Title_Place> places;
                 places.reserve(length);
                 episodes.reserve(length);
