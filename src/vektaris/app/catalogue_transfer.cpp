@@ -206,6 +206,39 @@ void tell(const std::string& summary) {
         say(std::string("cannot write: ") + std::strerror(errno));
 }
 
+// The rows that the list lacks, to be added to it, and what to say of them.
+bool addToList(int series, const std::vector<Vekt_Episode>& rows, Vekt_Episode*& first,
+               std::vector<const Vekt_Episode*>& added, std::string& summary) {
+    added = newRows(rows, first);
+    summary = episodesText(added.size()) + " added to " + Series_Title(series) + ", " +
+              std::to_string(rows.size() - added.size()) + " already there";
+    return true;
+}
+
+// The list given up for all the rows, and what to say of it. The list is kept first, as Exit
+// keeps a list it cannot save; false, with the reason said, when it cannot be.
+bool replaceList(const Series_Entry& entry, int series, const std::vector<Vekt_Episode>& rows,
+                 Vekt_Episode*& first, std::vector<const Vekt_Episode*>& added,
+                 std::string& summary) {
+    const size_t before = Total_Catalogue(first).count;
+    Side_File_Name aside{};
+    if (before > 0 && !Write_Side_File(entry.file_name, first, aside)) {
+        say(std::string("cannot keep the episodes of ") + entry.file_name +
+            " in a side file; nothing was imported");
+        return false;
+    }
+    Free_Episodes(first);
+    first = nullptr;
+    for (const Vekt_Episode& row : rows)
+        added.push_back(&row);
+    summary = std::string(Series_Title(series)) + " now holds the " + episodesText(added.size()) +
+              " of the table";
+    if (before > 0)
+        summary +=
+            "; the " + episodesText(before) + " it held are kept in " + Shown_Argument(aside.text);
+    return true;
+}
+
 } // namespace
 
 int Print_Catalogue_Out(const Command_Line& line) {
@@ -245,33 +278,10 @@ int Import_Catalogue(const Command_Line& line) {
         Release_Series_Lock();
         return exitFailure;
     }
-    const std::string title = Series_Title(line.series);
     std::vector<const Vekt_Episode*> added;
     std::string summary;
-    bool saved = true;
-    if (line.replace) {
-        // The list that the table takes the place of is kept, as Exit keeps a list it
-        // cannot save, before anything is written over it.
-        const size_t before = Total_Catalogue(first).count;
-        Side_File_Name aside{};
-        if (before > 0 && !Write_Side_File(series->file_name, first, aside)) {
-            say(std::string("cannot keep the episodes of ") + series->file_name +
-                " in a side file; nothing was imported");
-            saved = false;
-        }
-        Free_Episodes(first);
-        first = nullptr;
-        for (const Vekt_Episode& row : episodes)
-            added.push_back(&row);
-        summary = title + " now holds the " + episodesText(added.size()) + " of the table";
-        if (before > 0)
-            summary += "; the " + episodesText(before) + " it held are kept in " +
-                       Shown_Argument(aside.text);
-    } else {
-        added = newRows(episodes, first);
-        summary = episodesText(added.size()) + " added to " + title + ", " +
-                  std::to_string(episodes.size() - added.size()) + " already there";
-    }
+    bool saved = line.replace ? replaceList(*series, line.series, episodes, first, added, summary)
+                              : addToList(line.series, episodes, first, added, summary);
     // Nothing new, nothing written.
     const bool write = saved && (line.replace || !added.empty());
     saved = saved && addEpisodes(added, first);
