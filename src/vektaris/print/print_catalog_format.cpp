@@ -268,9 +268,9 @@ struct Catalog_Stream::Maker {
 
     // The episodes in the order asked for, equal keys in list order. A list in ascending
     // order, as it is but after a renumbering, is its own order by number and needs no
-    // memory; one walk to find that out is little beside the printing.
-    // The arrays are made to measure, after a walk that counts the list, as growing them by
-    // doubling would hold half as much again at its peak.
+    // memory; one walk to find that out is little beside the printing. Other arrays are
+    // made to measure after a walk that counts the list: grown by doubling, they would hold
+    // half as much again at their peak.
     bool orderEpisodes(Catalog_Order order) {
         try {
             if (order == byEpisodeNumber) {
