@@ -60,7 +60,7 @@ class Import : public ScratchDirectory {};
 } // namespace
 
 TEST_F(Import, RowsTheSeriesHoldsAlreadyAreSkippedOthersAdded) {
-    // A record as the dialog leaves it: bytes after the title's end that mean nothing.
+    // A record from a file written elsewhere: bytes after the title's end that mean nothing.
     std::string two = imageOf(2, "Two", 5);
     two[4 + 4] = 'x';
     const struct {
