@@ -356,6 +356,14 @@ TEST_F(Flows, ChooserFocusesTheFirstTitleBeginningWithWhatIsTyped) {
          [](TMemoryTerminal* t) { t->text("brad"); },
          {},
          "Delta"},
+        {"Ctrl-Backspace is no character of the search",
+         [](TMemoryTerminal* t) {
+             t->text("ch");
+             t->key(kbCtrlBack);
+             t->text("arm");
+         },
+         {},
+         "charm"},
         {"nothing matching leaves the focus",
          [](TMemoryTerminal* t) { t->text("bz"); },
          {},

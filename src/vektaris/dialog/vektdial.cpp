@@ -75,7 +75,8 @@ short TMyListBox::firstBeginningWith(const std::string& prefix) {
 bool TMyListBox::typeAhead(TEvent& event) {
     const uchar c = event.keyDown.charScan.charCode;
     const bool back = event.keyDown.keyCode == kbBack;
-    if (!back && c < ' ')
+    // Ctrl-Backspace carries the DEL character, but nobody types it into a title.
+    if ((!back && c < ' ') || event.keyDown.keyCode == kbCtrlBack)
         return false;
     const auto now = clock();
     const bool searching = !typed.empty() && now - lastTyped < typeAheadPause;
