@@ -52,6 +52,14 @@ const ushort keys[] = {
 };
 constexpr int keyCount = int(sizeof keys / sizeof keys[0]);
 
+// The editors' own keys: the clipboard, word and prefix keys of the fields and the abstract.
+const ushort editingKeys[] = {
+    kbCtrlIns, kbShiftIns, kbShiftDel, kbCtrlDel, kbCtrlBack, kbAltBack, kbCtrlHome, kbCtrlEnd,
+    kbCtrlK,   kbCtrlQ,    kbCtrlU,    kbCtrlT,   kbCtrlO,    kbCtrlB,   kbCtrlC,    kbCtrlH,
+    kbCtrlS,   kbCtrlD,    kbCtrlR,    kbCtrlE,   kbCtrlX,    kbCtrlA,   kbCtrlF,    kbCtrlG,
+};
+constexpr int editingKeyCount = int(sizeof editingKeys / sizeof editingKeys[0]);
+
 // Steps after the fixed keys; each takes the bytes it names.
 enum Step {
     typeChar = keyCount, // one byte
@@ -64,6 +72,7 @@ enum Step {
     mouseRelease,        // x, y
     mouseRightClick,     // x, y
     screenResize,        // width, height
+    editingKey,          // an editing key's index, then whether Shift is held
     stepKinds
 };
 
@@ -97,6 +106,11 @@ void script(Bytes& in, TMemoryTerminal& term, Screen screen) {
                 term.key(uchar(typedFrom(in.next())));
             break;
         case shiftKey: term.key(keys[in.next() % keyCount], kbLeftShift); break;
+        case editingKey: {
+            const ushort code = editingKeys[in.next() % editingKeyCount];
+            term.key(code, in.next() % 2 ? kbLeftShift : 0);
+            break;
+        }
         case screenResize:
             screen.width = 1 + in.next() % maxWidth;
             screen.height = 1 + in.next() % maxHeight;
