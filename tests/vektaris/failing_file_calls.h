@@ -5,8 +5,28 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+
+// A step of the save is a call on the file saved: the rollback journal's calls and the
+// flushes of directories go through.
+inline bool isJournalOrDirectory(int fd) {
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+        return true;
+    char link[PATH_MAX];
+    const ssize_t length =
+        readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link - 1);
+    if (length <= 0)
+        return false;
+    const std::string path(link, size_t(length));
+    const std::string name = path.substr(path.rfind('/') + 1);
+    return name.rfind("journal-", 0) == 0 ||
+           (name.size() > 8 && name.compare(name.size() - 8, 8, ".journal") == 0);
+}
 
 enum class FileStep { none, open, reserve, firstWrite, laterWrite, truncate, sync, close, rename };
 
@@ -63,6 +83,8 @@ private:
                                             : systemFileCalls.reserve(fd, offset, length);
     }
     static ssize_t write(int fd, const void* data, size_t size) {
+        if (isJournalOrDirectory(fd))
+            return ::write(fd, data, size);
         const int call = writes++;
         if ((failing == FileStep::firstWrite && call == 0) ||
             (failing == FileStep::laterWrite && call == 2))
@@ -74,7 +96,9 @@ private:
         return failing == FileStep::truncate && truncates++ == 0 ? fail(EIO)
                                                                  : ::ftruncate(fd, length);
     }
-    static int sync(int fd) { return failing == FileStep::sync ? fail(EIO) : ::fsync(fd); }
+    static int sync(int fd) {
+        return failing == FileStep::sync && !isJournalOrDirectory(fd) ? fail(EIO) : ::fsync(fd);
+    }
     // The descriptor is closed either way, as close does on an error.
     static int close(int fd) {
         const int result = ::close(fd);

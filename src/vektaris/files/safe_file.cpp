@@ -65,11 +65,9 @@ bool Is_Unique_Name(const std::string& name, const std::string& prefix) {
     return true;
 }
 
-namespace {
-
 // A save holds the lock on its temporary file while it writes it, so one that can be locked
 // is left over from a save that was killed.
-void removeLeftovers(const std::string& target) {
+void Remove_Leftover_Temporaries(const std::string& target) {
     DIR* directory = opendir(directoryOf(target).c_str());
     if (!directory)
         return;
@@ -94,6 +92,8 @@ void removeLeftovers(const std::string& target) {
     }
     closedir(directory);
 }
+
+namespace {
 
 // Root may write any file, so a file without a single write permission counts as
 // protected for everyone.
@@ -224,13 +224,13 @@ Save_Result saveRegularFile(const std::string& target, bool mayCreate, bool own,
     if ((own ? lstat(target.c_str(), &old) : stat(target.c_str(), &old)) != 0) {
         if (errno != ENOENT || !mayCreate)
             return Save_Result::untouched;
-        removeLeftovers(target);
+        Remove_Leftover_Temporaries(target);
         return replaced(replaceWithTemporary(target, nullptr, next_piece));
     }
     if (!S_ISREG(old.st_mode) || !mayWrite(target, old) ||
         (own && (old.st_uid != geteuid() || old.st_nlink != 1)))
         return Save_Result::untouched;
-    removeLeftovers(target);
+    Remove_Leftover_Temporaries(target);
     // A rename would split the file from its other names, and a directory that takes no
     // new files takes no temporary one.
     if (old.st_nlink == 1 && !hasAccessList(target) && directoryTakesNewFiles(target) &&

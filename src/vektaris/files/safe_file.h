@@ -77,6 +77,9 @@ std::string Temporary_Prefix(const std::string& path);
 // name is prefix followed by six letters or digits, as mkstemp makes them.
 bool Is_Unique_Name(const std::string& name, const std::string& prefix);
 
+// Removes the temporary files beside target that a killed save left.
+void Remove_Leftover_Temporaries(const std::string& target);
+
 // The whole of data as the one piece.
 Safe_File_Source Single_Piece(const void* data, size_t size);
 
