@@ -23,9 +23,7 @@ inline bool isJournalOrDirectory(int fd) {
     if (length <= 0)
         return false;
     const std::string path(link, size_t(length));
-    const std::string name = path.substr(path.rfind('/') + 1);
-    return name.rfind("journal-", 0) == 0 ||
-           (name.size() > 8 && name.compare(name.size() - 8, 8, ".journal") == 0);
+    return path.substr(path.rfind('/') + 1).find("journal-") != std::string::npos;
 }
 
 enum class FileStep { none, open, reserve, firstWrite, laterWrite, truncate, sync, close, rename };

@@ -34,8 +34,18 @@ bool readSeries(const Series_Entry& series, bool missingIsEmpty, Vekt_Episode*& 
                 const char* notDone) {
     Vekt_Episode* last = nullptr;
     first = nullptr;
-    const Read_Result result = Read_Series_File(series.file_name, &first, &last);
+    Interrupted_Save interrupted;
+    const Read_Result result = Read_Series_File(series.file_name, &first, &last, &interrupted);
     const int error = errno;
+    if (interrupted == Interrupted_Save::undone)
+        say(std::string(series.file_name) + ": an interrupted save was undone");
+    if (interrupted == Interrupted_Save::not_undone) {
+        say(std::string(series.file_name) + ": an interrupted save could not be undone; " +
+            notDone);
+        Free_Episodes(first);
+        first = nullptr;
+        return false;
+    }
     switch (result) {
     case Read_Result::loaded: return true;
     case Read_Result::missing:

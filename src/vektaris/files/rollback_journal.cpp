@@ -25,6 +25,7 @@ constexpr uint32_t pageTag = 0x45474150;
 constexpr uint32_t roundEndTag = 0x444E4552;
 constexpr size_t headerSize = sizeof magic + 4 + 4 + 8 + 8 + 8;
 constexpr size_t bufferSize = size_t(1) << 16;
+constexpr const char* journalPrefixBeside = ".vektaris-";
 
 uint64_t numberAt(const unsigned char* bytes, size_t size) {
     uint64_t value = 0;
@@ -38,8 +39,8 @@ std::string directoryOf(const std::string& path) {
     return slash == std::string::npos ? "." : path.substr(0, slash + 1);
 }
 
-// Outside the file's directory a journal is named by the file's device and inode, so that
-// every name of the file finds it.
+// A journal is named by its file's device and inode, so that every name of the file finds
+// it: beside the file, any name in that directory; elsewhere, any name at all.
 std::string nameByInode(const struct stat& file) {
     char name[64];
     std::snprintf(name, sizeof name, "journal-%llx-%llx",
@@ -67,9 +68,12 @@ int ownDirectory(const std::string& base, bool make) {
     if (base.empty())
         return -1;
     const std::string path = base + "/vektaris";
-    if (make)
-        for (size_t slash = 1; slash != std::string::npos; slash = path.find('/', slash + 1))
-            mkdir(path.substr(0, path.find('/', slash)).c_str(), 0700);
+    if (make) {
+        for (size_t slash = path.find('/', 1); slash != std::string::npos;
+             slash = path.find('/', slash + 1))
+            mkdir(path.substr(0, slash).c_str(), 0700);
+        mkdir(path.c_str(), 0700);
+    }
     const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat st;
     if (fd >= 0 && (fstat(fd, &st) != 0 || st.st_uid != geteuid() || (st.st_mode & 022) != 0)) {
@@ -90,8 +94,8 @@ int placeDirectory(int place, const std::string& target, bool make) {
     }
 }
 
-std::string placeName(int place, const std::string& target, const struct stat& file) {
-    return place == 0 ? Journal_Name_Beside(target) : nameByInode(file);
+std::string placeName(int place, const struct stat& file) {
+    return place == 0 ? Journal_Name_Beside(file) : nameByInode(file);
 }
 
 // Whether the locked journal fd is still the one under name.
@@ -237,9 +241,12 @@ bool restoreLength(int fd, off_t length) {
 
 } // namespace
 
-std::string Journal_Name_Beside(const std::string& target) {
-    const size_t slash = target.rfind('/');
-    return "." + (slash == std::string::npos ? target : target.substr(slash + 1)) + ".journal";
+std::string Journal_Name_Beside(const struct stat& file) {
+    return journalPrefixBeside + nameByInode(file);
+}
+
+bool Is_Journal_Name_Beside(const std::string& name) {
+    return name.compare(0, std::strlen(journalPrefixBeside), journalPrefixBeside) == 0;
 }
 
 Rollback_Journal::~Rollback_Journal() {
@@ -255,7 +262,7 @@ void Rollback_Journal::create(const std::string& target, const struct stat& file
         directory = placeDirectory(place, target, true);
         if (directory < 0)
             continue;
-        name = placeName(place, target, file);
+        name = placeName(place, file);
         fd = openat(directory, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                     0600);
         // Locked, so that a read of the file knows the journal of a running save; checked
@@ -433,8 +440,7 @@ Interrupted_Save Finish_Interrupted_Save(const char* path) {
         const int directory = placeDirectory(place, target, false);
         if (directory < 0)
             continue;
-        const Interrupted_Save found =
-            finishAt(directory, placeName(place, target, file), target, file);
+        const Interrupted_Save found = finishAt(directory, placeName(place, file), target, file);
         if (found != Interrupted_Save::none)
             result = found;
         close(directory);

@@ -12,8 +12,10 @@
 // The unit that is compared, kept and written again.
 constexpr size_t journalPageSize = 4096;
 
-// The hidden name of the journal kept beside the file at target.
-std::string Journal_Name_Beside(const std::string& target);
+// The hidden name of the journal kept beside the file that file describes.
+std::string Journal_Name_Beside(const struct stat& file);
+// Whether name is that of a journal kept beside its file.
+bool Is_Journal_Name_Beside(const std::string& name);
 
 // A journal is a header (magic, version, page size, the file's device, inode and old
 // length) followed by rounds: the old pages with their offsets, then the length the file
