@@ -8,7 +8,18 @@
 #include <cstdio>
 #include <unistd.h>
 
-enum class FileStep { none, open, reserve, firstWrite, laterWrite, truncate, sync, close, rename };
+enum class FileStep {
+    none,
+    open,
+    reserve,
+    firstWrite,
+    laterWrite,
+    truncate,
+    sync,
+    close,
+    rename,
+    directorySync
+};
 
 inline const char* nameOf(FileStep step) {
     switch (step) {
@@ -21,6 +32,7 @@ inline const char* nameOf(FileStep step) {
     case FileStep::sync: return "sync";
     case FileStep::close: return "close";
     case FileStep::rename: return "rename";
+    case FileStep::directorySync: return "directory sync";
     }
     return "?";
 }
@@ -52,11 +64,11 @@ public:
     static inline int writes = 0;
 
 private:
-    static int openTemp(char* name) {
-        return failing == FileStep::open ? fail(EACCES) : systemFileCalls.open_temp(name);
+    static int openTemp(int at, char* name) {
+        return failing == FileStep::open ? fail(EACCES) : systemFileCalls.open_temp(at, name);
     }
-    static int openExisting(const char* path) {
-        return failing == FileStep::open ? fail(EACCES) : systemFileCalls.open_existing(path);
+    static int openExisting(int at, const char* name) {
+        return failing == FileStep::open ? fail(EACCES) : systemFileCalls.open_existing(at, name);
     }
     static int reserve(int fd, off_t offset, off_t length) {
         return failing == FileStep::reserve ? fail(ENOSPC)
@@ -80,8 +92,11 @@ private:
         const int result = ::close(fd);
         return failing == FileStep::close ? fail(EIO) : result;
     }
-    static int rename(const char* from, const char* to) {
-        return failing == FileStep::rename ? fail(EXDEV) : ::rename(from, to);
+    static int rename(int at, const char* from, const char* to) {
+        return failing == FileStep::rename ? fail(EXDEV) : systemFileCalls.rename(at, from, to);
+    }
+    static int syncDirectory(int at) {
+        return failing == FileStep::directorySync ? fail(EIO) : systemFileCalls.sync_directory(at);
     }
     static int fail(int usual) {
         errno = failure != 0 ? failure : usual;
@@ -91,6 +106,6 @@ private:
     static inline FileStep failing = FileStep::none;
     static inline int failure = 0;
     static inline int truncates = 0;
-    static inline const Safe_File_Calls calls = {openTemp, openExisting, reserve, write,
-                                                 truncate, sync,         close,   rename};
+    static inline const Safe_File_Calls calls = {
+        openTemp, openExisting, reserve, write, truncate, sync, close, rename, syncDirectory};
 };

@@ -8,20 +8,25 @@
 #include <string>
 #include <sys/types.h>
 
-// The system calls of a save; tests put failing ones in their place.
+// The system calls of a save, each against the descriptor of the directory that holds the
+// file; tests put failing ones in their place.
 struct Safe_File_Calls {
-    // Creates and opens a new temporary file from a mkstemp template.
-    int (*open_temp)(char* name_template);
+    // Creates and opens a new file in the directory under a unique name from a mkstemp
+    // template (changed in place to the name), never through a link.
+    int (*open_temp)(int directory_fd, char* name_template);
     // Opens an existing file for writing, and for reading where that is allowed, without
-    // creating it and without waiting.
-    int (*open_existing)(const char* path);
+    // creating it, without following a link and without waiting.
+    int (*open_existing)(int directory_fd, const char* name);
     // Reserves the bytes from offset on, as posix_fallocate does, but -1 and errno on failure.
     int (*reserve)(int fd, off_t offset, off_t length);
     ssize_t (*write)(int fd, const void* data, size_t size);
     int (*truncate)(int fd, off_t length);
     int (*sync)(int fd);
     int (*close)(int fd);
-    int (*rename)(const char* from, const char* to);
+    int (*rename)(int directory_fd, const char* from, const char* to);
+    // Flushes the directory's names to disk; 0 also where the file system keeps no such thing
+    // to flush or the directory may not be opened for it.
+    int (*sync_directory)(int directory_fd);
 };
 
 extern const Safe_File_Calls systemFileCalls;
@@ -51,7 +56,10 @@ enum class Save_Result {
     // A write in place failed part way and the old bytes were put back.
     restored,
     // A write in place failed and so did putting the old bytes back.
-    damaged
+    damaged,
+    // The new file has the name, but the disk did not confirm the name: a power cut may
+    // still bring the old file back.
+    unconfirmed
 };
 
 // Saves data as the regular file at path; symbolic links are followed, so a link stays a link.

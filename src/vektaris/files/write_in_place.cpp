@@ -94,11 +94,11 @@ bool writeReserved(const Safe_File_Calls& calls, int fd, off_t oldSize,
 // The old bytes over the new ones, and the old length. What a failed close took with it is
 // put back through a new descriptor. Only the bytes that were written over are written
 // again, so that a file size limit that stopped the new ones does not stop them.
-bool putBack(const Safe_File_Calls& calls, const std::string& target, const struct stat& old,
-             const Old_Image& image, off_t reached, int fd) {
+bool putBack(const Safe_File_Calls& calls, int directory_fd, const char* name,
+             const struct stat& old, const Old_Image& image, off_t reached, int fd) {
     const bool reopened = fd < 0;
     if (reopened) {
-        fd = calls.open_existing(target.c_str());
+        fd = calls.open_existing(directory_fd, name);
         struct stat opened;
         if (fd >= 0 && (fstat(fd, &opened) != 0 || !Same_File(opened, old))) {
             calls.close(fd);
@@ -120,12 +120,9 @@ bool putBack(const Safe_File_Calls& calls, const std::string& target, const stru
 
 } // namespace
 
-Save_Result Write_In_Place(const std::string& target, const struct stat& old,
+Save_Result Write_In_Place(int directory_fd, const char* name, int fd, const struct stat& old,
                            const Safe_File_Source& next_piece) {
     const Safe_File_Calls& calls = *safeFileCalls;
-    int fd = calls.open_existing(target.c_str());
-    if (fd < 0)
-        return Save_Result::untouched;
     struct stat opened;
     Old_Image image;
     if (fstat(fd, &opened) != 0 || !Same_File(opened, old) ||
@@ -142,7 +139,7 @@ Save_Result Write_In_Place(const std::string& target, const struct stat& old,
         fd = -1;
     Save_Result result = Save_Result::untouched;
     if (changes.overwritten)
-        result = image.bytes && putBack(calls, target, old, image, changes.reached, fd)
+        result = image.bytes && putBack(calls, directory_fd, name, old, image, changes.reached, fd)
                      ? Save_Result::restored
                      : Save_Result::damaged;
     else if (changes.lengthened && calls.truncate(fd, image.size) != 0)
