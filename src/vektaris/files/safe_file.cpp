@@ -215,6 +215,7 @@ int createLockedTemporary(const Safe_File_Calls& calls, int at, const std::strin
             return fd;
         ::close(fd);
     }
+    errno = EEXIST;
     return -1;
 }
 
@@ -274,15 +275,18 @@ Save_Result saveRegularFile(const Walked_Path& walked, bool mayCreate, bool own,
         return replaced(replaceWithTemporary(at, target, -1, nullptr, next_piece));
     }
     // A device is not even opened: opening some (a tape, a line) acts on them.
-    if (!S_ISREG(named.st_mode))
+    if (!S_ISREG(named.st_mode)) {
+        errno = S_ISDIR(named.st_mode) ? EISDIR : EINVAL;
         return Save_Result::untouched;
+    }
     const int fd = safeFileCalls->open_existing(at, target.c_str());
     if (fd < 0)
         return Save_Result::untouched;
     struct stat old;
     if (fstat(fd, &old) != 0 || !S_ISREG(old.st_mode) || !mayWrite(old) ||
         (own && (old.st_uid != geteuid() || old.st_nlink != 1))) {
-        closeKeepingErrno(fd);
+        ::close(fd);
+        errno = S_ISREG(old.st_mode) ? EACCES : EINVAL;
         return Save_Result::untouched;
     }
     removeLeftovers(at, target);
@@ -359,6 +363,10 @@ Save_Result Write_File_Safely(const char* path, const Safe_File_Source& next_pie
     Walked_Path walked;
     if (!Walk_Path(path, true, walked))
         return Save_Result::untouched;
+    return Write_Walked_File(walked, next_piece);
+}
+
+Save_Result Write_Walked_File(const Walked_Path& walked, const Safe_File_Source& next_piece) {
     // A dangling link in a shared directory may have been planted to make the file elsewhere.
     return saveRegularFile(walked, !walked.through_shared_directory(), false, next_piece);
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <sys/types.h>
 
+class Walked_Path;
+
 // The system calls of a save, each against the descriptor of the directory that holds the
 // file; tests put failing ones in their place.
 struct Safe_File_Calls {
@@ -90,6 +92,9 @@ Safe_File_Source Single_Piece(const void* data, size_t size);
 
 // The same, for a file written in pieces, so that no image of the whole file is needed.
 Save_Result Write_File_Safely(const char* path, const Safe_File_Source& next_piece);
+
+// The same, for a path already walked with its last link followed.
+Save_Result Write_Walked_File(const Walked_Path& walked, const Safe_File_Source& next_piece);
 
 // For a file that the program names itself: saved as Write_File_Safely saves, but only when
 // path is no link and names a regular file of the user's with no other name, or nothing.
