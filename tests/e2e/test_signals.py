@@ -7,7 +7,7 @@ import subprocess
 import unittest
 
 import records as r
-from terminal import ProgramTest
+from terminal import LOST_QUESTION, UNSAVED_QUESTION, ProgramTest
 
 from records import CFG, THREE, TWO
 
@@ -53,6 +53,27 @@ class FileSizeLimit(ProgramTest):
         self.assertEqual(t.quit_unsaved(kept=None), 0)
         self.assertEqual(t.file("shelf.dat"), THREE)
         self.assertEqual(t.names(), ["shelf.dat", CFG, "vektaris.dat"])
+
+
+class StopAtTheLastQuestion(ProgramTest):
+    def test_a_stop_signal_while_the_changes_are_given_up_says_they_were_lost(self):
+        # Under the limit neither the series file nor the side file can be written.
+        for name in ("SIGTERM", "SIGHUP"):
+            number = getattr(signal, name)
+            with self.subTest(signal=name):
+                t = self.start_with_three_and_delete(file_size_limit=1000, stderr=True)
+                t.keys("M-x")
+                t.close_box("Error", "Can't Save Series!")
+                t.wait_box("Confirm", UNSAVED_QUESTION)
+                t.keys("n")
+                t.wait_box("Confirm", LOST_QUESTION)
+                t.signal(number)
+                self.assertEqual(t.exit_status(), 128 + number)
+                self.assertEqual(t.stderr_text(),
+                                 "vektaris: the changes to The Original Series were lost\n")
+                self.assertEqual(t.file("vektaris.dat"), THREE)
+                self.assertEqual(t.names(), [CFG, "vektaris.dat"])
+                self.assertTrue(t.terminal_restored())
 
 
 class StopAndContinue(ProgramTest):
