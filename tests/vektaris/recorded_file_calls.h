@@ -79,15 +79,15 @@ private:
         struct stat st;
         return fstat(fd, &st) == 0 ? st.st_ino : 0;
     }
-    static int openTemp(char* name) {
+    static int openTemp(int at, char* name) {
         noteNames();
-        const int fd = systemFileCalls.open_temp(name);
+        const int fd = systemFileCalls.open_temp(at, name);
         noteNames();
         return fd;
     }
-    static int openExisting(const char* path) {
+    static int openExisting(int at, const char* name) {
         noteNames();
-        return systemFileCalls.open_existing(path);
+        return systemFileCalls.open_existing(at, name);
     }
     static int reserve(int fd, off_t offset, off_t length) {
         noteNames();
@@ -124,26 +124,30 @@ private:
     static int sync(int fd) {
         noteNames();
         const int result = ::fsync(fd);
-        struct stat st;
-        if (result == 0 && fstat(fd, &st) == 0)
-            operations.push_back(File_Operation(S_ISDIR(st.st_mode) ? File_Operation::directory_sync
-                                                                    : File_Operation::sync,
-                                                st.st_ino));
+        if (result == 0)
+            operations.push_back(File_Operation(File_Operation::sync, inodeOf(fd)));
+        return result;
+    }
+    static int syncDirectory(int at) {
+        noteNames();
+        const int result = systemFileCalls.sync_directory(at);
+        if (result == 0)
+            operations.push_back(File_Operation(File_Operation::directory_sync, inodeOf(at)));
         return result;
     }
     static int close(int fd) {
         noteNames();
         return ::close(fd);
     }
-    static int rename(const char* from, const char* to) {
+    static int rename(int at, const char* from, const char* to) {
         noteNames();
-        const int result = ::rename(from, to);
+        const int result = systemFileCalls.rename(at, from, to);
         noteNames();
         return result;
     }
 
     static inline std::vector<std::string> watched;
     static inline Names last;
-    static inline const Safe_File_Calls calls = {openTemp, openExisting, reserve, write,
-                                                 truncate, sync,         close,   rename};
+    static inline const Safe_File_Calls calls = {
+        openTemp, openExisting, reserve, write, truncate, sync, close, rename, syncDirectory};
 };

@@ -299,6 +299,26 @@ TEST_F(SeriesFlows, AFailedSaveInPlaceSaysTheFileIsAsItWas) {
     }
 }
 
+// Only a flushed directory keeps the new name through a power cut: a save whose directory
+// does not flush is not reported saved, and the changes are kept to be saved again.
+TEST_F(SeriesFlows, ASaveThatTheDiskDidNotConfirmIsNotReportedSaved) {
+    writeFile("vektaris.dat", imageOf(1, "old"));
+    setList({{1, "new"}});
+    List_Changed = true;
+    {
+        FailingFileCalls failing(FileStep::directorySync);
+        const BoxOnScreen box = save(1);
+        EXPECT_TRUE(isError(box));
+        EXPECT_EQ(box.text(), "Can't Save Series! The disk did not confirm it.");
+        EXPECT_TRUE(List_Changed);
+        EXPECT_FALSE(Save_Series_Quietly(1));
+    }
+    EXPECT_EQ(entries(), std::set<std::string>{"vektaris.dat"});
+    EXPECT_TRUE(isMessage(save(1)));
+    EXPECT_FALSE(List_Changed);
+    EXPECT_EQ(contents("vektaris.dat"), imageOf(1, "new"));
+}
+
 TEST_F(SeriesFlows, QuietSavingWritesTheSameFileAndShowsNothing) {
     setList({{2, "b"}, {1, "a"}});
     bool saved = false;

@@ -66,7 +66,7 @@ TEST_F(WriteInPlace, AFailureAtAnyStepLeavesExactlyTheOldBytes) {
 // Writes that fail for good once the first has gone through, as a disk that dies.
 int goodWrites = 0;
 ssize_t dyingWrite(int fd, const void* data, size_t size) {
-    if (isJournalOrDirectory(fd) || goodWrites-- > 0)
+    if (isJournal(fd) || goodWrites-- > 0)
         return ::write(fd, data, std::min<size_t>(size, 100));
     errno = EIO;
     return -1;

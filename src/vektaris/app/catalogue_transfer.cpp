@@ -23,7 +23,7 @@ void say(const std::string& message) { std::fprintf(stderr, "vektaris: %s\n", me
 
 std::string quoted(const std::string& name) { return "'" + Shown_Argument(name) + "'"; }
 
-// Why a file could not be opened for reading, as Open_Regular_File leaves errno.
+// Why a file could not be opened, read or saved, as the file calls leave errno.
 std::string whyNotOpened(int error) {
     return error == EINVAL ? "it is not a regular file" : std::strerror(error);
 }
@@ -99,7 +99,7 @@ bool writeToFile(const std::string& name, const Vekt_Episode* first, int series,
     if (!Write_Output_File(
             name.c_str(),
             [&](const void*& piece, size_t& size) { return catalog.next(piece, size); }, nullptr)) {
-        say("cannot write the catalogue to " + quoted(name));
+        say("cannot write the catalogue to " + quoted(name) + ": " + whyNotOpened(errno));
         return false;
     }
     return true;
@@ -179,12 +179,15 @@ int Import_Catalogue(const Command_Line& line) {
         readSeries(*series, true, first, "nothing was imported") && addEpisodes(episodes, first);
     if (saved) {
         const Save_Result result = Write_Series_File(series->file_name, first);
+        const std::string why =
+            std::string("cannot save ") + series->file_name + ": " + whyNotOpened(errno) + "; ";
         saved = result == Save_Result::saved;
         if (result == Save_Result::damaged)
-            say(std::string("cannot save ") + series->file_name +
-                "; it may be damaged, and nothing was imported");
+            say(why + "it may be damaged, and nothing was imported");
+        else if (result == Save_Result::unconfirmed)
+            say(why + "the records are in it, but the disk did not confirm them");
         else if (!saved)
-            say(std::string("cannot save ") + series->file_name + "; nothing was imported");
+            say(why + "nothing was imported");
     }
     Free_Episodes(first);
     Release_Series_Lock();

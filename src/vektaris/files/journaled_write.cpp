@@ -178,8 +178,9 @@ private:
 };
 
 // A descriptor that a failed close took away is opened again, if it is still that file.
-int reopened(const Safe_File_Calls& calls, const std::string& target, const struct stat& file) {
-    const int fd = calls.open_existing(target.c_str());
+int reopened(const Safe_File_Calls& calls, int directory_fd, const char* name,
+             const struct stat& file) {
+    const int fd = calls.open_existing(directory_fd, name);
     struct stat opened;
     if (fd >= 0 && (fstat(fd, &opened) != 0 || !Same_File(opened, file))) {
         calls.close(fd);
@@ -190,7 +191,7 @@ int reopened(const Safe_File_Calls& calls, const std::string& target, const stru
 
 } // namespace
 
-Save_Result Write_Journaled(const std::string& target, int fd, const struct stat& opened,
+Save_Result Write_Journaled(int directory_fd, const char* name, int fd, const struct stat& opened,
                             Rollback_Journal& journal, const Safe_File_Source& next_piece) {
     const Safe_File_Calls& calls = *safeFileCalls;
     Journaled_Write writing(fd, opened.st_size, journal);
@@ -203,7 +204,7 @@ Save_Result Write_Journaled(const std::string& target, int fd, const struct stat
     // The journal goes only once the file is whole on disk: until then a read undoes it.
     if (written && closed && journal.remove())
         return Save_Result::saved;
-    fd = reopened(calls, target, opened);
+    fd = reopened(calls, directory_fd, name, opened);
     const bool back = fd >= 0 && journal.playBack(fd, writing.reached);
     if (fd >= 0)
         calls.close(fd);

@@ -3,6 +3,7 @@
 #include "files/crc32c.h"
 #include "files/file_state.h"
 #include "files/safe_file.h"
+#include "files/walked_path.h"
 #include "files/write_in_place.h"
 
 #include <algorithm>
@@ -32,11 +33,6 @@ uint64_t numberAt(const unsigned char* bytes, size_t size) {
     for (size_t i = size; i-- > 0;)
         value = value << 8 | bytes[i];
     return value;
-}
-
-std::string directoryOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
 }
 
 // A journal is named by its file's device and inode, so that every name of the file finds
@@ -86,9 +82,10 @@ int ownDirectory(const std::string& base, bool make) {
 // The places of a file's journal, first choice first.
 constexpr int placeCount = 3;
 
-int placeDirectory(int place, const std::string& target, bool make) {
+// directory_fd: the directory that holds the file.
+int placeDirectory(int place, int directory_fd, bool make) {
     switch (place) {
-    case 0: return open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    case 0: return fcntl(directory_fd, F_DUPFD_CLOEXEC, 0);
     case 1: return ownDirectory(stateHome(), make);
     default: return ownDirectory(absoluteVariable("XDG_RUNTIME_DIR"), make);
     }
@@ -106,8 +103,7 @@ bool stillNamed(int directory, const std::string& name, int fd) {
            Same_File(opened, named);
 }
 
-// Directories on some file systems cannot be flushed; that is no failure.
-bool syncDirectory(int directory) { return safeFileCalls->sync(directory) == 0 || errno == EINVAL; }
+bool syncDirectory(int directory) { return safeFileCalls->sync_directory(directory) == 0; }
 
 class Reader {
 public:
@@ -256,10 +252,10 @@ Rollback_Journal::~Rollback_Journal() {
         close(directory);
 }
 
-void Rollback_Journal::create(const std::string& target, const struct stat& file) {
+void Rollback_Journal::create(int directory_fd, const struct stat& file) {
     oldLength = file.st_size;
     for (int place = 0; place < placeCount && fd < 0; place++) {
-        directory = placeDirectory(place, target, true);
+        directory = placeDirectory(place, directory_fd, true);
         if (directory < 0)
             continue;
         name = placeName(place, file);
@@ -395,7 +391,7 @@ bool removeJournal(int directory, const std::string& name) {
     return unlinkat(directory, name.c_str(), 0) == 0 && syncDirectory(directory);
 }
 
-Interrupted_Save finishAt(int directory, const std::string& name, const std::string& target,
+Interrupted_Save finishAt(int directory, const std::string& name, const Walked_Path& walked,
                           const struct stat& file) {
     const int journal =
         openat(directory, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -412,7 +408,8 @@ Interrupted_Save finishAt(int directory, const std::string& name, const std::str
             if (namesFile || header.inode == 0)
                 removeJournal(directory, name);
         } else if (namesFile) {
-            const int fd = open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            const int fd = openat(walked.directory(), walked.name(),
+                                  O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
             struct stat opened;
             const bool back = fd >= 0 && fstat(fd, &opened) == 0 && Same_File(opened, file) &&
                               putPagesBack(journal, fd, header.oldLength, header) &&
@@ -430,17 +427,19 @@ Interrupted_Save finishAt(int directory, const std::string& name, const std::str
 } // namespace
 
 Interrupted_Save Finish_Interrupted_Save(const char* path) {
-    std::string target;
+    Walked_Path walked;
     struct stat file;
-    if (!Follow_Links(path, target) || stat(target.c_str(), &file) != 0 || !S_ISREG(file.st_mode))
+    if (!Walk_Path(path, true, walked) ||
+        fstatat(walked.directory(), walked.name(), &file, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(file.st_mode))
         return Interrupted_Save::none;
-    Remove_Leftover_Temporaries(target);
+    Remove_Leftover_Temporaries(walked.directory(), walked.name());
     Interrupted_Save result = Interrupted_Save::none;
     for (int place = 0; place < placeCount; place++) {
-        const int directory = placeDirectory(place, target, false);
+        const int directory = placeDirectory(place, walked.directory(), false);
         if (directory < 0)
             continue;
-        const Interrupted_Save found = finishAt(directory, placeName(place, file), target, file);
+        const Interrupted_Save found = finishAt(directory, placeName(place, file), walked, file);
         if (found != Interrupted_Save::none)
             result = found;
         close(directory);

@@ -31,10 +31,9 @@ public:
     Rollback_Journal(const Rollback_Journal&) = delete;
     Rollback_Journal& operator=(const Rollback_Journal&) = delete;
 
-    // Starts the journal of the file at target (a name without links) that file describes:
-    // beside it, else in the user's state directory, else in the runtime directory, else
-    // in memory.
-    void create(const std::string& target, const struct stat& file);
+    // Starts the journal of the file that file describes, in directory_fd: beside it, else
+    // in the user's state directory, else in the runtime directory, else in memory.
+    void create(int directory_fd, const struct stat& file);
     bool onDisk() const { return fd >= 0 && !diskFailed; }
 
     // The old bytes of the page at offset, for the round being gathered.

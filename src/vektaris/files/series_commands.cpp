@@ -37,6 +37,7 @@ constexpr const char* changedElsewhereQuestion =
 // After a failed write in place, what the file holds.
 constexpr const char* putBackText = "Can't Save Series!\nIts file is as it was.";
 constexpr const char* damagedText = "Can't Save Series!\nIts file may be damaged.";
+constexpr const char* unconfirmedText = "Can't Save Series!\nThe disk did not confirm it.";
 
 // The current series' file as the last load or save left it.
 File_State knownFile;
@@ -81,6 +82,7 @@ const char* writeFailureText(const char* name) {
     switch (lastWrite) {
     case Save_Result::restored: return putBackText;
     case Save_Result::damaged: return damagedText;
+    case Save_Result::unconfirmed: return unconfirmedText;
     default: return saveFailureText;
     }
 }

@@ -64,12 +64,9 @@ bool writeReserved(const Safe_File_Calls& calls, int fd, off_t oldSize,
 
 } // namespace
 
-Save_Result Write_In_Place(const std::string& target, const struct stat& old,
+Save_Result Write_In_Place(int directory_fd, const char* name, int fd, const struct stat& old,
                            const Safe_File_Source& next_piece) {
     const Safe_File_Calls& calls = *safeFileCalls;
-    int fd = calls.open_existing(target.c_str());
-    if (fd < 0)
-        return Save_Result::untouched;
     struct stat opened;
     if (fstat(fd, &opened) != 0 || !Same_File(opened, old)) {
         calls.close(fd);
@@ -77,8 +74,8 @@ Save_Result Write_In_Place(const std::string& target, const struct stat& old,
     }
     if (isReadable(fd)) {
         Rollback_Journal journal;
-        journal.create(target, opened);
-        return Write_Journaled(target, fd, opened, journal, next_piece);
+        journal.create(directory_fd, opened);
+        return Write_Journaled(directory_fd, name, fd, opened, journal, next_piece);
     }
     // Old bytes that cannot be read cannot be kept: a failed write is only reported.
     Changes changes;
@@ -90,7 +87,7 @@ Save_Result Write_In_Place(const std::string& target, const struct stat& old,
         return Save_Result::damaged;
     // Reserving may have lengthened it; a failed close has taken the descriptor with it.
     if (changes.lengthened) {
-        fd = calls.open_existing(target.c_str());
+        fd = calls.open_existing(directory_fd, name);
         const bool cut = fd >= 0 && calls.truncate(fd, opened.st_size) == 0;
         if (fd >= 0)
             calls.close(fd);
