@@ -152,6 +152,7 @@ void save(const char* name, const std::string& image) {
 void readSeries(const char* name) {
     Vekt_Episode* first = nullptr;
     Vekt_Episode* last = nullptr;
+    Finish_Interrupted_Save(name);
     Read_Series_File(name, &first, &last);
     Free_Episodes(first);
 }

@@ -299,6 +299,48 @@ TEST_F(SeriesFlows, AFailedSaveInPlaceSaysTheFileIsAsItWas) {
     }
 }
 
+// Writes to the series file that go through before the disk dies for good; the rollback
+// journal's go through.
+int goodFileWrites = 0;
+ssize_t dyingFileWrite(int fd, const void* data, size_t size) {
+    if (isJournal(fd) || goodFileWrites-- > 0)
+        return ::write(fd, data, std::min<size_t>(size, 700));
+    errno = EIO;
+    return -1;
+}
+
+// A save in place that died with the file half written is undone by the next load, which
+// says so after its usual box; the series is then saved as ever.
+TEST_F(SeriesFlows, ALoadUndoesAnInterruptedSaveAndSaysSo) {
+    std::string old;
+    for (int32_t n = 1; n <= 12; n++)
+        old += imageOf(n, "old");
+    writeFile("vektaris.dat", old);
+    ASSERT_EQ(link("vektaris.dat", "shelf.dat"), 0);
+    setList({{1, "new"}, {2, "new"}, {3, "new"}});
+    Safe_File_Calls dying = systemFileCalls;
+    dying.write = dyingFileWrite;
+    goodFileWrites = 1;
+    safeFileCalls = &dying;
+    const BoxOnScreen failed = save(1);
+    safeFileCalls = &systemFileCalls;
+    EXPECT_EQ(failed.text(), "Can't Save Series! Its file may be damaged.");
+    ASSERT_NE(contents("shelf.dat"), old);
+    const std::vector<ScreenShot> boxes =
+        showingBoxes([&] { app->app->load(1); }, {press(kbEnter), press(kbEnter)});
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(BoxOnScreen(boxes[0]).text(), "Original Series has been loaded!");
+    const BoxOnScreen undone(boxes[1]);
+    EXPECT_TRUE(isMessage(undone));
+    EXPECT_EQ(undone.textRow(0), " An interrupted save of this  ");
+    EXPECT_EQ(undone.textRow(1), "      series was undone.      ");
+    EXPECT_EQ(contents("shelf.dat"), old);
+    EXPECT_EQ(entries(),
+              (std::set<std::string>{".vektaris.dat.lock", "shelf.dat", "vektaris.dat"}));
+    EXPECT_EQ(numbersOf(strt).size(), 12u);
+    EXPECT_EQ(save(1).text(), "Original Series has been saved!");
+}
+
 // Only a flushed directory keeps the new name through a power cut: a save whose directory
 // does not flush is not reported saved, and the changes are kept to be saved again.
 TEST_F(SeriesFlows, ASaveThatTheDiskDidNotConfirmIsNotReportedSaved) {

@@ -4,6 +4,7 @@
 #include "app/vektaris.h"
 #include "files/data_files.h"
 #include "files/output_file.h"
+#include "files/rollback_journal.h"
 #include "files/safe_file.h"
 #include "files/series_file.h"
 #include "files/series_lock.h"
@@ -34,8 +35,8 @@ bool readSeries(const Series_Entry& series, bool missingIsEmpty, Vekt_Episode*& 
                 const char* notDone) {
     Vekt_Episode* last = nullptr;
     first = nullptr;
-    Interrupted_Save interrupted;
-    const Read_Result result = Read_Series_File(series.file_name, &first, &last, &interrupted);
+    const Interrupted_Save interrupted = Finish_Interrupted_Save(series.file_name);
+    const Read_Result result = Read_Series_File(series.file_name, &first, &last);
     const int error = errno;
     if (interrupted == Interrupted_Save::undone)
         say(std::string(series.file_name) + ": an interrupted save was undone");

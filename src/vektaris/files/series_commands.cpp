@@ -7,6 +7,7 @@
 #include "dialog/question_box.h"
 #include "dialog/run_dialog.h"
 #include "files/file_state.h"
+#include "files/rollback_journal.h"
 #include "files/safe_file.h"
 #include "files/series_file.h"
 #include "files/series_lock.h"
@@ -125,9 +126,10 @@ void TVektaris::load(int Series) {
     }
     const bool otherCopy = Hold_Series_Lock(file->file_name);
     // Taken before the read: a file written while it is read is then taken for changed.
+    // A save cut short is undone first, so that what is read and known is the old file.
+    const Interrupted_Save interrupted = Finish_Interrupted_Save(file->file_name);
     knownFile = File_State_Of(file->file_name);
-    Interrupted_Save interrupted;
-    const Read_Result result = Read_Series_File(file->file_name, &strt, &lst, &interrupted);
+    const Read_Result result = Read_Series_File(file->file_name, &strt, &lst);
     notOpenedText = result == Read_Result::not_opened ? whyNotOpened(file->file_name) : nullptr;
     // A file whose interrupted save could not be undone may be torn: it is not saved over.
     Last_Load = (result == Read_Result::loaded || result == Read_Result::missing) &&

@@ -126,11 +126,7 @@ size_t recordsIn(int fd) {
 
 } // namespace
 
-Read_Result Read_Series_File(const char* file_name, Vekt_Episode** strt, Vekt_Episode** lst,
-                             Interrupted_Save* interrupted) {
-    const Interrupted_Save found = Finish_Interrupted_Save(file_name);
-    if (interrupted)
-        *interrupted = found;
+Read_Result Read_Series_File(const char* file_name, Vekt_Episode** strt, Vekt_Episode** lst) {
     // A FIFO, a device or a directory is a series that cannot be read.
     FILE* file = Open_Regular_File(file_name);
     if (!file) {

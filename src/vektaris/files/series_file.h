@@ -1,7 +1,6 @@
 // Reading and writing a series file, and the texts of the boxes that report it.
 #pragma once
 
-#include "files/rollback_journal.h"
 #include "files/safe_file.h"
 #include "records/episode.h"
 #include "records/series.h"
@@ -22,10 +21,7 @@ enum class Read_Result {
 
 // Fills an empty list from a series file: whole records only, ascending by number, equal
 // numbers in the reverse of their file order (as inserting them one by one would give).
-// A save of the file that was cut short is finished first (Finish_Interrupted_Save); what
-// that found goes to interrupted.
-Read_Result Read_Series_File(const char* file_name, Vekt_Episode** strt, Vekt_Episode** lst,
-                             Interrupted_Save* interrupted = nullptr);
+Read_Result Read_Series_File(const char* file_name, Vekt_Episode** strt, Vekt_Episode** lst);
 
 // Saves the list's records in list order as Write_File_Safely saves.
 Save_Result Write_Series_File(const char* file_name, const Vekt_Episode* strt);
