@@ -206,6 +206,32 @@ TEST_F(RollbackJournal, ADiskFailingAtAnyWriteLeavesTheOldImageOrTheNewOneAfterA
     }
 }
 
+// The journal goes once the new bytes are on disk; until the disk confirms that its name is
+// gone, a power cut could bring it back and undo the save, so the save is not reported saved.
+int directorySyncs = 0;
+int secondDirectorySyncFails(int at) {
+    if (++directorySyncs == 2) {
+        errno = EIO;
+        return -1;
+    }
+    return systemFileCalls.sync_directory(at);
+}
+
+TEST_F(RollbackJournal, AJournalWhoseRemovalTheDiskDidNotConfirmLeavesTheSaveUnconfirmed) {
+    writeFile("series", oldImage);
+    ASSERT_EQ(link("series", "second name"), 0);
+    Safe_File_Calls unconfirming = systemFileCalls;
+    unconfirming.sync_directory = secondDirectorySyncFails;
+    directorySyncs = 0;
+    safeFileCalls = &unconfirming;
+    const Save_Result result = Write_File_Safely("series", newImage.data(), newImage.size());
+    safeFileCalls = &systemFileCalls;
+    EXPECT_EQ(directorySyncs, 2);
+    EXPECT_EQ(result, Save_Result::unconfirmed);
+    EXPECT_EQ(contents("second name"), newImage);
+    EXPECT_EQ(entries(), (std::set<std::string>{"second name", "series"}));
+}
+
 // Expectations checked in a child, which has no test framework to report them.
 bool expect(bool condition, const char* what) {
     if (!condition)

@@ -202,8 +202,11 @@ Save_Result Write_Journaled(int directory_fd, const char* name, int fd, const st
         return written && closed ? Save_Result::saved : Save_Result::untouched;
     }
     // The journal goes only once the file is whole on disk: until then a read undoes it.
-    if (written && closed && journal.remove())
-        return Save_Result::saved;
+    if (written && closed) {
+        const Journal_Removal removal = journal.remove();
+        if (removal != Journal_Removal::stays)
+            return removal == Journal_Removal::gone ? Save_Result::saved : Save_Result::unconfirmed;
+    }
     fd = reopened(calls, directory_fd, name, opened);
     const bool back = fd >= 0 && journal.playBack(fd, writing.reached);
     if (fd >= 0)

@@ -364,18 +364,15 @@ bool Rollback_Journal::playBack(int file, off_t reached) {
     return true;
 }
 
-bool Rollback_Journal::remove() {
+Journal_Removal Rollback_Journal::remove() {
     if (fd < 0)
-        return true;
-    const bool removed =
-        stillNamed(directory, name, fd) && unlinkat(directory, name.c_str(), 0) == 0;
-    // Gone from its directory, it undoes nothing more; should a power cut bring it back
-    // all the same, the save is undone whole.
-    if (removed)
-        syncDirectory(directory);
+        return Journal_Removal::gone;
+    if (!stillNamed(directory, name, fd) || unlinkat(directory, name.c_str(), 0) != 0)
+        return Journal_Removal::stays;
     close(fd);
     fd = -1;
-    return removed;
+    // Gone from its directory, it undoes nothing more, unless a power cut brings it back.
+    return syncDirectory(directory) ? Journal_Removal::gone : Journal_Removal::unconfirmed;
 }
 
 namespace {

@@ -17,6 +17,14 @@ std::string Journal_Name_Beside(const struct stat& file);
 // Whether name is that of a journal kept beside its file.
 bool Is_Journal_Name_Beside(const std::string& name);
 
+enum class Journal_Removal {
+    gone,
+    // Removed, but the disk did not confirm it: a power cut may still bring it back.
+    unconfirmed,
+    // Still there: a read would play it back.
+    stays
+};
+
 // A journal is a header (magic, version, page size, the file's device, inode and old
 // length) followed by rounds: the old pages with their offsets, then the length the file
 // has once the round is written and a CRC-32C of everything before it. A round counts only
@@ -48,7 +56,7 @@ public:
     // length, and flushes it.
     bool playBack(int fd, off_t reached);
     // Removes the journal from disk and flushes the directory that held it.
-    bool remove();
+    Journal_Removal remove();
 
 private:
     struct Page {

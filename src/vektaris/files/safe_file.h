@@ -59,8 +59,8 @@ enum class Save_Result {
     restored,
     // A write in place failed and so did putting the old bytes back.
     damaged,
-    // The new file has the name, but the disk did not confirm the name: a power cut may
-    // still bring the old file back.
+    // The new file has the name, or a write in place has removed its journal, but the disk
+    // did not confirm the name: a power cut may still bring the old file back.
     unconfirmed
 };
 
