@@ -5,9 +5,10 @@ import os
 import random
 import re
 import signal
+import subprocess
 
 import records as r
-from terminal import ProgramTest
+from terminal import BINARY, TERM, ProgramTest, program_environment
 
 JOURNAL = re.compile(r"^\.vektaris-journal-[0-9a-f]+-[0-9a-f]+$")
 UNDONE = "An interrupted save of this\nseries was undone."
@@ -35,12 +36,13 @@ class KilledDuringWriteInPlace(ProgramTest):
         chosen = random.Random(seed)
         # Past the first round of pages, which the first look already covers.
         later = chosen.randrange(16 << 20, len(self.new) - PAGE) // PAGE * PAGE
+        # Each kill, and what reads the series next: a start, or --print.
         points = [
-            ("as the first page of the file changes", 0),
-            (f"as the page at {later} changes (seed {seed})", later),
-            ("after the save was reported", "saved"),
+            ("as the first page of the file changes", 0, "start"),
+            (f"as the page at {later} changes (seed {seed})", later, "print"),
+            ("after the save was reported", "saved", "start"),
         ]
-        for name, when in points:
+        for name, when, reader in points:
             with self.subTest(kill=name):
                 t = self.start({"vektaris.dat": self.old},
                                prepare=lambda d: os.link(os.path.join(d, "vektaris.dat"),
@@ -60,19 +62,35 @@ class KilledDuringWriteInPlace(ProgramTest):
                 os.kill(pid, signal.SIGKILL)
                 t.exit_status()
                 torn = t.file("shelf.dat") not in (self.old, self.new)
-                again = self.start(beside=t)
-                again.wait_for("Database Library")
-                again.keys("Enter")
-                again.close_box("Message", r.loaded(1), timeout=60)
-                # A file that was neither image must have been put back, and the start says so.
-                if torn:
-                    again.close_box("Message", UNDONE)
-                on_disk = again.file("shelf.dat")
+                if reader == "start":
+                    self.start_again(t, torn)
+                else:
+                    self.print_catalogue(t, torn)
+                on_disk = t.file("shelf.dat")
                 self.assertTrue(on_disk == self.old or on_disk == self.new,
                                 f"{len(on_disk)} bytes, neither image")
-                self.assertEqual(on_disk, again.file("vektaris.dat"))
+                self.assertEqual(on_disk, t.file("vektaris.dat"))
                 if torn:
                     self.assertEqual(on_disk, self.old)
                 if when == "saved":
                     self.assertEqual(on_disk, self.new)
-                self.assertFalse([n for n in again.names() if JOURNAL.match(n)], again.names())
+                self.assertFalse([n for n in t.names() if JOURNAL.match(n)], t.names())
+
+    def start_again(self, t, torn):
+        again = self.start(beside=t)
+        again.wait_for("Database Library")
+        again.keys("Enter")
+        again.close_box("Message", r.loaded(1), timeout=60)
+        # A file that was neither image must have been put back, and the start says so.
+        if torn:
+            again.close_box("Message", UNDONE)
+
+    def print_catalogue(self, t, torn):
+        result = subprocess.run([BINARY, "--print", "out.txt"], cwd=t.dir,
+                                env=program_environment(TERM), stdin=subprocess.DEVNULL,
+                                capture_output=True, text=True, timeout=60,
+                                start_new_session=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        if torn:
+            self.assertEqual(result.stderr,
+                             "vektaris: vektaris.dat: an interrupted save was undone\n")
