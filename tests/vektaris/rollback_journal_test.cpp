@@ -206,6 +206,41 @@ TEST_F(RollbackJournal, ADiskFailingAtAnyWriteLeavesTheOldImageOrTheNewOneAfterA
     }
 }
 
+// Bytes of the file saved that go through before the disk dies for good.
+size_t goodBytes = 0;
+ssize_t dyingAfterBytes(int fd, const void* data, size_t size) {
+    if (isJournal(fd))
+        return ::write(fd, data, size);
+    if (goodBytes == 0) {
+        errno = EIO;
+        return -1;
+    }
+    const ssize_t written = ::write(fd, data, std::min(size, goodBytes));
+    if (written > 0)
+        goodBytes -= size_t(written);
+    return written;
+}
+
+// A file larger than the pages kept at a time is journaled in rounds, each flushed before its
+// pages are written; a save that dies in a later round is undone from all of them.
+TEST_F(RollbackJournal, ASaveCutShortAfterSeveralRoundsIsUndoneWhole) {
+    const std::string big = bytes(20 << 20, 1), changed = bytes(19 << 20, 2);
+    writeFile("series", big);
+    ASSERT_EQ(link("series", "second name"), 0);
+    Safe_File_Calls dying = systemFileCalls;
+    dying.write = dyingAfterBytes;
+    goodBytes = 12 << 20;
+    safeFileCalls = &dying;
+    EXPECT_EQ(Write_File_Safely("series", changed.data(), changed.size()), Save_Result::damaged);
+    safeFileCalls = &systemFileCalls;
+    const std::string torn = contents("series");
+    EXPECT_EQ(torn.compare(0, 12 << 20, changed, 0, 12 << 20), 0);
+    EXPECT_EQ(torn.compare(12 << 20, std::string::npos, big, 12 << 20, std::string::npos), 0);
+    EXPECT_EQ(Finish_Interrupted_Save("second name"), Interrupted_Save::undone);
+    EXPECT_TRUE(contents("series") == big);
+    EXPECT_EQ(entries(), (std::set<std::string>{"second name", "series"}));
+}
+
 // The journal goes once the new bytes are on disk; until the disk confirms that its name is
 // gone, a power cut could bring it back and undo the save, so the save is not reported saved.
 int directorySyncs = 0;
