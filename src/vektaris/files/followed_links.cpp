@@ -184,7 +184,12 @@ bool Walk_Path(const char* path, bool follow_last, Walked_Path& walked) {
             }
             continue;
         }
-        const int next = openat(at, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        // A directory on the way is opened as one, so that an automount point there is
+        // mounted; anything else is opened as it stands to be looked at.
+        int next =
+            isLast ? -1 : openat(at, name.c_str(), O_PATH | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC);
+        if (next < 0 && (isLast || errno == ENOTDIR))
+            next = openat(at, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0 && isLast && errno == ENOENT) {
             last = name;
             break;

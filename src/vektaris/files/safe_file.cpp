@@ -55,8 +55,8 @@ int renameIn(int directoryFd, const char* from, const char* to) {
     return renameat(directoryFd, from, directoryFd, to);
 }
 
-// A directory that cannot be opened for reading, or a file system that keeps nothing to flush
-// for one, has nothing that a flush could make safer.
+// A directory that may be searched but not read cannot be opened to be flushed, and some file
+// systems keep nothing to flush for one: neither makes a save fail that the plain write made.
 int syncDirectory(int directoryFd) {
     const int fd = openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
