@@ -4,6 +4,7 @@
 // file is left.
 #include "files/configuration.h"
 #include "files/rollback_journal.h"
+#include "files/series_commands.h"
 #include "files/series_file.h"
 #include "recorded_file_calls.h"
 #include "records/catalogue_state.h"
@@ -169,6 +170,8 @@ protected:
         ASSERT_EQ(mkdir("keep", 0700), 0);
     }
     void TearDown() override {
+        // The configuration's save and read set the current series.
+        Reset_Catalogue_State();
         if (hadState)
             setenv("XDG_STATE_HOME", previousState.c_str(), 1);
         else

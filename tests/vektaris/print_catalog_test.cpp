@@ -458,7 +458,8 @@ TEST_F(PrintFlow, TheProgramsWorkingFilesAreRefused) {
     EXPECT_EQ(entries(), (std::set<std::string>{"shelf", "vektaris.dat.unsaved", "vekttoon.dat"}));
     EXPECT_TRUE(entries("shelf").empty());
     // Names that only look alike are catalogues like any other.
-    for (const char* allowed : {"vektaris.dat.unsaved.txt", ".vektaris.dat.tmp.short"}) {
+    for (const char* allowed :
+         {"vektaris.dat.unsaved.txt", ".vektaris.dat.tmp.short", ".vektaris-journal-notes"}) {
         name(allowed);
         h.term->key(kbEnter);
         print();

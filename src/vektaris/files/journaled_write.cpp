@@ -195,7 +195,13 @@ Save_Result Write_Journaled(int directory_fd, const char* name, int fd, const st
                             Rollback_Journal& journal, const Safe_File_Source& next_piece) {
     const Safe_File_Calls& calls = *safeFileCalls;
     Journaled_Write writing(fd, opened.st_size, journal);
-    const bool written = writing.write(next_piece);
+    bool written;
+    // Memory short part way is a failed write like any other: what was written is undone.
+    try {
+        written = writing.write(next_piece);
+    } catch (const std::bad_alloc&) {
+        written = false;
+    }
     const bool closed = calls.close(fd) == 0;
     if (!writing.touched) {
         journal.remove();

@@ -14,7 +14,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
-#include <new>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -24,9 +23,9 @@ constexpr char magic[8] = {'V', 'E', 'K', 'T', 'J', 'R', 'N', 'L'};
 constexpr uint32_t version = 1;
 constexpr uint32_t pageTag = 0x45474150;
 constexpr uint32_t roundEndTag = 0x444E4552;
-constexpr size_t headerSize = sizeof magic + 4 + 4 + 8 + 8 + 8;
 constexpr size_t bufferSize = size_t(1) << 16;
 constexpr const char* journalPrefixBeside = ".vektaris-";
+constexpr const char* nameByInodePrefix = "journal-";
 
 uint64_t numberAt(const unsigned char* bytes, size_t size) {
     uint64_t value = 0;
@@ -39,7 +38,7 @@ uint64_t numberAt(const unsigned char* bytes, size_t size) {
 // it: beside the file, any name in that directory; elsewhere, any name at all.
 std::string nameByInode(const struct stat& file) {
     char name[64];
-    std::snprintf(name, sizeof name, "journal-%llx-%llx",
+    std::snprintf(name, sizeof name, "%s%llx-%llx", nameByInodePrefix,
                   static_cast<unsigned long long>(file.st_dev),
                   static_cast<unsigned long long>(file.st_ino));
     return name;
@@ -70,7 +69,11 @@ int ownDirectory(const std::string& base, bool make) {
             mkdir(path.substr(0, slash).c_str(), 0700);
         mkdir(path.c_str(), 0700);
     }
-    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    Walked_Path walked;
+    if (!Walk_Path(path.c_str(), false, walked))
+        return -1;
+    const int fd =
+        openat(walked.directory(), walked.name(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat st;
     if (fd >= 0 && (fstat(fd, &st) != 0 || st.st_uid != geteuid() || (st.st_mode & 022) != 0)) {
         close(fd);
@@ -242,7 +245,17 @@ std::string Journal_Name_Beside(const struct stat& file) {
 }
 
 bool Is_Journal_Name_Beside(const std::string& name) {
-    return name.compare(0, std::strlen(journalPrefixBeside), journalPrefixBeside) == 0;
+    const std::string prefix = std::string(journalPrefixBeside) + nameByInodePrefix;
+    if (name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    // Then the device and the inode in hexadecimal.
+    const std::string numbers = name.substr(prefix.size());
+    const size_t dash = numbers.find('-');
+    const auto hexadecimal = [](const std::string& digits) {
+        return !digits.empty() && digits.find_first_not_of("0123456789abcdef") == std::string::npos;
+    };
+    return dash != std::string::npos && hexadecimal(numbers.substr(0, dash)) &&
+           hexadecimal(numbers.substr(dash + 1));
 }
 
 Rollback_Journal::~Rollback_Journal() {
@@ -312,11 +325,7 @@ void Rollback_Journal::keepInMemory() {
 }
 
 bool Rollback_Journal::add(off_t offset, const void* bytes, size_t size) {
-    try {
-        round.push_back({offset, std::string(static_cast<const char*>(bytes), size)});
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    round.push_back({offset, std::string(static_cast<const char*>(bytes), size)});
     if (onDisk() && !(putNumber(pageTag, 4) && putNumber(uint64_t(offset), 8) &&
                       putNumber(size, 4) && put(bytes, size)))
         keepInMemory();
@@ -338,12 +347,8 @@ bool Rollback_Journal::commit(off_t new_length) {
     } else {
         if (onDisk())
             keepInMemory();
-        try {
-            held.insert(held.end(), std::make_move_iterator(round.begin()),
-                        std::make_move_iterator(round.end()));
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
+        held.insert(held.end(), std::make_move_iterator(round.begin()),
+                    std::make_move_iterator(round.end()));
         round.clear();
     }
     committed = true;
