@@ -163,7 +163,8 @@ private:
             if (calls.truncate(fd, start) != 0)
                 return false;
         }
-        return !touched || calls.sync(fd) == 0;
+        // Even bytes that were all there already count only once they are on disk.
+        return calls.sync(fd) == 0;
     }
 
     const Safe_File_Calls& calls;
