@@ -146,6 +146,17 @@ TEST_F(RollbackJournal, AReadPlaysBackAWholeJournalOfItsOwnAndNoOther) {
     }
 }
 
+// A save after one that left its journal plays that journal back first, so that no later
+// read undoes the second save with the first one's old pages.
+TEST_F(RollbackJournal, ASaveAfterADamagedOneIsNotUndoneByTheNextRead) {
+    tornByADyingDisk();
+    const std::string third = bytes(4 * 4096, 3);
+    EXPECT_EQ(Write_File_Safely("series", third.data(), third.size()), Save_Result::saved);
+    EXPECT_EQ(Finish_Interrupted_Save("series"), Interrupted_Save::none);
+    EXPECT_EQ(contents("second name"), third);
+    EXPECT_EQ(entries(), (std::set<std::string>{"second name", "series"}));
+}
+
 TEST_F(RollbackJournal, TheJournalOfARunningSaveIsLeftAlone) {
     const std::string journal = tornByADyingDisk();
     const int held = open(journal.c_str(), O_RDONLY);

@@ -393,7 +393,8 @@ bool removeJournal(int directory, const std::string& name) {
     return unlinkat(directory, name.c_str(), 0) == 0 && syncDirectory(directory);
 }
 
-Interrupted_Save finishAt(int directory, const std::string& name, const Walked_Path& walked,
+// The journal name in directory, of the file target in at that file describes.
+Interrupted_Save finishAt(int directory, const std::string& name, int at, const char* target,
                           const struct stat& file) {
     const int journal =
         openat(directory, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -410,8 +411,8 @@ Interrupted_Save finishAt(int directory, const std::string& name, const Walked_P
             if (namesFile || header.inode == 0)
                 removeJournal(directory, name);
         } else if (namesFile) {
-            const int fd = openat(walked.directory(), walked.name(),
-                                  O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            const int fd =
+                openat(at, target, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
             struct stat opened;
             const bool back = fd >= 0 && fstat(fd, &opened) == 0 && Same_File(opened, file) &&
                               putPagesBack(journal, fd, header.oldLength, header) &&
@@ -428,6 +429,21 @@ Interrupted_Save finishAt(int directory, const std::string& name, const Walked_P
 
 } // namespace
 
+Interrupted_Save Finish_Journals(int directory_fd, const char* name, const struct stat& file) {
+    Interrupted_Save result = Interrupted_Save::none;
+    for (int place = 0; place < placeCount; place++) {
+        const int directory = placeDirectory(place, directory_fd, false);
+        if (directory < 0)
+            continue;
+        const Interrupted_Save found =
+            finishAt(directory, placeName(place, file), directory_fd, name, file);
+        if (found != Interrupted_Save::none)
+            result = found;
+        close(directory);
+    }
+    return result;
+}
+
 Interrupted_Save Finish_Interrupted_Save(const char* path) {
     Walked_Path walked;
     struct stat file;
@@ -436,15 +452,5 @@ Interrupted_Save Finish_Interrupted_Save(const char* path) {
         !S_ISREG(file.st_mode))
         return Interrupted_Save::none;
     Remove_Leftover_Temporaries(walked.directory(), walked.name());
-    Interrupted_Save result = Interrupted_Save::none;
-    for (int place = 0; place < placeCount; place++) {
-        const int directory = placeDirectory(place, walked.directory(), false);
-        if (directory < 0)
-            continue;
-        const Interrupted_Save found = finishAt(directory, placeName(place, file), walked, file);
-        if (found != Interrupted_Save::none)
-            result = found;
-        close(directory);
-    }
-    return result;
+    return Finish_Journals(walked.directory(), walked.name(), file);
 }

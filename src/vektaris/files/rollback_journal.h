@@ -97,3 +97,5 @@ enum class Interrupted_Save {
 // plays a whole journal of the file back and removes one that is not whole (its file was
 // not touched yet). A journal that a running save holds is left alone.
 Interrupted_Save Finish_Interrupted_Save(const char* path);
+// The journals alone, of the file name in directory_fd that file describes.
+Interrupted_Save Finish_Journals(int directory_fd, const char* name, const struct stat& file);

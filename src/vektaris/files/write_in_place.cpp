@@ -72,6 +72,12 @@ Save_Result Write_In_Place(int directory_fd, const char* name, int fd, const str
         calls.close(fd);
         return Save_Result::untouched;
     }
+    // A journal left by an earlier save that was cut short would undo this one at the next
+    // read: it is played back first, and one that cannot be is no place to start from.
+    if (Finish_Journals(directory_fd, name, opened) == Interrupted_Save::not_undone) {
+        calls.close(fd);
+        return Save_Result::untouched;
+    }
     if (isReadable(fd)) {
         Rollback_Journal journal;
         journal.create(directory_fd, opened);
