@@ -126,3 +126,30 @@ private:
     static inline const Safe_File_Calls calls = {
         openTemp, openExisting, reserve, write, truncate, sync, close, rename, syncDirectory};
 };
+
+// A disk that dies for good after some writes to the file saved, each cut to
+// FailingFileCalls::writeChunk bytes; the rollback journal's writes go through. Put in place
+// for the life of an object.
+class DyingDisk {
+public:
+    explicit DyingDisk(int good_writes) {
+        goodWrites = good_writes;
+        calls = systemFileCalls;
+        calls.write = write;
+        safeFileCalls = &calls;
+    }
+    ~DyingDisk() { safeFileCalls = &systemFileCalls; }
+    DyingDisk(const DyingDisk&) = delete;
+    DyingDisk& operator=(const DyingDisk&) = delete;
+
+private:
+    static ssize_t write(int fd, const void* data, size_t size) {
+        if (isJournal(fd) || goodWrites-- > 0)
+            return ::write(fd, data, std::min(size, FailingFileCalls::writeChunk));
+        errno = EIO;
+        return -1;
+    }
+
+    static inline int goodWrites = 0;
+    static inline Safe_File_Calls calls = {};
+};

@@ -27,16 +27,6 @@ std::string bytes(size_t size, char seed) {
 const std::string oldImage = bytes(3 * 4096 + 500, 1);
 const std::string newImage = bytes(2 * 4096 + 100, 2);
 
-// Writes to the file saved that go through before the disk dies for good; the journal's
-// writes go through.
-int goodWrites = 0;
-ssize_t dyingWrite(int fd, const void* data, size_t size) {
-    if (isJournal(fd) || goodWrites-- > 0)
-        return ::write(fd, data, std::min<size_t>(size, 1000));
-    errno = EIO;
-    return -1;
-}
-
 class RollbackJournal : public ScratchDirectory {
 protected:
     void SetUp() override {
@@ -56,16 +46,17 @@ protected:
     }
 
     // A hard-linked series whose save died part way and could not put the old bytes back:
-    // the file is torn, its journal whole. The journal's name.
-    std::string tornByADyingDisk() {
+    // the file is torn, its journal whole. The journal's name. before: what is done to the
+    // directory first.
+    std::string tornByADyingDisk(const std::function<void()>& before = [] {}) {
         writeFile("series", oldImage);
         EXPECT_EQ(link("series", "second name"), 0);
-        Safe_File_Calls dying = systemFileCalls;
-        dying.write = dyingWrite;
-        goodWrites = 2;
-        safeFileCalls = &dying;
-        const Save_Result result = Write_File_Safely("series", newImage.data(), newImage.size());
-        safeFileCalls = &systemFileCalls;
+        before();
+        Save_Result result;
+        {
+            DyingDisk dying(2);
+            result = Write_File_Safely("series", newImage.data(), newImage.size());
+        }
         EXPECT_EQ(result, Save_Result::damaged);
         EXPECT_NE(contents("series"), oldImage);
         return journalName();
@@ -171,17 +162,11 @@ TEST_F(RollbackJournal, TheJournalOfARunningSaveIsLeftAlone) {
 }
 
 TEST_F(RollbackJournal, WhereTheNameBesideIsTakenTheJournalGoesToTheStateDirectory) {
-    writeFile("series", oldImage);
-    ASSERT_EQ(link("series", "second name"), 0);
-    struct stat file;
-    ASSERT_EQ(stat("series", &file), 0);
-    ASSERT_EQ(mkdir(Journal_Name_Beside(file).c_str(), 0700), 0);
-    Safe_File_Calls dying = systemFileCalls;
-    dying.write = dyingWrite;
-    goodWrites = 2;
-    safeFileCalls = &dying;
-    EXPECT_EQ(Write_File_Safely("series", newImage.data(), newImage.size()), Save_Result::damaged);
-    safeFileCalls = &systemFileCalls;
+    tornByADyingDisk([] {
+        struct stat file;
+        ASSERT_EQ(stat("series", &file), 0);
+        ASSERT_EQ(mkdir(Journal_Name_Beside(file).c_str(), 0700), 0);
+    });
     struct stat state;
     ASSERT_EQ(stat("state/vektaris", &state), 0);
     EXPECT_EQ(state.st_mode & 07777, 0700u);
@@ -191,6 +176,9 @@ TEST_F(RollbackJournal, WhereTheNameBesideIsTakenTheJournalGoesToTheStateDirecto
     EXPECT_TRUE(entries("state/vektaris").empty());
 }
 
+// Writes of any file that go through before the disk dies for good.
+int goodWritesOfAny = 0;
+
 TEST_F(RollbackJournal, ADiskFailingAtAnyWriteLeavesTheOldImageOrTheNewOneAfterARead) {
     for (int good = 0; good < 40; good++) {
         writeFile("series", oldImage);
@@ -198,12 +186,12 @@ TEST_F(RollbackJournal, ADiskFailingAtAnyWriteLeavesTheOldImageOrTheNewOneAfterA
         Safe_File_Calls dying = systemFileCalls;
         // From this write on, every write fails: the journal's and the file's alike.
         dying.write = [](int fd, const void* data, size_t size) -> ssize_t {
-            if (goodWrites-- > 0)
+            if (goodWritesOfAny-- > 0)
                 return ::write(fd, data, std::min<size_t>(size, 1000));
             errno = EIO;
             return -1;
         };
-        goodWrites = good;
+        goodWritesOfAny = good;
         safeFileCalls = &dying;
         const Save_Result result = Write_File_Safely("series", newImage.data(), newImage.size());
         safeFileCalls = &systemFileCalls;

@@ -299,16 +299,6 @@ TEST_F(SeriesFlows, AFailedSaveInPlaceSaysTheFileIsAsItWas) {
     }
 }
 
-// Writes to the series file that go through before the disk dies for good; the rollback
-// journal's go through.
-int goodFileWrites = 0;
-ssize_t dyingFileWrite(int fd, const void* data, size_t size) {
-    if (isJournal(fd) || goodFileWrites-- > 0)
-        return ::write(fd, data, std::min<size_t>(size, 700));
-    errno = EIO;
-    return -1;
-}
-
 // A save in place that died with the file half written is undone by the next load, which
 // says so after its usual box; the series is then saved as ever.
 TEST_F(SeriesFlows, ALoadUndoesAnInterruptedSaveAndSaysSo) {
@@ -318,13 +308,10 @@ TEST_F(SeriesFlows, ALoadUndoesAnInterruptedSaveAndSaysSo) {
     writeFile("vektaris.dat", old);
     ASSERT_EQ(link("vektaris.dat", "shelf.dat"), 0);
     setList({{1, "new"}, {2, "new"}, {3, "new"}});
-    Safe_File_Calls dying = systemFileCalls;
-    dying.write = dyingFileWrite;
-    goodFileWrites = 1;
-    safeFileCalls = &dying;
-    const BoxOnScreen failed = save(1);
-    safeFileCalls = &systemFileCalls;
-    EXPECT_EQ(failed.text(), "Can't Save Series! Its file may be damaged.");
+    {
+        DyingDisk dying(1);
+        EXPECT_EQ(save(1).text(), "Can't Save Series! Its file may be damaged.");
+    }
     ASSERT_NE(contents("shelf.dat"), old);
     const std::vector<ScreenShot> boxes =
         showingBoxes([&] { app->app->load(1); }, {press(kbEnter), press(kbEnter)});
