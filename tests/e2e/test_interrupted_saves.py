@@ -8,6 +8,7 @@ import signal
 import subprocess
 
 import records as r
+from created_files import IN_MODIFY, CreatedFiles
 from terminal import BINARY, TERM, ProgramTest, program_environment
 
 JOURNAL = re.compile(r"^\.vektaris-journal-[0-9a-f]+-[0-9a-f]+$")
@@ -52,14 +53,17 @@ class KilledDuringWriteInPlace(ProgramTest):
                 t.close_box("Message", r.loaded(1), timeout=60)
                 t.keys("M-d")
                 pid = t.pid()
-                t.keys("M-v")
-                if when == "saved":
-                    t.wait_for("saved!", timeout=60)
-                else:
-                    # A fast disk may finish the save between two looks.
-                    t.wait_until(lambda: self.changed_at(t, when) or "saved!" in t.screen(),
-                                 name, timeout=60)
-                os.kill(pid, signal.SIGKILL)
+                with CreatedFiles(t.dir, IN_MODIFY) as written:
+                    t.keys("M-v")
+                    if when == "saved":
+                        t.wait_for("saved!", timeout=60)
+                    else:
+                        # Looked at after each write into the directory; a fast disk may
+                        # finish the save first.
+                        while not self.changed_at(t, when) and "saved!" not in t.screen():
+                            self.assertIsNotNone(written.next_name(timeout=60),
+                                                 f"no write {name}")
+                    os.kill(pid, signal.SIGKILL)
                 t.exit_status()
                 torn = t.file("shelf.dat") not in (self.old, self.new)
                 if reader == "start":
