@@ -176,6 +176,13 @@ double statusBytes(const char* name) {
     return bytes;
 }
 
+// From now the peak resident size (VmHWM) counts from the resident size.
+void resetPeak() {
+    FILE* refs = std::fopen("/proc/self/clear_refs", "w");
+    if (!refs || std::fputs("5", refs) < 0 || std::fclose(refs) != 0)
+        std::abort();
+}
+
 // The places in the file of the records, in list order.
 std::vector<int32_t> filePlaces(const Vekt_Episode* head) {
     std::vector<int32_t> places;
@@ -409,6 +416,13 @@ void inPlace(const std::string& dir, int runs) {
         for (Vekt_Episode* p = strt; p; p = p->next)
             p->speed ^= 1;
     };
+    // First, while no write has left memory that the allocator keeps; the resident size now
+    // becomes the peak, so that the peak after is this write's.
+    resetPeak();
+    const double residentBefore = statusBytes("VmRSS");
+    changeAll();
+    written(true);
+    report("in_place_peak_growth_bytes", statusBytes("VmHWM") - residentBefore);
     interleaved(
         runs, "in_place_one_ms",
         [&] {
@@ -420,11 +434,6 @@ void inPlace(const std::string& dir, int runs) {
             changeOne();
             return written(false);
         });
-    // Before the writes without a journal, which hold every old page.
-    const double peakBefore = statusBytes("VmHWM");
-    changeAll();
-    written(true);
-    report("in_place_peak_growth_bytes", statusBytes("VmHWM") - peakBefore);
     interleaved(
         std::min(runs, 3), "in_place_all_ms",
         [&] {
