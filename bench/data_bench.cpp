@@ -9,6 +9,8 @@
 //   data_bench reload DIR RUNS         the whole load command over a list of the same size,
 //                                      beside a read into reused memory
 //   data_bench save DIR RUNS           the save beside the same protocol written plainly
+//   data_bench in-place DIR RUNS       a write in place with its journal beside the same
+//                                      write with none, one record and every record changed
 //   data_bench titles FILE RUNS        Set_Collection beside yardstick S
 //   data_bench yardstick-load FILE     yardstick L in this fresh process
 //   data_bench print-check FILE        whether yardstick P makes the program's bytes
@@ -16,6 +18,7 @@
 //                                      input ("reload", "titles", "text", "csv"), each
 //                                      answered with its milliseconds
 #include "app/vektaris.h"
+#include "files/rollback_journal.h"
 #include "files/series_file.h"
 #include "print/print_catalog_format.h"
 #include "records/episode_pool.h"
@@ -171,6 +174,13 @@ double statusBytes(const char* name) {
     if (status)
         std::fclose(status);
     return bytes;
+}
+
+// From now the peak resident size (VmHWM) counts from the resident size.
+void resetPeak() {
+    FILE* refs = std::fopen("/proc/self/clear_refs", "w");
+    if (!refs || std::fputs("5", refs) < 0 || std::fclose(refs) != 0)
+        std::abort();
 }
 
 // The places in the file of the records, in list order.
@@ -344,6 +354,103 @@ void save(const std::string& dir, int runs) {
     ::unlink((dir + "/plain.dat").c_str());
 }
 
+// Bench runs choose the journal's place through the environment and a name taken beside.
+class Journal_Places {
+public:
+    explicit Journal_Places(const std::string& blocker) : blocker(blocker) {
+        for (const char* name : variables) {
+            const char* value = std::getenv(name);
+            saved.push_back(value ? value : "");
+            had.push_back(value != nullptr);
+        }
+    }
+    // No place takes a journal: the old pages are held in memory, as before there was one.
+    void none() {
+        for (const char* name : variables)
+            ::unsetenv(name);
+        if (::mkdir(blocker.c_str(), 0700) != 0)
+            std::abort();
+    }
+    void restore() {
+        ::rmdir(blocker.c_str());
+        for (size_t i = 0; i < saved.size(); i++)
+            if (had[i])
+                ::setenv(variables[i], saved[i].c_str(), 1);
+    }
+
+private:
+    static constexpr const char* variables[] = {"XDG_STATE_HOME", "HOME", "XDG_RUNTIME_DIR"};
+    const std::string blocker;
+    std::vector<std::string> saved;
+    std::vector<bool> had;
+};
+
+// A hard-linked file of the list written in place, with one record changed and with every
+// record changed, each beside the same write with no place for a journal; and how far the
+// peak memory grows while every record is written with the journal.
+void inPlace(const std::string& dir, int runs) {
+    const std::string source = dir + "/" + Series_Of(1)->file_name;
+    const std::string target = dir + "/linked.dat", second = dir + "/linked-too.dat";
+    if (Read_Series_File(source.c_str(), &strt, &lst) != Read_Result::loaded ||
+        Write_Series_File(target.c_str(), strt) != Save_Result::saved ||
+        ::link(target.c_str(), second.c_str()) != 0)
+        std::abort();
+    struct stat file;
+    if (::stat(target.c_str(), &file) != 0)
+        std::abort();
+    Journal_Places places(dir + "/" + Journal_Name_Beside(file));
+    Vekt_Episode* middle = strt;
+    for (size_t i = recordsIn(source) / 2; i > 0 && middle->next; i--)
+        middle = middle->next;
+    bool ok = true;
+    const auto written = [&](bool journal) {
+        if (!journal)
+            places.none();
+        const double ms = millisecondsOf(
+            [&] { ok = Write_Series_File(target.c_str(), strt) == Save_Result::saved && ok; });
+        places.restore();
+        return ms;
+    };
+    const auto changeOne = [&] { middle->speed ^= 1; };
+    const auto changeAll = [&] {
+        for (Vekt_Episode* p = strt; p; p = p->next)
+            p->speed ^= 1;
+    };
+    // First, while no write has left memory that the allocator keeps; the resident size now
+    // becomes the peak, so that the peak after is this write's.
+    resetPeak();
+    const double residentBefore = statusBytes("VmRSS");
+    changeAll();
+    written(true);
+    report("in_place_peak_growth_bytes", statusBytes("VmHWM") - residentBefore);
+    interleaved(
+        runs, "in_place_one_ms",
+        [&] {
+            changeOne();
+            return written(true);
+        },
+        "in_place_one_plain_ms",
+        [&] {
+            changeOne();
+            return written(false);
+        });
+    interleaved(
+        std::min(runs, 3), "in_place_all_ms",
+        [&] {
+            changeAll();
+            return written(true);
+        },
+        "in_place_all_plain_ms",
+        [&] {
+            changeAll();
+            return written(false);
+        });
+    report("in_place_ok", ok && fileBytes(second) == listImage(strt) ? 1 : 0);
+    freeList(strt, lst);
+    ::unlink(target.c_str());
+    ::unlink(second.c_str());
+}
+
 void deleteTitles() {
     delete Episode_List.Episodes.collection;
     Episode_List.Episodes.collection = nullptr;
@@ -427,7 +534,8 @@ void onRequest(const std::string& path) {
 
 int usage() {
     std::fprintf(stderr, "usage: data_bench write FILE COUNT | first-load FILE | first-read FILE"
-                         " | insertion FILE | reload DIR RUNS | save DIR RUNS | titles FILE RUNS"
+                         " | insertion FILE | reload DIR RUNS | save DIR RUNS | in-place DIR RUNS"
+                         " | titles FILE RUNS"
                          " | yardstick-load FILE | print-check FILE | on-request FILE\n");
     return 2;
 }
@@ -455,6 +563,8 @@ int main(int argc, char** argv) {
         reload(where, std::max(1, std::atoi(argv[3])));
     else if (argc == 4 && command == "save")
         save(where, std::max(1, std::atoi(argv[3])));
+    else if (argc == 4 && command == "in-place")
+        inPlace(where, std::max(1, std::atoi(argv[3])));
     else if (argc == 4 && command == "titles")
         titles(where, std::max(1, std::atoi(argv[3])));
     else

@@ -6,6 +6,7 @@ import os
 import select
 import struct
 
+IN_MODIFY = 0x00000002
 IN_CREATE = 0x00000100
 IN_CLOEXEC = 0o2000000
 _EVENT = struct.Struct("iIII")
@@ -14,11 +15,13 @@ _libc = ctypes.CDLL(None, use_errno=True)
 
 
 class CreatedFiles:
-    def __init__(self, directory):
+    """events: what to report, names created by default (IN_MODIFY: files written)."""
+
+    def __init__(self, directory, events=IN_CREATE):
         self.fd = _libc.inotify_init1(IN_CLOEXEC)
         if self.fd < 0:
             raise OSError(ctypes.get_errno(), "inotify_init1")
-        if _libc.inotify_add_watch(self.fd, os.fsencode(directory), IN_CREATE) < 0:
+        if _libc.inotify_add_watch(self.fd, os.fsencode(directory), events) < 0:
             os.close(self.fd)
             raise OSError(ctypes.get_errno(), "inotify_add_watch")
 

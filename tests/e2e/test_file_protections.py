@@ -512,6 +512,7 @@ class NoRoomForALockFile(ProtectionTest):
         b = self.start(beside=a, prefix=AS_NOBODY, binary=NOBODY_BINARY)
         b.dismiss_start()
         b.close_box("Message", "Another copy of the program has this series open!")
+        b.keys("M-d")
         self.assertEqual(b.quit(r.saved(1)), 0)
         # B's save wrote the file in place, and A sees that.
         a.keys("M-x")

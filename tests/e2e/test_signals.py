@@ -2,12 +2,15 @@
 save runs into, and a stop and continue of the job."""
 
 import os
+import resource
+import shutil
 import signal
 import subprocess
+import tempfile
 import unittest
 
 import records as r
-from terminal import ProgramTest
+from terminal import BINARY, LOST_QUESTION, UNSAVED_QUESTION, ProgramTest
 
 from records import CFG, THREE, TWO
 
@@ -53,6 +56,66 @@ class FileSizeLimit(ProgramTest):
         self.assertEqual(t.quit_unsaved(kept=None), 0)
         self.assertEqual(t.file("shelf.dat"), THREE)
         self.assertEqual(t.names(), ["shelf.dat", CFG, "vektaris.dat"])
+
+
+def run_limited(args, cwd, limit, stdout=subprocess.PIPE):
+    """The program without a terminal, allowed to write files of at most limit bytes."""
+    def limited():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+    return subprocess.run([BINARY, *args], cwd=cwd, stdin=subprocess.DEVNULL, stdout=stdout,
+                          stderr=subprocess.PIPE, start_new_session=True, timeout=20,
+                          preexec_fn=limited)
+
+
+class FileSizeLimitOnTheCommandLine(unittest.TestCase):
+    def test_a_write_past_the_limit_is_a_failed_write_that_leaves_nothing_behind(self):
+        catalogue = "vektaris: cannot write the catalogue"
+        cases = [
+            ("--print to a file", ["--print", "out.txt"], 200, False,
+             f"{catalogue} to 'out.txt': File too large"),
+            ("--print to standard output", ["--print"], 200, True,
+             f"{catalogue}: File too large"),
+            # The three records take 2031 bytes, four would take 2708.
+            ("--import", ["--import", "new.csv"], 2100, False,
+             "vektaris: cannot save vektaris.dat: File too large; nothing was imported"),
+        ]
+        for what, args, limit, to_standard_output, message in cases:
+            with self.subTest(what):
+                directory = tempfile.mkdtemp(prefix="vektaris-e2e-")
+                self.addCleanup(shutil.rmtree, directory)
+                csv = b"Episode No,Title\n8,Eight\n"
+                for name, data in (("vektaris.dat", THREE), ("new.csv", csv)):
+                    with open(os.path.join(directory, name), "wb") as f:
+                        f.write(data)
+                with tempfile.TemporaryFile() as output:
+                    result = run_limited(args, directory, limit,
+                                         output if to_standard_output else subprocess.PIPE)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr.decode(), message + "\n")
+                self.assertEqual(sorted(os.listdir(directory)), ["new.csv", "vektaris.dat"])
+                with open(os.path.join(directory, "vektaris.dat"), "rb") as f:
+                    self.assertEqual(f.read(), THREE)
+
+
+class StopAtTheLastQuestion(ProgramTest):
+    def test_a_stop_signal_while_the_changes_are_given_up_says_they_were_lost(self):
+        # Under the limit neither the series file nor the side file can be written.
+        for name in ("SIGTERM", "SIGHUP"):
+            number = getattr(signal, name)
+            with self.subTest(signal=name):
+                t = self.start_with_three_and_delete(file_size_limit=1000, stderr=True)
+                t.keys("M-x")
+                t.close_box("Error", "Can't Save Series!")
+                t.wait_box("Confirm", UNSAVED_QUESTION)
+                t.keys("n")
+                t.wait_box("Confirm", LOST_QUESTION)
+                t.signal(number)
+                self.assertEqual(t.exit_status(), 128 + number)
+                self.assertEqual(t.stderr_text(),
+                                 "vektaris: the changes to The Original Series were lost\n")
+                self.assertEqual(t.file("vektaris.dat"), THREE)
+                self.assertEqual(t.names(), [CFG, "vektaris.dat"])
+                self.assertTrue(t.terminal_restored())
 
 
 class StopAndContinue(ProgramTest):

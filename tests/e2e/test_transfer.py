@@ -161,7 +161,8 @@ class Print(Directory):
         result = self.vektaris("--print", "nowhere/out.txt")
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stderr.decode(),
-                         "vektaris: cannot write the catalogue to 'nowhere/out.txt'\n")
+                         "vektaris: cannot write the catalogue to 'nowhere/out.txt': "
+                         "No such file or directory\n")
         self.assertEqual(tree(self.dir), before)
 
 
@@ -238,7 +239,7 @@ class Import(Directory):
              "cannot read vektaris.dat: it is not a regular file; nothing was imported"),
             # Not even root saves over a file that no one may write.
             ("a write-protected series", ["--import", "ok.csv"], None,
-             "cannot save vektaris.dat; nothing was imported"),
+             "cannot save vektaris.dat: Permission denied; nothing was imported"),
         ]
         for what, args, fifo, message in cases:
             with self.subTest(what):

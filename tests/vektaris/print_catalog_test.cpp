@@ -446,16 +446,16 @@ TEST_F(PrintFlow, TheProgramsOwnFilesAreRefused) {
                                                 "vektaris.dat"}));
 }
 
-// Its temporary, side and lock files too, whether they are there or not, and whatever the
-// user would answer.
+// Its temporary, journal, side and lock files too, whether they are there or not, and
+// whatever the user would answer.
 TEST_F(PrintFlow, TheProgramsWorkingFilesAreRefused) {
     std::filesystem::create_directory("shelf");
     std::filesystem::create_symlink("shelf/toon.dat", "vekttoon.dat");
     writeFile("vektaris.dat.unsaved", "kept episodes");
-    const char* names[] = {"vektaris.dat.unsaved",      "vektway.dat.unsaved.Ab12Cd",
-                           ".vektaris.dat.lock",        ".vekthst.dat.lock",
-                           ".vektaris.dat.tmp.x9Y8z7",  ".vektaris.cfg.tmp.AAAAAA",
-                           "shelf/.toon.dat.tmp.Zz0099"};
+    const char* names[] = {
+        "vektaris.dat.unsaved",       "vektway.dat.unsaved.Ab12Cd",  ".vektaris.dat.lock",
+        ".vekthst.dat.lock",          ".vektaris.dat.tmp.x9Y8z7",    ".vektaris.cfg.tmp.AAAAAA",
+        "shelf/.toon.dat.tmp.Zz0099", ".vektaris-journal-fe00-1a2b", "shelf/.vektaris-journal-1-2"};
     for (const char* refused : names) {
         name(refused);
         h.term->key(kbEnter);
@@ -466,7 +466,8 @@ TEST_F(PrintFlow, TheProgramsWorkingFilesAreRefused) {
     EXPECT_EQ(entries(), (std::set<std::string>{"shelf", "vektaris.dat.unsaved", "vekttoon.dat"}));
     EXPECT_TRUE(entries("shelf").empty());
     // Names that only look alike are catalogues like any other.
-    for (const char* allowed : {"vektaris.dat.unsaved.txt", ".vektaris.dat.tmp.short"}) {
+    for (const char* allowed :
+         {"vektaris.dat.unsaved.txt", ".vektaris.dat.tmp.short", ".vektaris-journal-notes"}) {
         name(allowed);
         h.term->key(kbEnter);
         print();

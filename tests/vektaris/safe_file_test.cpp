@@ -2,6 +2,7 @@
 #include "failing_file_calls.h"
 #include "files/output_file.h"
 #include "files/safe_file.h"
+#include "files/walked_path.h"
 #include "other_user.h"
 #include "private_mounts.h"
 #include "scratch_directory.h"
@@ -152,6 +153,53 @@ TEST_F(SafeFile, FollowLinksFindsTheFileASaveWrites) {
     }
 }
 
+// The walk ends in the directory that holds the file a save writes, and with its name there.
+TEST_F(SafeFile, AWalkEndsBesideTheFileThatFollowingTheLinksFinds) {
+    ASSERT_EQ(mkdir("store", 0755), 0);
+    writeFile("plain", "x");
+    ASSERT_EQ(symlink("store/data", "relative"), 0);
+    ASSERT_EQ(symlink("data", "store/inner"), 0);
+    ASSERT_EQ(symlink("store/inner", "chain"), 0);
+    ASSERT_EQ(symlink("store", "to store"), 0);
+    ASSERT_EQ(symlink((directory + "/store/elsewhere").c_str(), "absolute"), 0);
+    ASSERT_EQ(symlink("b", "a"), 0);
+    ASSERT_EQ(symlink("a", "b"), 0);
+    const struct {
+        const char* path;
+        bool followLast;
+        int error;
+        const char* directory;
+        const char* name;
+    } cases[] = {
+        {"plain", true, 0, ".", "plain"},
+        {"relative", true, 0, "store", "data"},
+        {"chain", true, 0, "store", "data"},
+        {"absolute", true, 0, "store", "elsewhere"},
+        {"to store/inner", true, 0, "store", "data"},
+        {"store/../relative", true, 0, "store", "data"},
+        {"relative", false, 0, ".", "relative"},
+        {"to store/", true, 0, ".", "store"},
+        {"store/..", true, 0, ".", "."},
+        {"a", true, ELOOP, nullptr, nullptr},
+        {"missing/x", true, ENOENT, nullptr, nullptr},
+        {"plain/x", true, ENOTDIR, nullptr, nullptr},
+        {"", true, ENOENT, nullptr, nullptr},
+    };
+    for (const auto& k : cases) {
+        Walked_Path walked;
+        errno = 0;
+        EXPECT_EQ(Walk_Path(k.path, k.followLast, walked), k.error == 0) << k.path;
+        if (k.error != 0) {
+            EXPECT_EQ(errno, k.error) << k.path;
+            continue;
+        }
+        struct stat walkedTo;
+        ASSERT_EQ(fstat(walked.directory(), &walkedTo), 0) << k.path;
+        EXPECT_TRUE(sameFile(k.directory, walkedTo)) << k.path;
+        EXPECT_STREQ(walked.name(), k.name) << k.path;
+    }
+}
+
 TEST_F(SafeFile, AFailureAtAnyStepLeavesTheOldFileAndNoTemporary) {
     const std::string data = bytes(1000);
     for (FileStep step : everyFileStep) {
@@ -163,6 +211,18 @@ TEST_F(SafeFile, AFailureAtAnyStepLeavesTheOldFileAndNoTemporary) {
         EXPECT_EQ(contents("target"), oldImage) << nameOf(step);
         EXPECT_EQ(entries(), std::set<std::string>{"target"}) << nameOf(step);
     }
+}
+
+// A new name that the disk did not confirm may be gone after a power cut: neither a
+// replacement nor a new file counts as saved, and a new file that is not kept is removed.
+TEST_F(SafeFile, AFailedFlushOfTheDirectoryIsNoSave) {
+    writeFile("target", oldImage);
+    FailingFileCalls failing(FileStep::directorySync);
+    EXPECT_EQ(Write_File_Safely("target", "new", 3), Save_Result::unconfirmed);
+    EXPECT_EQ(Write_File_Safely("made", "new", 3), Save_Result::unconfirmed);
+    std::string name = "aside.XXXXXX";
+    EXPECT_FALSE(Write_New_File(&name[0], Single_Piece("new", 3)));
+    EXPECT_EQ(entries(), (std::set<std::string>{"made", "target"}));
 }
 
 TEST_F(SafeFile, ShortWritesAreContinued) {

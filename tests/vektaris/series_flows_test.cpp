@@ -299,6 +299,55 @@ TEST_F(SeriesFlows, AFailedSaveInPlaceSaysTheFileIsAsItWas) {
     }
 }
 
+// A save in place that died with the file half written is undone by the next load, which
+// says so after its usual box; the series is then saved as ever.
+TEST_F(SeriesFlows, ALoadUndoesAnInterruptedSaveAndSaysSo) {
+    std::string old;
+    for (int32_t n = 1; n <= 12; n++)
+        old += imageOf(n, "old");
+    writeFile("vektaris.dat", old);
+    ASSERT_EQ(link("vektaris.dat", "shelf.dat"), 0);
+    setList({{1, "new"}, {2, "new"}, {3, "new"}});
+    {
+        DyingDisk dying(1);
+        EXPECT_EQ(save(1).text(), "Can't Save Series! Its file may be damaged.");
+    }
+    ASSERT_NE(contents("shelf.dat"), old);
+    const std::vector<ScreenShot> boxes =
+        showingBoxes([&] { app->app->load(1); }, {press(kbEnter), press(kbEnter)});
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(BoxOnScreen(boxes[0]).text(), "Original Series has been loaded!");
+    const BoxOnScreen undone(boxes[1]);
+    EXPECT_TRUE(isMessage(undone));
+    EXPECT_EQ(undone.textRow(0), " An interrupted save of this  ");
+    EXPECT_EQ(undone.textRow(1), "      series was undone.      ");
+    EXPECT_EQ(contents("shelf.dat"), old);
+    EXPECT_EQ(entries(),
+              (std::set<std::string>{".vektaris.dat.lock", "shelf.dat", "vektaris.dat"}));
+    EXPECT_EQ(numbersOf(strt).size(), 12u);
+    EXPECT_EQ(save(1).text(), "Original Series has been saved!");
+}
+
+// Only a flushed directory keeps the new name through a power cut: a save whose directory
+// does not flush is not reported saved, and the changes are kept to be saved again.
+TEST_F(SeriesFlows, ASaveThatTheDiskDidNotConfirmIsNotReportedSaved) {
+    writeFile("vektaris.dat", imageOf(1, "old"));
+    setList({{1, "new"}});
+    List_Changed = true;
+    {
+        FailingFileCalls failing(FileStep::directorySync);
+        const BoxOnScreen box = save(1);
+        EXPECT_TRUE(isError(box));
+        EXPECT_EQ(box.text(), "Can't Save Series! The disk did not confirm it.");
+        EXPECT_TRUE(List_Changed);
+        EXPECT_FALSE(Save_Series_Quietly(1));
+    }
+    EXPECT_EQ(entries(), std::set<std::string>{"vektaris.dat"});
+    EXPECT_TRUE(isMessage(save(1)));
+    EXPECT_FALSE(List_Changed);
+    EXPECT_EQ(contents("vektaris.dat"), imageOf(1, "new"));
+}
+
 TEST_F(SeriesFlows, QuietSavingWritesTheSameFileAndShowsNothing) {
     setList({{2, "b"}, {1, "a"}});
     bool saved = false;

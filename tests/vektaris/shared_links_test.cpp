@@ -2,6 +2,7 @@
 // directory owner's are followed, and no file is made through a dangling one there.
 #include "files/output_file.h"
 #include "files/safe_file.h"
+#include "files/walked_path.h"
 #include "other_user.h"
 #include "scratch_directory.h"
 
@@ -60,6 +61,11 @@ TEST_F(SharedDirectory, OnlyTheUsersAndTheDirectoryOwnersLinksAreFollowed) {
         std::string file;
         errno = 0;
         EXPECT_EQ(Follow_Links(k.name, file), k.followed) << k.name;
+        if (!k.followed) {
+            EXPECT_EQ(errno, EACCES) << k.name;
+        }
+        Walked_Path walked;
+        EXPECT_EQ(Walk_Path(k.name, true, walked), k.followed) << k.name;
         if (!k.followed) {
             EXPECT_EQ(errno, EACCES) << k.name;
         }

@@ -64,23 +64,14 @@ TEST_F(WriteInPlace, AFailureAtAnyStepLeavesExactlyTheOldBytes) {
 }
 
 // Writes that fail for good once the first has gone through, as a disk that dies.
-int goodWrites = 0;
-ssize_t dyingWrite(int fd, const void* data, size_t size) {
-    if (goodWrites-- > 0)
-        return ::write(fd, data, std::min<size_t>(size, 100));
-    errno = EIO;
-    return -1;
-}
-
 TEST_F(WriteInPlace, OldBytesThatCannotBePutBackAreReportedAsDamage) {
     makeLinkedTarget();
-    Safe_File_Calls dying = systemFileCalls;
-    dying.write = dyingWrite;
-    goodWrites = 1;
-    safeFileCalls = &dying;
     const std::string image = bytes(1500, 2);
-    const Save_Result result = Write_File_Safely("target", image.data(), image.size());
-    safeFileCalls = &systemFileCalls;
+    Save_Result result;
+    {
+        DyingDisk dying(1);
+        result = Write_File_Safely("target", image.data(), image.size());
+    }
     EXPECT_EQ(result, Save_Result::damaged);
 }
 

@@ -4,6 +4,7 @@
 #include "app/vektaris.h"
 #include "files/data_files.h"
 #include "files/output_file.h"
+#include "files/rollback_journal.h"
 #include "files/safe_file.h"
 #include "files/series_file.h"
 #include "files/series_lock.h"
@@ -26,7 +27,7 @@ void say(const std::string& message) { std::fprintf(stderr, "vektaris: %s\n", me
 
 std::string quoted(const std::string& name) { return "'" + Shown_Argument(name) + "'"; }
 
-// Why a file could not be opened for reading, as Open_Regular_File leaves errno.
+// Why a file could not be opened, read or saved, as the file calls leave errno.
 std::string whyNotOpened(int error) {
     return error == EINVAL ? "it is not a regular file" : std::strerror(error);
 }
@@ -37,8 +38,18 @@ bool readSeries(const Series_Entry& series, bool missingIsEmpty, Vekt_Episode*& 
                 const char* notDone) {
     Vekt_Episode* last = nullptr;
     first = nullptr;
+    const Interrupted_Save interrupted = Finish_Interrupted_Save(series.file_name);
     const Read_Result result = Read_Series_File(series.file_name, &first, &last);
     const int error = errno;
+    if (interrupted == Interrupted_Save::undone)
+        say(std::string(series.file_name) + ": an interrupted save was undone");
+    if (interrupted == Interrupted_Save::not_undone) {
+        say(std::string(series.file_name) + ": an interrupted save could not be undone; " +
+            notDone);
+        Free_Episodes(first);
+        first = nullptr;
+        return false;
+    }
     switch (result) {
     case Read_Result::loaded: return true;
     case Read_Result::missing:
@@ -92,7 +103,7 @@ bool writeToFile(const std::string& name, const Vekt_Episode* first, int series,
     if (!Write_Output_File(
             name.c_str(),
             [&](const void*& piece, size_t& size) { return catalog.next(piece, size); }, nullptr)) {
-        say("cannot write the catalogue to " + quoted(name));
+        say("cannot write the catalogue to " + quoted(name) + ": " + whyNotOpened(errno));
         return false;
     }
     return true;
@@ -287,12 +298,15 @@ int Import_Catalogue(const Command_Line& line) {
     saved = saved && addEpisodes(added, first);
     if (write && saved) {
         const Save_Result result = Write_Series_File(series->file_name, first);
+        const std::string why =
+            std::string("cannot save ") + series->file_name + ": " + whyNotOpened(errno) + "; ";
         saved = result == Save_Result::saved;
         if (result == Save_Result::damaged)
-            say(std::string("cannot save ") + series->file_name +
-                "; it may be damaged, and nothing was imported");
+            say(why + "it may be damaged, and nothing was imported");
+        else if (result == Save_Result::unconfirmed)
+            say(why + "the records are in it, but the disk did not confirm them");
         else if (!saved)
-            say(std::string("cannot save ") + series->file_name + "; nothing was imported");
+            say(why + "nothing was imported");
     }
     Free_Episodes(first);
     Release_Series_Lock();

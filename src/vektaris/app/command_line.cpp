@@ -4,6 +4,7 @@
 #include "records/series.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -156,6 +157,9 @@ int Answer_Command_Line(int argc, const char* const* argv) {
     case Command_Action::print:
     case Command_Action::import: break;
     }
+    // A write past a file size limit fails as any other write does, as in the full-screen
+    // program, so that it is told and its temporary and lock files go.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The catalogue's texts are built in memory; running out of it is a message, not an abort.
     try {
         return line.action == Command_Action::print ? Print_Catalogue_Out(line)

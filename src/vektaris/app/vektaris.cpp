@@ -98,14 +98,18 @@ bool keptAside(Side_File_Name& aside) {
 
 void TVektaris::stopRequested(int signal) {
     // No question can be asked now: changes that may not replace the series file go beside it,
-    // and where they went is told once the terminal is the shell's again.
+    // and where they went, or that they are lost, is told once the terminal is the shell's again.
     Side_File_Name aside;
-    const bool written =
-        Last_Load != Series_Load::none_yet && !savedQuietly() && List_Changed && keptAside(aside);
+    const bool unsaved = Last_Load != Series_Load::none_yet && !savedQuietly() && List_Changed;
+    const bool written = unsaved && keptAside(aside);
     Save_Configuration();
-    if (written) {
+    if (unsaved) {
         TScreen::close();
-        std::fprintf(stderr, "vektaris: the episodes are kept in %s\n", aside.text);
+        if (written)
+            std::fprintf(stderr, "vektaris: the episodes are kept in %s\n", aside.text);
+        else
+            std::fprintf(stderr, "vektaris: the changes to %s were lost\n",
+                         Series_Title(Series_Selection));
     }
     TApplication::stopRequested(signal);
 }

@@ -1,6 +1,7 @@
 // The configuration file: the current series and the working episode, as "%d %d".
 #include "files/configuration.h"
 
+#include "files/rollback_journal.h"
 #include "files/safe_file.h"
 #include "records/catalogue_state.h"
 #include "records/series.h"
@@ -36,6 +37,7 @@ bool readNumber(FILE* file, short& value) {
 } // namespace
 
 void Initialize() {
+    Finish_Interrupted_Save(configurationFileName);
     // One that is not a regular file is one that cannot be read; the save leaves it alone too.
     FILE* file = Open_Regular_File(configurationFileName);
     if (!file)

@@ -2,6 +2,7 @@
 
 #include "files/configuration.h"
 #include "files/file_state.h"
+#include "files/rollback_journal.h"
 #include "files/safe_file.h"
 #include "files/series_file.h"
 #include "records/series.h"
@@ -30,14 +31,14 @@ bool Same_Place(const fs::path& a, const fs::path& b) {
            (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && Same_File(sa, sb));
 }
 
-// A name beside file that the program makes for it: its temporary files beside what it leads
-// to, and for a series its side files and lock in the current directory.
+// A name beside file that the program makes for it: its temporary files and journals beside
+// what it leads to, and for a series its side files and lock in the current directory.
 bool Is_Kept_Beside(const fs::path& target, const std::string& file, bool series) {
     const fs::path where = resolved(target);
     const fs::path data = resolved(file);
     const std::string name = where.filename().string();
     if (where.parent_path() == data.parent_path() &&
-        Is_Unique_Name(name, Temporary_Prefix(data.string())))
+        (Is_Unique_Name(name, Temporary_Prefix(data.string())) || Is_Journal_Name_Beside(name)))
         return true;
     if (!series)
         return false;

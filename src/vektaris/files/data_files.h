@@ -7,6 +7,6 @@
 // them, even to a file that does not exist yet.
 bool Is_Data_File(const std::filesystem::path& target);
 
-// A temporary, side or lock file of the program's, which a catalogue must not take the place
-// of, whatever the user answers.
+// A temporary, journal, side or lock file of the program's, which a catalogue must not take the
+// place of, whatever the user answers.
 bool Is_Working_File(const std::filesystem::path& target);

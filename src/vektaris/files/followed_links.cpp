@@ -1,10 +1,13 @@
 // Following symbolic links one name at a time, as the kernel does, so that its rule for links
 // in shared directories holds even where the program reads a link itself.
 #include "files/safe_file.h"
+#include "files/walked_path.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -51,6 +54,21 @@ bool isShared(const struct stat& directory) {
     return (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
 }
 
+// Another user's link in a shared directory may lead anywhere the victim can write.
+bool mayFollow(const struct stat& directory, const struct stat& link) {
+    return !isShared(directory) || link.st_uid == geteuid() || link.st_uid == directory.st_uid;
+}
+
+// What a link holds, read from the descriptor of the link itself or by name in a directory.
+bool readLink(int at, const char* name, off_t size, std::string& to) {
+    std::vector<char> target(size > 0 ? size + 1 : 4096);
+    const ssize_t length = readlinkat(at, name, target.data(), target.size());
+    if (length <= 0 || static_cast<size_t>(length) >= target.size())
+        return false;
+    to.assign(target.data(), static_cast<size_t>(length));
+    return true;
+}
+
 } // namespace
 
 bool Follow_Links(const char* path, std::string& resolved, bool* through_shared_directory) {
@@ -80,23 +98,147 @@ bool Follow_Links(const char* path, std::string& resolved, bool* through_shared_
         }
         if (stat(done.empty() ? "." : done.c_str(), &directory) != 0)
             return false;
-        const bool shared = isShared(directory);
-        // Another user's link in a shared directory may lead anywhere the victim can write.
-        if (shared && link.st_uid != geteuid() && link.st_uid != directory.st_uid) {
+        if (!mayFollow(directory, link)) {
             errno = EACCES;
             return false;
         }
-        std::vector<char> target(link.st_size > 0 ? link.st_size + 1 : 4096);
-        const ssize_t length = readlink(candidate.c_str(), target.data(), target.size());
-        if (length <= 0 || static_cast<size_t>(length) >= target.size())
+        std::string to;
+        if (!readLink(AT_FDCWD, candidate.c_str(), link.st_size, to))
             return false;
-        if (shared && through_shared_directory)
+        if (isShared(directory) && through_shared_directory)
             *through_shared_directory = true;
-        const std::string to(target.data(), static_cast<size_t>(length));
         if (to[0] == '/')
             done = "/";
         pushNames(to, left);
     }
     resolved = done.empty() ? "." : done;
+    return true;
+}
+
+Walked_Path::~Walked_Path() {
+    if (directory_fd >= 0)
+        close(directory_fd);
+}
+
+Walked_Path::Walked_Path(Walked_Path&& other) noexcept
+    : directory_fd(std::exchange(other.directory_fd, -1)), last(std::move(other.last)),
+      shared(other.shared) {}
+
+Walked_Path& Walked_Path::operator=(Walked_Path&& other) noexcept {
+    if (this != &other) {
+        if (directory_fd >= 0)
+            close(directory_fd);
+        directory_fd = std::exchange(other.directory_fd, -1);
+        last = std::move(other.last);
+        shared = other.shared;
+    }
+    return *this;
+}
+
+namespace {
+
+int openRoot(const std::string& path) {
+    return openat(AT_FDCWD, path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Steps from the directory at into the next one; false, the old one kept, when it is none.
+bool stepInto(int& at, int next) {
+    struct stat st;
+    if (fstat(next, &st) != 0 || !S_ISDIR(st.st_mode)) {
+        close(next);
+        errno = ENOTDIR;
+        return false;
+    }
+    close(at);
+    at = next;
+    return true;
+}
+
+} // namespace
+
+// Each name is opened as it stands (O_PATH, no link followed) and judged by what the
+// descriptor shows, so that what is judged is what is stepped through.
+bool Walk_Path(const char* path, bool follow_last, Walked_Path& walked) {
+    walked = Walked_Path();
+    if (path[0] == '\0') {
+        errno = ENOENT;
+        return false;
+    }
+    int at = openRoot(path);
+    if (at < 0)
+        return false;
+    std::vector<std::string> left;
+    pushNames(path, left);
+    int links = 0;
+    std::string last = ".";
+    bool shared = false;
+    while (!left.empty()) {
+        const std::string name = left.back();
+        left.pop_back();
+        const bool isLast = left.empty();
+        if (name == "..") {
+            const int parent = openat(at, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (parent < 0 || !stepInto(at, parent)) {
+                close(at);
+                return false;
+            }
+            continue;
+        }
+        // A directory on the way is opened as one, so that an automount point there is
+        // mounted; anything else is opened as it stands to be looked at.
+        int next =
+            isLast ? -1 : openat(at, name.c_str(), O_PATH | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC);
+        if (next < 0 && (isLast || errno == ENOTDIR))
+            next = openat(at, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0 && isLast && errno == ENOENT) {
+            last = name;
+            break;
+        }
+        struct stat st;
+        if (next < 0 || fstat(next, &st) != 0) {
+            if (next >= 0)
+                close(next);
+            close(at);
+            return false;
+        }
+        if (S_ISLNK(st.st_mode) && (!isLast || follow_last)) {
+            struct stat directory;
+            std::string to;
+            int error = 0;
+            if (++links > linkLimit)
+                error = ELOOP;
+            else if (fstat(at, &directory) != 0 || !readLink(next, "", st.st_size, to))
+                error = errno != 0 ? errno : EIO;
+            else if (!mayFollow(directory, st))
+                error = EACCES;
+            close(next);
+            if (error != 0) {
+                close(at);
+                errno = error;
+                return false;
+            }
+            shared = shared || isShared(directory);
+            if (to[0] == '/') {
+                close(at);
+                at = openRoot(to);
+                if (at < 0)
+                    return false;
+            }
+            pushNames(to, left);
+            continue;
+        }
+        if (isLast) {
+            close(next);
+            last = name;
+            break;
+        }
+        if (!stepInto(at, next)) {
+            close(at);
+            return false;
+        }
+    }
+    walked.directory_fd = at;
+    walked.last = last;
+    walked.shared = shared;
     return true;
 }

@@ -1,5 +1,7 @@
 #include "files/output_file.h"
 
+#include "files/walked_path.h"
+
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -39,11 +41,12 @@ bool writeWaiting(const Safe_File_Calls& calls, int fd, const char* data, size_t
     return true;
 }
 
-bool writeStraightInto(const char* path, const Safe_File_Source& next_piece,
+bool writeStraightInto(const Walked_Path& walked, const Safe_File_Source& next_piece,
                        const Output_Stop& stop, std::chrono::milliseconds patience) {
     const Safe_File_Calls& calls = *safeFileCalls;
     // Write only: a FIFO opened for reading too would never lack a reader.
-    const int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = openat(walked.directory(), walked.name(),
+                          O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat opened;
@@ -61,11 +64,14 @@ bool writeStraightInto(const char* path, const Safe_File_Source& next_piece,
 
 bool Write_Output_File(const char* path, const Safe_File_Source& next_piece,
                        const Output_Stop& stop, std::chrono::milliseconds patience) {
-    std::string target;
+    Walked_Path walked;
+    if (!Walk_Path(path, true, walked))
+        return false;
     struct stat st;
-    if (Follow_Links(path, target) && stat(target.c_str(), &st) == 0 && isDeviceOrFifo(st))
-        return writeStraightInto(target.c_str(), next_piece, stop, patience);
-    return Write_File_Safely(path, next_piece) == Save_Result::saved;
+    if (fstatat(walked.directory(), walked.name(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        isDeviceOrFifo(st))
+        return writeStraightInto(walked, next_piece, stop, patience);
+    return Write_Walked_File(walked, next_piece) == Save_Result::saved;
 }
 
 bool Write_Output_File(const char* path, const void* data, size_t size, const Output_Stop& stop) {

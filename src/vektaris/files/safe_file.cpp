@@ -4,28 +4,70 @@
 
 #include "files/carried_attributes.h"
 #include "files/file_state.h"
+#include "files/walked_path.h"
 #include "files/write_in_place.h"
 
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
-int openTemp(char* nameTemplate) { return mkostemp(nameTemplate, O_CLOEXEC); }
+// mkostemp's names, made in a directory given by its descriptor.
+int openTemp(int directoryFd, char* nameTemplate) {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const size_t length = strlen(nameTemplate);
+    if (length < 6 || strcmp(nameTemplate + length - 6, "XXXXXX") != 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    for (int attempt = 0; attempt < 100; attempt++) {
+        unsigned char random[6];
+        if (getrandom(random, sizeof random, 0) != sizeof random)
+            return -1;
+        for (size_t i = 0; i < 6; i++)
+            nameTemplate[length - 6 + i] = letters[random[i] % (sizeof letters - 1)];
+        const int fd = openat(directoryFd, nameTemplate,
+                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
 
 // Read as well where allowed, so that a write in place can put the old bytes back.
-int openExisting(const char* path) {
-    const int flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    const int fd = ::open(path, O_RDWR | flags);
-    return fd >= 0 || errno != EACCES ? fd : ::open(path, O_WRONLY | flags);
+int openExisting(int directoryFd, const char* name) {
+    const int flags = O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+    const int fd = openat(directoryFd, name, O_RDWR | flags);
+    return fd >= 0 || errno != EACCES ? fd : openat(directoryFd, name, O_WRONLY | flags);
+}
+
+int renameIn(int directoryFd, const char* from, const char* to) {
+    return renameat(directoryFd, from, directoryFd, to);
+}
+
+// A directory that may be searched but not read cannot be opened to be flushed, and some file
+// systems keep nothing to flush for one: neither makes a save fail that the plain write made.
+int syncDirectory(int directoryFd) {
+    const int fd = openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EACCES ? 0 : -1;
+    const int result = fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (result == 0 || error == EINVAL || error == EBADF)
+        return 0;
+    errno = error;
+    return -1;
 }
 
 int reserve(int fd, off_t offset, off_t length) {
@@ -34,20 +76,9 @@ int reserve(int fd, off_t offset, off_t length) {
     return error == 0 ? 0 : -1;
 }
 
-std::string directoryOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
-}
-
 std::string baseNameOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A name in the same directory as path.
-std::string besideTarget(const std::string& path, const std::string& name) {
-    const size_t slash = path.rfind('/');
-    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name;
 }
 
 } // namespace
@@ -67,14 +98,40 @@ bool Is_Unique_Name(const std::string& name, const std::string& prefix) {
 
 namespace {
 
+// Removes a file made by this save; a failure to do so changes no errno that says why the
+// save failed.
+void removeMade(int at, const std::string& name) {
+    const int error = errno;
+    unlinkat(at, name.c_str(), 0);
+    errno = error;
+}
+
+void closeKeepingErrno(int fd) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+}
+
+// The same file as the one named in at now, the name no link.
+bool isNamed(int fd, int at, const std::string& name) {
+    struct stat opened, named;
+    return fstat(fd, &opened) == 0 && fstatat(at, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           Same_File(opened, named);
+}
+
+} // namespace
+
 // A save holds the lock on its temporary file while it writes it, so one that can be locked
 // is left over from a save that was killed.
-void removeLeftovers(const std::string& target) {
-    DIR* directory = opendir(directoryOf(target).c_str());
-    if (!directory)
+void Remove_Leftover_Temporaries(int at, const std::string& target) {
+    const int listed = openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* directory = listed >= 0 ? fdopendir(listed) : nullptr;
+    if (!directory) {
+        if (listed >= 0)
+            ::close(listed);
         return;
+    }
     const std::string prefix = Temporary_Prefix(target);
-    const int at = dirfd(directory);
     while (const dirent* entry = readdir(directory)) {
         if (!Is_Unique_Name(entry->d_name, prefix))
             continue;
@@ -84,43 +141,36 @@ void removeLeftovers(const std::string& target) {
             fd = openat(at, entry->d_name, O_WRONLY | flags);
         if (fd < 0)
             continue;
-        struct stat opened, named;
+        struct stat opened;
         if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-            flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            fstatat(at, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            Same_File(opened, named))
+            flock(fd, LOCK_EX | LOCK_NB) == 0 && isNamed(fd, at, entry->d_name))
             unlinkat(at, entry->d_name, 0);
         ::close(fd);
     }
     closedir(directory);
 }
 
+namespace {
+
 // Root may write any file, so a file without a single write permission counts as
-// protected for everyone.
-bool mayWrite(const std::string& path, const struct stat& st) {
-    return (st.st_mode & 0222) != 0 && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
-}
+// protected for everyone; for anyone else the open for writing was the test.
+bool mayWrite(const struct stat& st) { return (st.st_mode & 0222) != 0; }
 
 // A replacement would be given the owner, group and mode, but not an access list.
-bool hasAccessList(const std::string& path) {
-    return getxattr(path.c_str(), "system.posix_acl_access", nullptr, 0) > 0;
-}
+bool hasAccessList(int fd) { return fgetxattr(fd, "system.posix_acl_access", nullptr, 0) > 0; }
 
-bool directoryTakesNewFiles(const std::string& target) {
-    return faccessat(AT_FDCWD, directoryOf(target).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
-}
+bool directoryTakesNewFiles(int at) { return faccessat(at, ".", W_OK | X_OK, AT_EACCESS) == 0; }
 
 // A file bound over its name, as containers bind their data files, is a mount point, and no
 // rename replaces a mount point. Without mount IDs from the kernel, another device tells.
-bool isMountPoint(const std::string& target, const struct stat& old) {
-    const std::string directory = directoryOf(target);
+bool isMountPoint(int at, int fd, const struct stat& old) {
     struct statx file, parent;
-    if (statx(AT_FDCWD, target.c_str(), 0, STATX_MNT_ID, &file) == 0 &&
-        statx(AT_FDCWD, directory.c_str(), 0, STATX_MNT_ID, &parent) == 0 &&
+    if (statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &file) == 0 &&
+        statx(at, "", AT_EMPTY_PATH, STATX_MNT_ID, &parent) == 0 &&
         (file.stx_mask & parent.stx_mask & STATX_MNT_ID) != 0)
         return file.stx_mnt_id != parent.stx_mnt_id;
     struct stat parentStat;
-    return stat(directory.c_str(), &parentStat) != 0 || parentStat.st_dev != old.st_dev;
+    return fstat(at, &parentStat) != 0 || parentStat.st_dev != old.st_dev;
 }
 
 mode_t newFileMode() {
@@ -151,50 +201,42 @@ bool writePieces(const Safe_File_Calls& calls, int fd, const Safe_File_Source& n
     return true;
 }
 
-// Makes the rename itself durable. The new file is already in place, so a directory that
-// cannot be synced (some filesystems refuse) does not undo the save.
-void syncDirectoryOf(const std::string& path) {
-    const int fd = open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    fsync(fd);
-    ::close(fd);
-}
-
 // A temporary file beside the target, locked, still under its name: a save of the same file
 // in another process may have taken it for a leftover between its creation and the lock.
-int createLockedTemporary(const Safe_File_Calls& calls, const std::string& target,
+int createLockedTemporary(const Safe_File_Calls& calls, int at, const std::string& target,
                           std::string& name) {
     for (int attempt = 0; attempt < 8; attempt++) {
-        name = besideTarget(target, Temporary_Prefix(target) + "XXXXXX");
-        const int fd = calls.open_temp(&name[0]);
+        name = Temporary_Prefix(target) + "XXXXXX";
+        const int fd = calls.open_temp(at, &name[0]);
         if (fd < 0)
             return -1;
         if (flock(fd, LOCK_EX) != 0) {
-            unlink(name.c_str());
-            ::close(fd);
+            removeMade(at, name);
+            closeKeepingErrno(fd);
             return -1;
         }
-        if (Same_File(fd, name.c_str()))
+        if (isNamed(fd, at, name))
             return fd;
         ::close(fd);
     }
+    errno = EEXIST;
     return -1;
 }
 
-enum class Replaced { yes, failed, would_lose_attributes };
+enum class Replaced { yes, failed, unconfirmed, would_lose_attributes };
 
-Replaced replaceWithTemporary(const std::string& target, const struct stat* old,
+// old_fd and old: the file that is replaced, or -1 and null for a new one.
+Replaced replaceWithTemporary(int at, const std::string& target, int old_fd, const struct stat* old,
                               const Safe_File_Source& next_piece) {
     const Safe_File_Calls& calls = *safeFileCalls;
     std::string name;
-    const int fd = createLockedTemporary(calls, target, name);
+    const int fd = createLockedTemporary(calls, at, target, name);
     if (fd < 0)
         return Replaced::failed;
-    if (old ? !giveOldFilesOwnerAndMode(fd, *old) || !Carry_Attributes(target.c_str(), fd)
+    if (old ? !giveOldFilesOwnerAndMode(fd, *old) || !Carry_Attributes(old_fd, fd)
             : fchmod(fd, newFileMode()) != 0) {
-        unlink(name.c_str());
-        ::close(fd);
+        removeMade(at, name);
+        closeKeepingErrno(fd);
         return old ? Replaced::would_lose_attributes : Replaced::failed;
     }
     // The lock stays with this second descriptor until the temporary file has its new name.
@@ -203,64 +245,89 @@ Replaced replaceWithTemporary(const std::string& target, const struct stat* old,
     const bool written =
         lock >= 0 && writePieces(calls, fd, next_piece, length) && calls.sync(fd) == 0;
     const bool closed = calls.close(fd) == 0;
-    const bool renamed = written && closed && calls.rename(name.c_str(), target.c_str()) == 0;
-    if (renamed)
-        syncDirectoryOf(target);
-    else
-        unlink(name.c_str());
+    const bool renamed = written && closed && calls.rename(at, name.c_str(), target.c_str()) == 0;
+    // Only a flushed directory holds the new name through a power cut.
+    const bool confirmed = renamed && calls.sync_directory(at) == 0;
+    if (!renamed)
+        removeMade(at, name);
     if (lock >= 0)
-        ::close(lock);
-    return renamed ? Replaced::yes : Replaced::failed;
+        closeKeepingErrno(lock);
+    if (!renamed)
+        return Replaced::failed;
+    return confirmed ? Replaced::yes : Replaced::unconfirmed;
 }
 
 Save_Result replaced(Replaced result) {
-    return result == Replaced::yes ? Save_Result::saved : Save_Result::untouched;
+    switch (result) {
+    case Replaced::yes: return Save_Result::saved;
+    case Replaced::unconfirmed: return Save_Result::unconfirmed;
+    default: return Save_Result::untouched;
+    }
 }
 
-// own: the program's own name, which must be no link and no one else's file.
-Save_Result saveRegularFile(const std::string& target, bool mayCreate, bool own,
+// own: the program's own name, which must be no link and no one else's file. Every look at
+// the file is through the descriptor that the save writes or replaces.
+Save_Result saveRegularFile(const Walked_Path& walked, bool mayCreate, bool own,
                             const Safe_File_Source& next_piece) {
-    struct stat old;
-    if ((own ? lstat(target.c_str(), &old) : stat(target.c_str(), &old)) != 0) {
+    const int at = walked.directory();
+    const std::string target = walked.name();
+    struct stat named;
+    if (fstatat(at, target.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT || !mayCreate)
             return Save_Result::untouched;
-        removeLeftovers(target);
-        return replaced(replaceWithTemporary(target, nullptr, next_piece));
+        Remove_Leftover_Temporaries(at, target);
+        return replaced(replaceWithTemporary(at, target, -1, nullptr, next_piece));
     }
-    if (!S_ISREG(old.st_mode) || !mayWrite(target, old) ||
-        (own && (old.st_uid != geteuid() || old.st_nlink != 1)))
+    // A device is not even opened: opening some (a tape, a line) acts on them.
+    if (!S_ISREG(named.st_mode)) {
+        errno = S_ISDIR(named.st_mode) ? EISDIR : EINVAL;
         return Save_Result::untouched;
-    removeLeftovers(target);
+    }
+    const int fd = safeFileCalls->open_existing(at, target.c_str());
+    if (fd < 0)
+        return Save_Result::untouched;
+    struct stat old;
+    if (fstat(fd, &old) != 0 || !S_ISREG(old.st_mode) || !mayWrite(old) ||
+        (own && (old.st_uid != geteuid() || old.st_nlink != 1))) {
+        ::close(fd);
+        errno = S_ISREG(old.st_mode) ? EACCES : EINVAL;
+        return Save_Result::untouched;
+    }
+    Remove_Leftover_Temporaries(at, target);
     // A rename would split the file from its other names, and a directory that takes no
     // new files takes no temporary one.
-    if (old.st_nlink == 1 && !hasAccessList(target) && directoryTakesNewFiles(target) &&
-        !isMountPoint(target, old)) {
-        const Replaced result = replaceWithTemporary(target, &old, next_piece);
-        if (result != Replaced::would_lose_attributes)
+    if (old.st_nlink == 1 && !hasAccessList(fd) && directoryTakesNewFiles(at) &&
+        !isMountPoint(at, fd, old)) {
+        const Replaced result = replaceWithTemporary(at, target, fd, &old, next_piece);
+        if (result != Replaced::would_lose_attributes) {
+            closeKeepingErrno(fd);
             return replaced(result);
+        }
     }
-    return Write_In_Place(target, old, next_piece);
+    return Write_In_Place(at, target.c_str(), fd, old, next_piece);
 }
 
 } // namespace
 
-const Safe_File_Calls systemFileCalls = {openTemp,    openExisting, reserve, ::write,
-                                         ::ftruncate, ::fsync,      ::close, ::rename};
+const Safe_File_Calls systemFileCalls = {openTemp, openExisting, reserve,
+                                         ::write,  ::ftruncate,  ::fsync,
+                                         ::close,  renameIn,     syncDirectory};
 const Safe_File_Calls* safeFileCalls = &systemFileCalls;
 
 int Open_Regular_Descriptor(const char* path) {
-    std::string file;
-    if (!Follow_Links(path, file))
+    Walked_Path walked;
+    if (!Walk_Path(path, true, walked))
         return -1;
     struct stat named, opened;
-    if (stat(file.c_str(), &named) != 0)
+    if (fstatat(walked.directory(), walked.name(), &named, AT_SYMLINK_NOFOLLOW) != 0)
         return -1;
     // A device is not even opened: opening some (a tape, a line) acts on them.
     if (!S_ISREG(named.st_mode)) {
         errno = EINVAL;
         return -1;
     }
-    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    const int fd = openat(walked.directory(), walked.name(),
+                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return -1;
     if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
@@ -297,31 +364,42 @@ Save_Result Write_File_Safely(const char* path, const void* data, size_t size) {
 }
 
 Save_Result Write_File_Safely(const char* path, const Safe_File_Source& next_piece) {
-    std::string target;
-    bool throughSharedDirectory;
-    if (!Follow_Links(path, target, &throughSharedDirectory))
+    Walked_Path walked;
+    if (!Walk_Path(path, true, walked))
         return Save_Result::untouched;
+    return Write_Walked_File(walked, next_piece);
+}
+
+Save_Result Write_Walked_File(const Walked_Path& walked, const Safe_File_Source& next_piece) {
     // A dangling link in a shared directory may have been planted to make the file elsewhere.
-    return saveRegularFile(target, !throughSharedDirectory, false, next_piece);
+    return saveRegularFile(walked, !walked.through_shared_directory(), false, next_piece);
 }
 
 Save_Result Write_Own_File(const char* path, const Safe_File_Source& next_piece) {
-    return saveRegularFile(path, true, true, next_piece);
+    Walked_Path walked;
+    if (!Walk_Path(path, false, walked))
+        return Save_Result::untouched;
+    return saveRegularFile(walked, true, true, next_piece);
 }
 
 bool Write_New_File(char* name_template, const Safe_File_Source& next_piece) {
+    Walked_Path walked;
+    if (!Walk_Path(name_template, false, walked))
+        return false;
+    const int at = walked.directory();
+    std::string name = walked.name();
     const Safe_File_Calls& calls = *safeFileCalls;
-    const int fd = calls.open_temp(name_template);
+    const int fd = calls.open_temp(at, &name[0]);
     if (fd < 0)
         return false;
+    // The unique letters are the last of both names.
+    std::memcpy(name_template + std::strlen(name_template) - 6, name.c_str() + name.size() - 6, 6);
     off_t length;
     const bool written = fchmod(fd, newFileMode()) == 0 &&
                          writePieces(calls, fd, next_piece, length) && calls.sync(fd) == 0;
     const bool closed = calls.close(fd) == 0;
-    if (written && closed) {
-        syncDirectoryOf(name_template);
+    if (written && closed && calls.sync_directory(at) == 0)
         return true;
-    }
-    unlink(name_template);
+    removeMade(at, name);
     return false;
 }

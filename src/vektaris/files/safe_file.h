@@ -8,20 +8,27 @@
 #include <string>
 #include <sys/types.h>
 
-// The system calls of a save; tests put failing ones in their place.
+class Walked_Path;
+
+// The system calls of a save, each against the descriptor of the directory that holds the
+// file; tests put failing ones in their place.
 struct Safe_File_Calls {
-    // Creates and opens a new temporary file from a mkstemp template.
-    int (*open_temp)(char* name_template);
+    // Creates and opens a new file in the directory under a unique name from a mkstemp
+    // template (changed in place to the name), never through a link.
+    int (*open_temp)(int directory_fd, char* name_template);
     // Opens an existing file for writing, and for reading where that is allowed, without
-    // creating it and without waiting.
-    int (*open_existing)(const char* path);
+    // creating it, without following a link and without waiting.
+    int (*open_existing)(int directory_fd, const char* name);
     // Reserves the bytes from offset on, as posix_fallocate does, but -1 and errno on failure.
     int (*reserve)(int fd, off_t offset, off_t length);
     ssize_t (*write)(int fd, const void* data, size_t size);
     int (*truncate)(int fd, off_t length);
     int (*sync)(int fd);
     int (*close)(int fd);
-    int (*rename)(const char* from, const char* to);
+    int (*rename)(int directory_fd, const char* from, const char* to);
+    // Flushes the directory's names to disk; 0 also where the file system keeps no such thing
+    // to flush or the directory may not be opened for it.
+    int (*sync_directory)(int directory_fd);
 };
 
 extern const Safe_File_Calls systemFileCalls;
@@ -51,7 +58,10 @@ enum class Save_Result {
     // A write in place failed part way and the old bytes were put back.
     restored,
     // A write in place failed and so did putting the old bytes back.
-    damaged
+    damaged,
+    // The new file has the name, or a write in place has removed its journal, but the disk
+    // did not confirm the name: a power cut may still bring the old file back.
+    unconfirmed
 };
 
 // Saves data as the regular file at path; symbolic links are followed, so a link stays a link.
@@ -77,11 +87,17 @@ std::string Temporary_Prefix(const std::string& path);
 // name is prefix followed by six letters or digits, as mkstemp makes them.
 bool Is_Unique_Name(const std::string& name, const std::string& prefix);
 
+// Removes the temporary files of name in the directory at that a killed save left.
+void Remove_Leftover_Temporaries(int at, const std::string& name);
+
 // The whole of data as the one piece.
 Safe_File_Source Single_Piece(const void* data, size_t size);
 
 // The same, for a file written in pieces, so that no image of the whole file is needed.
 Save_Result Write_File_Safely(const char* path, const Safe_File_Source& next_piece);
+
+// The same, for a path already walked with its last link followed.
+Save_Result Write_Walked_File(const Walked_Path& walked, const Safe_File_Source& next_piece);
 
 // For a file that the program names itself: saved as Write_File_Safely saves, but only when
 // path is no link and names a regular file of the user's with no other name, or nothing.

@@ -7,6 +7,7 @@
 #include "dialog/question_box.h"
 #include "dialog/run_dialog.h"
 #include "files/file_state.h"
+#include "files/rollback_journal.h"
 #include "files/safe_file.h"
 #include "files/series_file.h"
 #include "files/series_lock.h"
@@ -29,11 +30,15 @@ namespace {
 constexpr const char* notReadWholeText = "The series file could not be read whole!";
 constexpr const char* notSavedNotReadWholeText = "Can't Save Series! Its file was not read whole.";
 constexpr const char* otherCopyText = "Another copy of the program has this series open!";
+// After the load box, when the read found a save that was cut short.
+constexpr const char* undoneText = "An interrupted save of this\nseries was undone.";
+constexpr const char* notUndoneText = "An interrupted save of this\nseries could not be undone!";
 constexpr const char* changedElsewhereQuestion =
     "The series file was changed by another program.\nSave over it?";
 // After a failed write in place, what the file holds.
 constexpr const char* putBackText = "Can't Save Series!\nIts file is as it was.";
 constexpr const char* damagedText = "Can't Save Series!\nIts file may be damaged.";
+constexpr const char* unconfirmedText = "Can't Save Series!\nThe disk did not confirm it.";
 
 // The current series' file as the last load or save left it.
 File_State knownFile;
@@ -78,6 +83,7 @@ const char* writeFailureText(const char* name) {
     switch (lastWrite) {
     case Save_Result::restored: return putBackText;
     case Save_Result::damaged: return damagedText;
+    case Save_Result::unconfirmed: return unconfirmedText;
     default: return saveFailureText;
     }
 }
@@ -120,10 +126,14 @@ void TVektaris::load(int Series) {
     }
     const bool otherCopy = Hold_Series_Lock(file->file_name);
     // Taken before the read: a file written while it is read is then taken for changed.
+    // A save cut short is undone first, so that what is read and known is the old file.
+    const Interrupted_Save interrupted = Finish_Interrupted_Save(file->file_name);
     knownFile = File_State_Of(file->file_name);
     const Read_Result result = Read_Series_File(file->file_name, &strt, &lst);
     notOpenedText = result == Read_Result::not_opened ? whyNotOpened(file->file_name) : nullptr;
-    Last_Load = result == Read_Result::loaded || result == Read_Result::missing
+    // A file whose interrupted save could not be undone may be torn: it is not saved over.
+    Last_Load = (result == Read_Result::loaded || result == Read_Result::missing) &&
+                        interrupted != Interrupted_Save::not_undone
                     ? Series_Load::whole_or_new
                     : Series_Load::part_of_the_file;
     if (result == Read_Result::missing || result == Read_Result::not_opened) {
@@ -136,6 +146,10 @@ void TVektaris::load(int Series) {
         else
             Run_Dialog(Msg_Dialog((std::string(file->message_prefix) + loadedText).c_str()));
     }
+    if (interrupted == Interrupted_Save::undone)
+        Run_Dialog(Msg_Dialog(undoneText));
+    else if (interrupted == Interrupted_Save::not_undone)
+        Run_Dialog(Error_Dialog(notUndoneText));
     if (otherCopy)
         Run_Dialog(Msg_Dialog(otherCopyText));
 }

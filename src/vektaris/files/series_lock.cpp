@@ -2,6 +2,7 @@
 
 #include "files/file_state.h"
 #include "files/safe_file.h"
+#include "files/walked_path.h"
 
 #include <cerrno>
 #include <ctime>
@@ -15,6 +16,9 @@ namespace {
 
 struct Held_Lock {
     std::string name;
+    // The directory that holds the lock file, walked once, so that its name is looked at
+    // and removed there and nowhere else.
+    Walked_Path place;
     int fd = -1;
     // Where no lock file can be had, the series file itself is locked instead.
     std::string series_file;
@@ -24,11 +28,11 @@ struct Held_Lock {
 
 // Not a link to follow, and never a FIFO or device to hang on or to lock in its place. A new
 // one is made exclusively; one that is there is another copy's.
-int openLockFile(const std::string& name) {
+int openLockFile(const Walked_Path& place) {
     const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    int fd = open(name.c_str(), flags | O_CREAT | O_EXCL, 0666);
+    int fd = openat(place.directory(), place.name(), flags | O_CREAT | O_EXCL, 0666);
     if (fd < 0 && errno == EEXIST)
-        fd = open(name.c_str(), flags);
+        fd = openat(place.directory(), place.name(), flags);
     struct stat st;
     if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         close(fd);
@@ -49,6 +53,14 @@ bool takeShared(int fd) {
         nanosleep(&pause, nullptr);
     }
     return false;
+}
+
+// The lock file is still under its name: a copy letting go may have removed it.
+bool isStillNamed(int fd) {
+    struct stat opened, named;
+    return fstat(fd, &opened) == 0 &&
+           fstatat(held.place.directory(), held.place.name(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           Same_File(opened, named);
 }
 
 void closeHeld() {
@@ -95,10 +107,13 @@ bool Hold_Series_Lock(const char* series_file) {
     if ((held.fd >= 0 && held.name != name) ||
         (held.series_fd >= 0 && held.series_file != series_file))
         Release_Series_Lock();
+    // A failed walk leaves no place, and the series file itself is locked.
+    if (held.fd < 0)
+        Walk_Path(name.c_str(), false, held.place);
     held.name = name;
     for (int tries = 0; tries < 10; tries++) {
-        if (held.fd < 0)
-            held.fd = openLockFile(name);
+        if (held.fd < 0 && held.place.directory() >= 0)
+            held.fd = openLockFile(held.place);
         if (held.fd < 0)
             return lockSeriesFile(series_file);
         closeSeriesFile();
@@ -113,7 +128,7 @@ bool Hold_Series_Lock(const char* series_file) {
             return !alone;
         }
         // A copy letting go removes the file; a lock taken on a removed file guards nothing.
-        if (Same_File(held.fd, name.c_str()))
+        if (isStillNamed(held.fd))
             return !alone;
         closeHeld();
     }
@@ -124,7 +139,7 @@ void Release_Series_Lock() {
     closeSeriesFile();
     if (held.fd < 0)
         return;
-    if (flock(held.fd, LOCK_EX | LOCK_NB) == 0 && Same_File(held.fd, held.name.c_str()))
-        unlink(held.name.c_str());
+    if (flock(held.fd, LOCK_EX | LOCK_NB) == 0 && isStillNamed(held.fd))
+        unlinkat(held.place.directory(), held.place.name(), 0);
     closeHeld();
 }

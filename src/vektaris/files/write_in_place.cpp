@@ -1,6 +1,8 @@
 #include "files/write_in_place.h"
 
 #include "files/file_state.h"
+#include "files/journaled_write.h"
+#include "files/rollback_journal.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,43 +24,20 @@ bool Write_All(const Safe_File_Calls& calls, int fd, const char* data, size_t si
     return true;
 }
 
-namespace {
-
-// The old file's bytes; absent when it may be written but not read.
-struct Old_Image {
-    std::unique_ptr<char[]> bytes;
-    off_t size = 0;
-};
-
-bool readWhole(int fd, Old_Image& image) {
-    image.bytes.reset(new (std::nothrow) char[image.size > 0 ? image.size : 1]);
-    if (!image.bytes)
-        return false;
-    for (off_t done = 0; done < image.size;) {
-        const ssize_t got = pread(fd, image.bytes.get() + done, size_t(image.size - done), done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        done += got;
-    }
-    return true;
-}
-
-bool isReadable(int fd) { return (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR; }
-
 // A file system that cannot reserve ahead still takes the write; a full one fails here.
-bool reserved(const Safe_File_Calls& calls, int fd, off_t from, off_t to) {
+bool Reserve_Ahead(const Safe_File_Calls& calls, int fd, off_t from, off_t to) {
     return to <= from || calls.reserve(fd, from, to - from) == 0 || errno == EOPNOTSUPP ||
            errno == ENOSYS;
 }
+
+namespace {
+
+bool isReadable(int fd) { return (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR; }
 
 // What a failed write changed: the length only, or bytes too.
 struct Changes {
     bool lengthened = false;
     bool overwritten = false;
-    // How far the new bytes reached: no old byte after it was changed.
-    off_t reached = 0;
 };
 
 bool writeReserved(const Safe_File_Calls& calls, int fd, off_t oldSize,
@@ -72,82 +51,54 @@ bool writeReserved(const Safe_File_Calls& calls, int fd, off_t oldSize,
         const off_t end = length + static_cast<off_t>(size);
         // Reserving may already lengthen the file.
         changes.lengthened = changes.lengthened || end > oldSize;
-        if (!reserved(calls, fd, std::max(length, oldSize), end))
+        if (!Reserve_Ahead(calls, fd, std::max(length, oldSize), end))
             return false;
         changes.overwritten = true;
-        // A write that failed part way has moved the offset as far as it went.
-        const bool whole = Write_All(calls, fd, static_cast<const char*>(piece), size);
-        const off_t offset = lseek(fd, 0, SEEK_CUR);
-        changes.reached = whole || offset < 0 ? end : offset;
-        if (!whole)
+        if (!Write_All(calls, fd, static_cast<const char*>(piece), size))
             return false;
         length = end;
     }
     changes.overwritten = changes.overwritten || length != oldSize;
-    if (calls.truncate(fd, length) != 0)
-        return false;
-    // Cut shorter, the old bytes after the new ones are gone too.
-    changes.reached = std::max(length, oldSize);
-    return calls.sync(fd) == 0;
-}
-
-// The old bytes over the new ones, and the old length. What a failed close took with it is
-// put back through a new descriptor. Only the bytes that were written over are written
-// again, so that a file size limit that stopped the new ones does not stop them.
-bool putBack(const Safe_File_Calls& calls, const std::string& target, const struct stat& old,
-             const Old_Image& image, off_t reached, int fd) {
-    const bool reopened = fd < 0;
-    if (reopened) {
-        fd = calls.open_existing(target.c_str());
-        struct stat opened;
-        if (fd >= 0 && (fstat(fd, &opened) != 0 || !Same_File(opened, old))) {
-            calls.close(fd);
-            return false;
-        }
-    }
-    struct stat now;
-    const bool back =
-        fd >= 0 && lseek(fd, 0, SEEK_SET) == 0 &&
-        Write_All(calls, fd, image.bytes.get(), size_t(std::min(reached, image.size))) &&
-        fstat(fd, &now) == 0 && (now.st_size == image.size || calls.truncate(fd, image.size) == 0);
-    // The bytes are back whether or not the disk confirms it now.
-    if (back)
-        calls.sync(fd);
-    if (reopened && fd >= 0)
-        calls.close(fd);
-    return back;
+    return calls.truncate(fd, length) == 0 && calls.sync(fd) == 0;
 }
 
 } // namespace
 
-Save_Result Write_In_Place(const std::string& target, const struct stat& old,
+Save_Result Write_In_Place(int directory_fd, const char* name, int fd, const struct stat& old,
                            const Safe_File_Source& next_piece) {
     const Safe_File_Calls& calls = *safeFileCalls;
-    int fd = calls.open_existing(target.c_str());
-    if (fd < 0)
-        return Save_Result::untouched;
     struct stat opened;
-    Old_Image image;
-    if (fstat(fd, &opened) != 0 || !Same_File(opened, old) ||
-        (image.size = opened.st_size, isReadable(fd) && !readWhole(fd, image))) {
+    if (fstat(fd, &opened) != 0 || !Same_File(opened, old)) {
         calls.close(fd);
         return Save_Result::untouched;
     }
-    Changes changes;
-    const bool written = writeReserved(calls, fd, image.size, next_piece, changes);
-    if (written && calls.close(fd) == 0)
-        return Save_Result::saved;
-    // A failed close has taken the descriptor with it.
-    if (written)
-        fd = -1;
-    Save_Result result = Save_Result::untouched;
-    if (changes.overwritten)
-        result = image.bytes && putBack(calls, target, old, image, changes.reached, fd)
-                     ? Save_Result::restored
-                     : Save_Result::damaged;
-    else if (changes.lengthened && calls.truncate(fd, image.size) != 0)
-        result = Save_Result::damaged;
-    if (fd >= 0)
+    // A journal left by an earlier save that was cut short would undo this one at the next
+    // read: it is played back first, and one that cannot be is no place to start from.
+    if (Finish_Journals(directory_fd, name, opened) == Interrupted_Save::not_undone) {
         calls.close(fd);
-    return result;
+        return Save_Result::untouched;
+    }
+    if (isReadable(fd)) {
+        Rollback_Journal journal;
+        journal.create(directory_fd, opened);
+        return Write_Journaled(directory_fd, name, fd, opened, journal, next_piece);
+    }
+    // Old bytes that cannot be read cannot be kept: a failed write is only reported.
+    Changes changes;
+    const bool written = writeReserved(calls, fd, opened.st_size, next_piece, changes);
+    const bool closed = calls.close(fd) == 0;
+    if (written && closed)
+        return Save_Result::saved;
+    if (changes.overwritten)
+        return Save_Result::damaged;
+    // Reserving may have lengthened it; a failed close has taken the descriptor with it.
+    if (changes.lengthened) {
+        fd = calls.open_existing(directory_fd, name);
+        const bool cut = fd >= 0 && calls.truncate(fd, opened.st_size) == 0;
+        if (fd >= 0)
+            calls.close(fd);
+        if (!cut)
+            return Save_Result::damaged;
+    }
+    return Save_Result::untouched;
 }
