@@ -1,0 +1,104 @@
+#include "records/episode_browse.h"
+
+#include "records/episode_search.h"
+#include "records/title_sort.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+Episode_Browse::Episode_Browse(Vekt_Episode* head, size_t length, int series)
+    : head(head), length(length), series(series) {}
+
+void Episode_Browse::listTo(size_t row) {
+    if (listed.empty() && head != nullptr)
+        listed.push_back(head);
+    if (row >= length) {
+        // Whole: its exact size, so that nothing is held beyond a pointer a record.
+        listed.reserve(length);
+        row = SIZE_MAX;
+    }
+    while (listed.size() <= row && !listed.empty() && listed.back()->next != nullptr)
+        listed.push_back(listed.back()->next);
+    // The list is what it holds, whatever its length was said to be.
+    if (listed.size() <= row)
+        length = listed.size();
+}
+
+Vekt_Episode* Episode_Browse::at(size_t row) {
+    if (row >= rows())
+        return nullptr;
+    if (found)
+        return listed[matches[row]];
+    if (sorted.empty() && row >= listed.size())
+        listTo(row);
+    return row < listed.size() ? listed[place(row)] : nullptr;
+}
+
+void Episode_Browse::setOrder(Browse_Order order) {
+    if (order == ordered)
+        return;
+    ordered = order;
+    std::vector<uint32_t>().swap(sorted);
+    if (order != Browse_Order::number) {
+        listAll();
+        const size_t n = listed.size();
+        if (order == Browse_Order::title) {
+            std::vector<Title_Place> places(n);
+            for (size_t i = 0; i < n; i++)
+                places[i] = Title_Place_Of(*listed[i], i);
+            Sort_By_Title(listed.data(), places.data(), n);
+            sorted.resize(n);
+            for (size_t i = 0; i < n; i++)
+                sorted[i] = places[i].place;
+        } else {
+            sorted.resize(n);
+            std::iota(sorted.begin(), sorted.end(), 0u);
+            const auto byAirDate = [this](uint32_t a, uint32_t b) {
+                return std::strncmp(listed[a]->air_date, listed[b]->air_date,
+                                    sizeof listed[a]->air_date) < 0;
+            };
+            const auto byPrice = [this](uint32_t a, uint32_t b) {
+                return listed[a]->price < listed[b]->price;
+            };
+            if (order == Browse_Order::air_date)
+                std::stable_sort(sorted.begin(), sorted.end(), byAirDate);
+            else
+                std::stable_sort(sorted.begin(), sorted.end(), byPrice);
+        }
+    }
+    if (found) {
+        const std::string typed = lastFind;
+        lastFind.clear();
+        find(typed.c_str());
+    }
+}
+
+void Episode_Browse::find(const char* typed) {
+    const Episode_Search search(typed, series);
+    if (search.noWords()) {
+        found = false;
+        std::vector<uint32_t>().swap(matches);
+    } else if (found && std::strncmp(typed, lastFind.c_str(), lastFind.size()) == 0) {
+        // Whatever the longer text finds, the shorter one found too.
+        matches.erase(std::remove_if(matches.begin(), matches.end(),
+                                     [&](uint32_t p) { return !search.finds(*listed[p]); }),
+                      matches.end());
+    } else {
+        listAll();
+        matches.clear();
+        matches.reserve(listed.size());
+        for (size_t row = 0; row < listed.size(); row++) {
+            const uint32_t p = place(row);
+            if (search.finds(*listed[p]))
+                matches.push_back(p);
+        }
+        found = true;
+    }
+    lastFind = typed;
+}
+
+size_t Episode_Browse::heldBytes() const {
+    return listed.capacity() * sizeof(Vekt_Episode*) +
+           (sorted.capacity() + matches.capacity()) * sizeof(uint32_t);
+}
