@@ -18,8 +18,12 @@ void Episode_Browse::listTo(size_t row) {
         listed.reserve(length);
         row = SIZE_MAX;
     }
-    while (listed.size() <= row && !listed.empty() && listed.back()->next != nullptr)
+    while (listed.size() <= row && !listed.empty() && listed.back()->next != nullptr) {
+        // Grown by doubling, but never past the length, which it is later taken whole to.
+        if (listed.size() == listed.capacity() && listed.size() < length)
+            listed.reserve(std::min(length, std::max<size_t>(listed.size() * 2, 64)));
         listed.push_back(listed.back()->next);
+    }
     // The list is what it holds, whatever its length was said to be.
     if (listed.size() <= row)
         length = listed.size();
