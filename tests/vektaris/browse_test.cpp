@@ -114,6 +114,21 @@ TEST_F(BrowseEpisodes, AnEmptySeriesShowsAnEmptyList) {
     EXPECT_EQ(shown.text(1, 4, 10), " <empty>  ");
 }
 
+class BrowseEpisodesSmall : public BrowseEpisodes {
+protected:
+    BrowseEpisodesSmall() : BrowseEpisodes(30, 8) {}
+};
+
+TEST_F(BrowseEpisodesSmall, ATinyTerminalShowsWhatFitsAndStillChooses) {
+    addTwo();
+    h.term->resize(20, 5);
+    browse({text("watch"), key(kbTab), key(kbDown), key(kbCtrlPgDn)}, {key(kbEnter)});
+    EXPECT_EQ(Working_Episode, lst);
+    h.term->resize(90, 30);
+    const ScreenShot shown = browse({});
+    EXPECT_EQ(shown.text(0, 28, 1), "╚");
+}
+
 class BrowseEpisodesWide : public BrowseEpisodes {
 protected:
     BrowseEpisodesWide() : BrowseEpisodes(132, 43) {}

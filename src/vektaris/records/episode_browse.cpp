@@ -22,7 +22,9 @@ void Episode_Browse::listTo(size_t row) {
         // Grown by doubling, but never past the length, which it is later taken whole to.
         if (listed.size() == listed.capacity() && listed.size() < length)
             listed.reserve(std::min(length, std::max<size_t>(listed.size() * 2, 64)));
-        listed.push_back(listed.back()->next);
+        // The link is packed, unaligned: taken by value.
+        Vekt_Episode* next = listed.back()->next;
+        listed.push_back(next);
     }
     // The list is what it holds, whatever its length was said to be.
     if (listed.size() <= row)
