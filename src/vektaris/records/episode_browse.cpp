@@ -7,6 +7,18 @@
 #include <cstring>
 #include <numeric>
 
+namespace {
+// A few records ahead of the search, so that their memory is on its way while one is read:
+// the records of a long list lie all over the heap.
+constexpr size_t searchAhead = 4;
+
+void prefetchRecord(const Vekt_Episode* record) {
+    const char* bytes = reinterpret_cast<const char*>(record);
+    for (size_t at = 0; at < sizeof(Vekt_Episode); at += 64)
+        __builtin_prefetch(bytes + at);
+}
+} // namespace
+
 Episode_Browse::Episode_Browse(Vekt_Episode* head, size_t length, int series)
     : head(head), length(length), series(series) {}
 
@@ -87,14 +99,21 @@ void Episode_Browse::find(const char* typed) {
         std::vector<uint32_t>().swap(matches);
     } else if (found && std::strncmp(typed, lastFind.c_str(), lastFind.size()) == 0) {
         // Whatever the longer text finds, the shorter one found too.
-        matches.erase(std::remove_if(matches.begin(), matches.end(),
-                                     [&](uint32_t p) { return !search.finds(*listed[p]); }),
-                      matches.end());
+        size_t kept = 0;
+        for (size_t i = 0; i < matches.size(); i++) {
+            if (i + searchAhead < matches.size())
+                prefetchRecord(listed[matches[i + searchAhead]]);
+            if (search.finds(*listed[matches[i]]))
+                matches[kept++] = matches[i];
+        }
+        matches.resize(kept);
     } else {
         listAll();
         matches.clear();
         matches.reserve(listed.size());
         for (size_t row = 0; row < listed.size(); row++) {
+            if (row + searchAhead < listed.size())
+                prefetchRecord(listed[place(row + searchAhead)]);
             const uint32_t p = place(row);
             if (search.finds(*listed[p]))
                 matches.push_back(p);
