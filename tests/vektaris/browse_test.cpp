@@ -108,6 +108,13 @@ TEST_F(BrowseEpisodes, FillsTheDesktopAt80x25) {
                                                  "Second line.                              ");
 }
 
+TEST_F(BrowseEpisodes, ANumberTooLongForItsColumnIsShownWhole) {
+    add({-2147483647 - 1, "Far", "", "", 0, "", 1234567});
+    const ScreenShot shown = browse({});
+    EXPECT_EQ(shown.text(1, 4, 40), " -2147483648 Far                        ");
+    EXPECT_EQ(shown.text(1, 3, 40), "     No Title                           ");
+}
+
 TEST_F(BrowseEpisodes, AnEmptySeriesShowsAnEmptyList) {
     const ScreenShot shown = browse({});
     EXPECT_EQ(shown.text(63, 2, 15), "0 of 0 episodes");

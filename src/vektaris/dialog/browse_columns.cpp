@@ -33,10 +33,18 @@ std::string marks(const char* const* names, int count, unsigned bits) {
     return s;
 }
 
+// A number that does not fit its column is shown whole, the rest of its row moved right:
+// better a row out of line than a wrong number.
 std::string rightAligned(long long value, int width) {
     char text[24];
     std::snprintf(text, sizeof text, "%*lld", width, value);
-    return cell(text, sizeof text, width);
+    return text;
+}
+
+std::string rightAligned(const char* text, int width) {
+    std::string s(text);
+    s.insert(0, size_t(std::max(width - int(s.size()), 0)), ' ');
+    return s;
 }
 } // namespace
 
@@ -64,12 +72,8 @@ Browse_Columns Columns_For_Width(int width) {
 }
 
 std::string Browse_Heading(const Browse_Columns& c) {
-    std::string s = cell("No", 3, numberWidth);
-    s.insert(0, numberWidth - 2, ' ');
-    s.resize(numberWidth);
-    s += ' ' + cell("Title", 6, c.title) + ' ' + cell("Air Date", 9, airDateWidth) + ' ' +
-         rightAligned(0, priceWidth);
-    s.replace(s.size() - priceWidth, priceWidth, "Price");
+    std::string s = rightAligned("No", numberWidth) + ' ' + cell("Title", 6, c.title) + ' ' +
+                    cell("Air Date", 9, airDateWidth) + ' ' + rightAligned("Price", priceWidth);
     if (c.director != 0)
         s += ' ' + cell("Director", 9, c.director);
     if (c.formats)
