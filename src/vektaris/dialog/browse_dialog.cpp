@@ -3,6 +3,8 @@
 #include "app/vektaris.h"
 
 #include "dialog/browse_views.h"
+#include "dialog/msgbox.h"
+#include "dialog/run_dialog.h"
 #include "records/episode_browse.h"
 #include "tv/button.h"
 #include "tv/cluster.h"
@@ -15,6 +17,9 @@
 #include <new>
 
 namespace {
+
+// An order or a find that memory could not hold leaves all the episodes shown.
+constexpr const char* shortOfMemoryText = "Not enough memory!";
 
 class TBrowseDialog : public TDialog {
 public:
@@ -35,14 +40,23 @@ public:
         if (order != nullptr)
             order->getData(&marked);
         if (marked != ushort(rows.order()) && marked < browseOrderCount) {
-            rows.setOrder(Browse_Order(marked));
+            const bool sorted = rows.setOrder(Browse_Order(marked));
             list->reload();
+            if (!sorted) {
+                marked = ushort(rows.order());
+                order->setData(&marked);
+                char none[browseFindLength] = {};
+                find->setData(none);
+                Run_Dialog(Error_Dialog(shortOfMemoryText));
+            }
         }
     }
 
     void findChanged() {
-        rows.find(find->data);
+        const bool found = rows.find(find->data);
         list->reload();
+        if (!found)
+            Run_Dialog(Error_Dialog(shortOfMemoryText));
     }
 
     void findEntered() {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <numeric>
 
 namespace {
@@ -22,25 +23,31 @@ void prefetchRecord(const Vekt_Episode* record) {
 Episode_Browse::Episode_Browse(Vekt_Episode* head, size_t length, int series)
     : head(head), length(length), series(series) {}
 
-void Episode_Browse::listTo(size_t row) {
-    if (listed.empty() && head != nullptr)
-        listed.push_back(head);
-    if (row >= length) {
-        // Whole: its exact size, so that nothing is held beyond a pointer a record.
-        listed.reserve(length);
-        row = SIZE_MAX;
-    }
-    while (listed.size() <= row && !listed.empty() && listed.back()->next != nullptr) {
-        // Grown by doubling, but never past the length, which it is later taken whole to.
-        if (listed.size() == listed.capacity() && listed.size() < length)
-            listed.reserve(std::min(length, std::max<size_t>(listed.size() * 2, 64)));
-        // The link is packed, unaligned: taken by value.
-        Vekt_Episode* next = listed.back()->next;
-        listed.push_back(next);
+bool Episode_Browse::listTo(size_t row) {
+    try {
+        if (listed.empty() && head != nullptr)
+            listed.push_back(head);
+        if (row >= length) {
+            // Whole: its exact size, so that nothing is held beyond a pointer a record.
+            listed.reserve(length);
+            row = SIZE_MAX;
+        }
+        while (listed.size() <= row && !listed.empty() && listed.back()->next != nullptr) {
+            // Grown by doubling, but never past the length, which it is later taken whole to.
+            if (listed.size() == listed.capacity() && listed.size() < length)
+                listed.reserve(std::min(length, std::max<size_t>(listed.size() * 2, 64)));
+            // The link is packed, unaligned: taken by value.
+            Vekt_Episode* next = listed.back()->next;
+            listed.push_back(next);
+        }
+    } catch (const std::bad_alloc&) {
+        // The rows taken so far stay; those past them show as blank.
+        return false;
     }
     // The list is what it holds, whatever its length was said to be.
     if (listed.size() <= row)
         length = listed.size();
+    return true;
 }
 
 Vekt_Episode* Episode_Browse::at(size_t row) {
@@ -53,14 +60,30 @@ Vekt_Episode* Episode_Browse::at(size_t row) {
     return row < listed.size() ? listed[place(row)] : nullptr;
 }
 
-void Episode_Browse::setOrder(Browse_Order order) {
+bool Episode_Browse::setOrder(Browse_Order order) {
     if (order == ordered)
-        return;
+        return true;
     ordered = order;
     std::vector<uint32_t>().swap(sorted);
-    if (order != Browse_Order::number) {
-        listAll();
-        const size_t n = listed.size();
+    if (order != Browse_Order::number && !sortAll(order)) {
+        ordered = Browse_Order::number;
+        std::vector<uint32_t>().swap(sorted);
+        find("");
+        return false;
+    }
+    if (found) {
+        const std::string typed = lastFind;
+        lastFind.clear();
+        return find(typed.c_str());
+    }
+    return true;
+}
+
+bool Episode_Browse::sortAll(Browse_Order order) {
+    if (!listAll())
+        return false;
+    const size_t n = listed.size();
+    try {
         if (order == Browse_Order::title) {
             std::vector<Title_Place> places(n);
             for (size_t i = 0; i < n; i++)
@@ -69,30 +92,28 @@ void Episode_Browse::setOrder(Browse_Order order) {
             sorted.resize(n);
             for (size_t i = 0; i < n; i++)
                 sorted[i] = places[i].place;
-        } else {
-            sorted.resize(n);
-            std::iota(sorted.begin(), sorted.end(), 0u);
-            const auto byAirDate = [this](uint32_t a, uint32_t b) {
-                return std::strncmp(listed[a]->air_date, listed[b]->air_date,
-                                    sizeof listed[a]->air_date) < 0;
-            };
-            const auto byPrice = [this](uint32_t a, uint32_t b) {
-                return listed[a]->price < listed[b]->price;
-            };
-            if (order == Browse_Order::air_date)
-                std::stable_sort(sorted.begin(), sorted.end(), byAirDate);
-            else
-                std::stable_sort(sorted.begin(), sorted.end(), byPrice);
+            return true;
         }
-    }
-    if (found) {
-        const std::string typed = lastFind;
-        lastFind.clear();
-        find(typed.c_str());
+        sorted.resize(n);
+        std::iota(sorted.begin(), sorted.end(), 0u);
+        const auto byAirDate = [this](uint32_t a, uint32_t b) {
+            return std::strncmp(listed[a]->air_date, listed[b]->air_date,
+                                sizeof listed[a]->air_date) < 0;
+        };
+        const auto byPrice = [this](uint32_t a, uint32_t b) {
+            return listed[a]->price < listed[b]->price;
+        };
+        if (order == Browse_Order::air_date)
+            std::stable_sort(sorted.begin(), sorted.end(), byAirDate);
+        else
+            std::stable_sort(sorted.begin(), sorted.end(), byPrice);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
     }
 }
 
-void Episode_Browse::find(const char* typed) {
+bool Episode_Browse::find(const char* typed) {
     const Episode_Search search(typed, series);
     if (search.noWords()) {
         found = false;
@@ -108,9 +129,16 @@ void Episode_Browse::find(const char* typed) {
         }
         matches.resize(kept);
     } else {
-        listAll();
-        matches.clear();
-        matches.reserve(listed.size());
+        found = false;
+        std::vector<uint32_t>().swap(matches);
+        lastFind.clear();
+        if (!listAll())
+            return false;
+        try {
+            matches.reserve(listed.size());
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
         for (size_t row = 0; row < listed.size(); row++) {
             if (row + searchAhead < listed.size())
                 prefetchRecord(listed[place(row + searchAhead)]);
@@ -121,6 +149,7 @@ void Episode_Browse::find(const char* typed) {
         found = true;
     }
     lastFind = typed;
+    return true;
 }
 
 size_t Episode_Browse::heldBytes() const {

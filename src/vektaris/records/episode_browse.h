@@ -26,18 +26,21 @@ public:
     Vekt_Episode* at(size_t row);
 
     Browse_Order order() const { return ordered; }
-    void setOrder(Browse_Order order);
+    // False when memory runs out: the rows are then all of them in number order.
+    bool setOrder(Browse_Order order);
     // Leaves the records in which every word of typed appears. Text added at the end of the
-    // last find's searches only what that one found.
-    void find(const char* typed);
+    // last find's searches only what that one found. False when memory runs out: the rows
+    // are then all of them.
+    bool find(const char* typed);
 
     // The bytes held for the rows.
     size_t heldBytes() const;
 
 private:
-    // Takes the list up to row (or whole), as far as it goes.
-    void listTo(size_t row);
-    void listAll() { listTo(SIZE_MAX); }
+    // Takes the list up to row (or whole), as far as it goes; false when memory runs out.
+    bool listTo(size_t row);
+    bool listAll() { return listTo(SIZE_MAX); }
+    bool sortAll(Browse_Order order);
     uint32_t place(size_t row) const { return sorted.empty() ? uint32_t(row) : sorted[row]; }
 
     Vekt_Episode* head;
