@@ -310,6 +310,17 @@ TEST_F(BrowseChoice, TheRowChosenIsTheRecordChangedAndDeleted) {
     EXPECT_EQ(current_episode, 7);
 }
 
+TEST_F(BrowseChoice, AfterTheChooserTheFirstRecordOfTheNumberIsEditedAgain) {
+    run({key(kbTab), key(kbDown), key(kbEnter)});
+    ASSERT_EQ(Working_Episode, first);
+    // The chooser's "Same" is the list's first record of that title, numbered 5.
+    edit(SetCurrent, {key(kbHome), key(kbEnter)});
+    EXPECT_EQ(current_episode, 5);
+    edit(ChangeEpisode, {key(kbTab), text("Renamed"), key(kbEnter)});
+    EXPECT_STREQ(second->title, "Renamed");
+    EXPECT_STREQ(first->title, "Same");
+}
+
 TEST_F(BrowseChoice, ChosenByEnterInTheFindDoubleClickOrOk) {
     // One episode left: Enter in the find line takes it.
     run({text("seven"), key(kbEnter)});
