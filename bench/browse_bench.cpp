@@ -3,6 +3,9 @@
 // Browse holds a record. Prints one "name value" line per figure, for bench/run.
 //
 //   browse_bench FILE RUNS TEXT     TEXT typed into the find one character at a time
+//   browse_bench on-request FILE    the yardstick on the texts read from standard input, one
+//                                   a line, each answered with its milliseconds and the
+//                                   number of records it found
 #include "files/series_file.h"
 #include "records/catalogue_names.h"
 #include "records/catalogue_state.h"
@@ -108,12 +111,36 @@ std::vector<std::string> plainWords(const std::string& typed) {
 
 } // namespace
 
+namespace {
+
+// For the figures of the running program: the yardstick on a list loaded as the program
+// loads it, in a process that stays.
+int onRequest(const char* path) {
+    if (Read_Series_File(path, &strt, &lst) != Read_Result::loaded)
+        return 1;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char line[256];
+    while (std::fgets(line, sizeof line, stdin)) {
+        line[std::strcspn(line, "\n")] = 0;
+        const auto start = std::chrono::steady_clock::now();
+        const size_t found = plainFind(strt, Character_List(1), plainWords(line));
+        std::printf("%.4f %zu\n", msSince(start), found);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    makePlainFold();
+    if (argc == 3 && std::strcmp(argv[1], "on-request") == 0)
+        return onRequest(argv[2]);
     if (argc != 4) {
-        std::fprintf(stderr, "usage: browse_bench FILE RUNS TEXT\n");
+        std::fprintf(stderr, "usage: browse_bench FILE RUNS TEXT | on-request FILE\n");
         return 2;
     }
-    makePlainFold();
     const int runs = std::max(1, std::atoi(argv[2]));
     const std::string typed = argv[3];
     if (Read_Series_File(argv[1], &strt, &lst) != Read_Result::loaded)
