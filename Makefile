@@ -68,13 +68,15 @@ check-curses: test-deps
 check-man: test-deps
 	@scripts/check-man
 
-# The package is built with dpkg-buildpackage from whatever the tree holds, into $(BUILD).
+# The package is built with dpkg-buildpackage from whatever the tree holds, into $(BUILD),
+# with JOBS jobs unless DEB_BUILD_OPTIONS says otherwise.
 deb:
 	@scripts/install-deps package
-	@scripts/make-deb $(BUILD)
+	@DEB_BUILD_OPTIONS="parallel=$(JOBS) $$DEB_BUILD_OPTIONS" scripts/make-deb $(BUILD)
 
+# Two package builds at once, JOBS jobs between them.
 check-deb: test-deps
-	@scripts/check-deb
+	@DEB_BUILD_OPTIONS="parallel=$$(( ($(JOBS) + 1) / 2 )) $$DEB_BUILD_OPTIONS" scripts/check-deb
 
 # The end-to-end tests run last, so that they can also run the sanitizer build's binary.
 test: check-format check-curses check-man unit asan fuzz-replay check-deb
@@ -86,7 +88,8 @@ bench: build-all
 fuzz: test-deps
 	@fuzz/run
 
-# The same files as the package: the program stripped, the manual page, the copyright.
+# The same files as the package: the program stripped, the manual page, the bash completion,
+# the copyright and the changelog.
 install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX) --strip
 

@@ -366,3 +366,26 @@ def measure_empty(binary, runs):
             finally:
                 session.close()
     return {"rss_kb_0": median(rss), "hwm_kb_0": median(hwm)}
+
+
+def measure_print_by_title(binary, directory, runs, n):
+    """Print Catalog in title order, plain text to /dev/null: the peak resident memory it
+    adds, and the time from Enter on OK (less its pressed look) to the box that reports it."""
+    session = PtySession([binary], directory)
+    took, growth = [], []
+    try:
+        first_frame(session)
+        close_start_boxes(session)
+        for _ in range(runs):
+            session.press(ESC + b"r", b"rint Catalog...")
+            session.press(b"p", PRINT_DIALOG_TEXT)
+            session.press(b"/dev/null", b"null")
+            session.press(b"\t\t" + DOWN, quiet=QUIET * 2)
+            before, _ = session.memory_kb()
+            session.reset_peak()
+            took.append(session.press_button(b"\r", PRINTED_TEXT)[1])
+            growth.append(session.memory_kb()[1] - before)
+            session.press(b"\r", quiet=BUTTON_PRESS + QUIET * 2)
+    finally:
+        session.close()
+    return {f"print_title_ms_{n}": median(took), f"print_title_growth_kb_{n}": max(growth)}

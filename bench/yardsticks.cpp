@@ -102,25 +102,82 @@ int byteAt(const char* title, size_t depth) {
     return depth < titleSize ? static_cast<unsigned char>(title[depth]) : 0;
 }
 
-// Bentley and Sedgewick's multikey quicksort.
-void multikeyQuicksort(const char** a, size_t n, size_t depth) {
-    while (n > 1) {
-        const int pivot = byteAt(a[n / 2], depth);
-        size_t lt = 0, i = 0, gt = n;
-        while (i < gt) {
-            const int c = byteAt(a[i], depth);
-            if (c < pivot)
-                std::swap(a[lt++], a[i++]);
-            else if (c > pivot)
-                std::swap(a[i], a[--gt]);
-            else
-                i++;
+// Below this many titles, insertion sort beats another pass.
+constexpr size_t fewTitles = 32;
+constexpr size_t keySize = sizeof(uint64_t);
+
+// A title and eight of its bytes from some depth on, big-endian so that integer order is
+// byte order, zero after the title's end.
+struct Keyed {
+    uint64_t key;
+    const char* title;
+};
+
+uint64_t keyAt(const char* title, size_t depth) {
+    uint64_t key = 0;
+    for (size_t i = 0; i < keySize; i++) {
+        const int c = byteAt(title, depth + i);
+        key = key << 8 | uint64_t(c);
+        if (c == 0) {
+            key <<= 8 * (keySize - 1 - i);
+            break;
         }
-        multikeyQuicksort(a, lt, depth);
-        if (pivot != 0)
-            multikeyQuicksort(a + lt, gt - lt, depth + 1);
-        a += gt;
-        n -= gt;
+    }
+    return key;
+}
+
+// The titles' order from depth on, for titles whose keys hold their bytes from depth.
+bool before(const Keyed& x, const Keyed& y, size_t depth) {
+    if (x.key != y.key)
+        return x.key < y.key;
+    if ((x.key & 0xFF) == 0 || depth + keySize >= titleSize)
+        return false;
+    return std::strncmp(x.title + depth + keySize, y.title + depth + keySize,
+                        titleSize - depth - keySize) < 0;
+}
+
+void insertionSort(Keyed* a, size_t n, size_t depth) {
+    for (size_t i = 1; i < n; i++) {
+        const Keyed t = a[i];
+        size_t j = i;
+        for (; j > 0 && before(t, a[j - 1], depth); j--)
+            a[j] = a[j - 1];
+        a[j] = t;
+    }
+}
+
+// An MSD radix sort a byte at a time over keys that hold eight bytes of each title, so that
+// a title is read once for every eight bytes sorted on; the titles move through a second
+// array. shift is the key's byte being sorted on.
+void msdRadixSort(Keyed* a, Keyed* spare, size_t n, size_t depth, int shift) {
+    if (n < fewTitles) {
+        insertionSort(a, n, depth);
+        return;
+    }
+    size_t counts[256] = {};
+    for (size_t i = 0; i < n; i++)
+        counts[a[i].key >> shift & 0xFF]++;
+    size_t starts[256];
+    size_t at = 0;
+    for (int b = 0; b < 256; b++) {
+        starts[b] = at;
+        at += counts[b];
+    }
+    for (size_t i = 0; i < n; i++)
+        spare[starts[a[i].key >> shift & 0xFF]++] = a[i];
+    std::memcpy(a, spare, n * sizeof *a);
+    // The titles that end here are all alike.
+    for (size_t b = 1, start = counts[0]; b < 256; start += counts[b++]) {
+        if (counts[b] < 2)
+            continue;
+        Keyed* bucket = a + start;
+        if (shift > 0) {
+            msdRadixSort(bucket, spare, counts[b], depth, shift - 8);
+        } else if (depth + keySize < titleSize) {
+            for (size_t i = 0; i < counts[b]; i++)
+                bucket[i].key = keyAt(bucket[i].title, depth + keySize);
+            msdRadixSort(bucket, spare, counts[b], depth + keySize, 56);
+        }
     }
 }
 
@@ -128,13 +185,14 @@ void multikeyQuicksort(const char** a, size_t n, size_t depth) {
 
 double Plain_Sort_Titles(const Vekt_Episode* strt, size_t& different) {
     const auto start = Clock::now();
-    std::vector<const char*> titles;
+    std::vector<Keyed> titles;
     for (const Vekt_Episode* p = strt; p; p = p->next)
-        titles.push_back(p->title);
-    multikeyQuicksort(titles.data(), titles.size(), 0);
+        titles.push_back({keyAt(p->title, 0), p->title});
+    std::vector<Keyed> spare(titles.size());
+    msdRadixSort(titles.data(), spare.data(), titles.size(), 0, 56);
     different = 0;
     for (size_t i = 0; i < titles.size(); i++)
-        different += i == 0 || std::strncmp(titles[i - 1], titles[i], titleSize) != 0;
+        different += i == 0 || std::strncmp(titles[i - 1].title, titles[i].title, titleSize) != 0;
     return millisecondsSince(start);
 }
 
@@ -279,13 +337,8 @@ void csvCell(Printer& out, const char* text, size_t size, bool last) {
                         }) != text + size;
     if (quoted)
         out.buffer[out.used++] = '"';
-    // Every line break a CR LF.
+    // Line breaks as they are.
     for (size_t i = 0; i < size; i++) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            i += text[i] == '\r' && i + 1 < size && text[i + 1] == '\n';
-            out.put("\r\n", 2);
-            continue;
-        }
         if (text[i] == '"')
             out.buffer[out.used++] = '"';
         out.buffer[out.used++] = text[i];

@@ -27,7 +27,7 @@ private:
     Vekt_Episode* first = nullptr;
 };
 
-// S: the titles of the list sorted by a multikey quicksort over their bytes and made unique.
+// S: the titles of the list sorted by an MSD radix sort over their bytes and made unique.
 // Answers the milliseconds, and the number of different titles in titles.
 double Plain_Sort_Titles(const Vekt_Episode* strt, size_t& titles);
 

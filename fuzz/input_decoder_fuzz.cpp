@@ -38,19 +38,26 @@ void drain(TInputDecoder& decoder, int64_t now, size_t& events) {
     TEvent e;
     while (decoder.next(e, now)) {
         events++;
-        if (e.what == evKeyDown)
-            check(e.keyDown.keyCode != 0);
-        else
+        if (e.what == evKeyDown) {
+            const KeyDownEvent& k = e.keyDown;
+            check(k.keyCode != 0);
+            // No Alt key passes for a typed character, and a typed character holds no Alt.
+            if (k.controlKeyState & kbAltShift)
+                check(k.charScan.charCode == 0);
+            if (k.charScan.scanCode == 0 && k.charScan.charCode >= ' ')
+                check(k.controlKeyState == 0);
+        } else
             check(isMouseEvent(e));
     }
     check(e.what == evNothing);
 }
 } // namespace
 
-// Each chunk is a control byte (high nibble: time step; bit 3: take events now; low bits:
-// length) and up to eight bytes of input.
+// An odd length stands for a terminal whose Backspace sends ^H. Each chunk is a control byte (high
+// nibble: time step; bit 3: take events now; low bits: length) and up to eight bytes of input.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TInputDecoder decoder;
+    decoder.setBackspace(size % 2 != 0 ? 0x08 : 0x7F);
     int64_t now = 0;
     size_t fed = 0, events = 0;
     size_t i = 0;

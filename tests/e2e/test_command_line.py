@@ -15,7 +15,7 @@ from terminal import BINARY, TERM, program_environment
 
 USAGE = """Usage: vektaris [--help | --version]
        vektaris --print [--csv] [--by-title] [--series N] [FILE]
-       vektaris --import FILE.csv [--series N]
+       vektaris --import FILE.csv [--replace] [--series N]
 A full-screen catalogue of video recordings of the five Vektaris series.
 Run it without arguments in the directory that holds the series files.
 
@@ -25,7 +25,10 @@ Run it without arguments in the directory that holds the series files.
                without FILE or with -, to standard output
   --csv        the catalogue as a CSV table instead of plain-text pages
   --by-title   the episodes in title order instead of number order
-  --import     add the episodes of a CSV table in the catalogue's columns
+  --import     add the episodes of a CSV table in the catalogue's columns that
+               the series does not hold yet
+  --replace    with --import: the series becomes the table's episodes; those it
+               held are kept in the side file (vektaris.dat.unsaved)
   --series N   the series, 1 to 5 (default 1, The Original Series)
 
 Exit status: 0 done, 1 failed (nothing imported), 2 bad arguments.
@@ -174,7 +177,7 @@ class CommandLine(unittest.TestCase):
             page = f.read()
         options = re.findall(r"^  (--[a-z-]+)", USAGE, re.MULTILINE)
         self.assertEqual(options, ["--help", "--version", "--print", "--csv", "--by-title",
-                                   "--import", "--series"])
+                                   "--import", "--replace", "--series"])
         for option in options:
             with self.subTest(option=option):
                 # .B, or .BI for an option with a value.

@@ -93,18 +93,20 @@ class Colours(DisplayTest):
         t.close_box("Error", r.load_failure(1))
         self.add_and_save(t)
 
-    def test_other_eight_colour_terminals_get_bold_and_a_base_colour_apart_from_the_ground(self):
+    def test_other_eight_colour_terminals_get_bold_with_the_base_colour(self):
         t, cells = self.about_box_cells("ansi")
-        # White on light grey: black, bold; dark grey on black (the shadow): light grey.
-        self.assertEqual(cells[2][17], ("╔", Style(fg=30, bg=47, bold=True)))
-        self.assertEqual(cells[3][65], ("░", Style(fg=37, bg=40, bold=True)))
+        # As the classic writes them: white on light grey bold light grey; dark grey on black
+        # (the shadow) bold black.
+        self.assertEqual(cells[2][17], ("╔", Style(fg=37, bg=47, bold=True)))
+        self.assertEqual(cells[3][65], ("░", Style(fg=30, bg=40, bold=True)))
         self.assertEqual(cells[19][40], ("O", Style(fg=37, bg=42, bold=True)))
         styles = [style for row in cells for _, style in row]
         self.assertFalse([s for s in styles if (s.fg or 0) > 37 or (s.bg or 0) > 47])
 
+    # Not ansi: there a bright colour is bold with its base colour, which may be the
+    # background's (the test above).
     def test_every_foreground_stands_apart_from_its_background(self):
-        for term in ("xterm", "xterm-256color", "screen", "tmux-256color", "linux", "vt100",
-                     "ansi"):
+        for term in ("xterm", "xterm-256color", "screen", "tmux-256color", "linux", "vt100"):
             with self.subTest(term=term):
                 if not has_terminfo(term):
                     self.skipTest(f"no {term} terminfo entry")
@@ -136,9 +138,9 @@ class Colours(DisplayTest):
         t, cells = self.about_box_cells("vt100")
         styles = [style for row in cells for _, style in row]
         self.assertFalse([s for s in styles if s.fg is not None or s.bg is not None])
-        # The desktop and the dialogs reversed, the active frame bold; no shadow.
+        # The desktop, the dialogs and the active frame reversed; no shadow.
         self.assertEqual(cells[1][0], ("░", Style(reverse=True)))
-        self.assertEqual(cells[2][17], ("╔", Style(bold=True, reverse=True)))
+        self.assertEqual(cells[2][17], ("╔", Style(reverse=True)))
         self.assertEqual(cells[3][65], ("░", Style(reverse=True)))
         self.assertEqual(cells[22][20], ("░", Style(reverse=True)))
         # The menu bar and the status line in normal video, the button in brackets.

@@ -4,6 +4,7 @@ title."""
 
 import fcntl
 import os
+import re
 import select
 import shutil
 import struct
@@ -58,6 +59,29 @@ class PtyRun:
         os.write(self.master, keys)
         return self.read_until(answer)
 
+    def read_to_end(self):
+        """All the program writes until it has ended and closed the terminal."""
+        data = b""
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([self.master], [], [], 0.2)
+            if not ready:
+                continue
+            try:
+                chunk = os.read(self.master, 65536)
+            except OSError:
+                return data
+            if not chunk:
+                return data
+            data += chunk
+        raise AssertionError(f"the program did not end; it wrote {data[-300:]!r}")
+
+    def quit(self):
+        """Alt-X, Enter on the save box; what the program wrote from the box to its end."""
+        self.press(b"\x1bx", b"saved!")
+        os.write(self.master, b"\r")
+        return self.read_to_end()
+
     def close(self):
         self.proc.kill()
         self.proc.wait()
@@ -73,10 +97,11 @@ class PtyTest(unittest.TestCase):
         return run
 
     def open_episode_dialog(self, run):
-        run.read_until(b"Version 1.0")
-        run.press(b"\r")
-        run.press(b"\r")
-        run.press(b"\x1bp", b"Add / Edit An Episode")
+        """Opens the Add dialog from the start; returns all that was written up to it."""
+        written = run.read_until(b"Version 1.0")
+        written += run.press(b"\r")
+        written += run.press(b"\r")
+        return written + run.press(b"\x1bp", b"Add / Edit An Episode")
 
 
 class UpdateBytes(PtyTest):
@@ -101,20 +126,24 @@ class UpdateBytes(PtyTest):
 
 
 INS = b"\x1b[2~"
+# DECSCUSR: a cursor shape of the program's choosing, which the user's own would give way to.
+CURSOR_SHAPE = re.compile(rb"\x1b\[\d* q")
+# civis on both terminals
+HIDDEN = b"\x1b[?25l"
 
 
 class CursorShape(PtyTest):
-    def test_ins_switches_to_the_block_cursor_and_back(self):
-        cases = (
-            # DECSCUSR's steady block made very visible; Se and cnorm undo it
-            ("xterm-256color", b"\x1b[2 q\x1b[?12;25h", b"\x1b[2 q\x1b[?12l\x1b[?25h"),
-            # no DECSCUSR: cvvis, and cnorm
-            ("screen", b"\x1b[34l", b"\x1b[34h"),
-        )
-        for term, block, normal in cases:
+    # cvvis for overwrite, cnorm for insert; civis hides the cursor.
+    CURSORS = (
+        ("xterm-256color", b"\x1b[?12;25h", b"\x1b[?12l\x1b[?25h"),
+        ("screen", b"\x1b[34l", b"\x1b[34h\x1b[?25h"),
+    )
+
+    def test_ins_makes_the_cursor_very_visible_and_back_and_nothing_sets_its_shape(self):
+        for term, block, normal in self.CURSORS:
             with self.subTest(term=term):
                 run = self.run_program(term)
-                self.open_episode_dialog(run)
+                written = self.open_episode_dialog(run)
                 overwrite = run.press(INS, block)
                 self.assertGreater(overwrite.rfind(block), overwrite.rfind(normal), overwrite)
                 # Typing moves the cursor but keeps its shape.
@@ -123,6 +152,46 @@ class CursorShape(PtyTest):
                 self.assertNotIn(normal, typed)
                 insert = run.press(INS, normal)
                 self.assertNotIn(block, insert)
+                run.press(b"\x1b")
+                # The normal cursor at exit, whatever the last screen showed.
+                end = run.quit()
+                self.assertGreater(end.rfind(normal), end.rfind(HIDDEN), end[-80:])
+                for part in (written, overwrite, typed, insert, end):
+                    self.assertIsNone(CURSOR_SHAPE.search(part), part)
+
+    def test_the_cursor_shows_again_after_a_box_over_overwrite_mode_closes(self):
+        for term, block, normal in self.CURSORS:
+            with self.subTest(term=term):
+                run = self.run_program(term)
+                self.open_episode_dialog(run)
+                run.press(INS, block)
+                # No episode number: Tab brings the range error box, which hides the cursor.
+                shown = run.press(b"\t", b"within")
+                self.assertGreater(shown.rfind(HIDDEN), shown.rfind(block), shown)
+                back = run.press(b"\r", block)
+                # Shown (cnorm) and then made very visible: cvvis alone may leave it hidden.
+                self.assertIn(normal + block, back)
+                self.assertGreater(back.rfind(block), back.rfind(HIDDEN), back)
+
+
+class ExitBytes(PtyTest):
+    def test_the_last_screen_goes_with_the_alternate_screen_or_is_cleared(self):
+        # term, what ends the program's screen, the normal cursor
+        cases = (
+            ("xterm-256color", b"\x1b[?1049l", b"\x1b[?12l\x1b[?25h"),
+            ("linux", b"\x1b[H\x1b[J", b"\x1b[?25h\x1b[?0c"),
+        )
+        for term, gone, normal in cases:
+            with self.subTest(term=term):
+                run = self.run_program(term)
+                run.read_until(b"Version 1.0")
+                run.press(b"\r")
+                run.press(b"\r")
+                end = run.quit()
+                self.assertIn(gone, end)
+                self.assertIn(normal, end)
+                # Nothing is drawn after it: the shell goes on on an empty screen.
+                self.assertNotIn(b"\xe2", end[end.rfind(gone):])
 
 
 class MessageBoxPlace(ProgramTest):
@@ -189,7 +258,35 @@ class Monochrome(ProgramTest):
         self.assertIn("  [  OK  ]  ", t.screen())
         t.keys("Escape")
         t.wait_gone("What series do you want to use?")
-        # Without an alternate screen the last frame stays when the program has ended.
+        # Without an alternate screen the screen is cleared when the program has ended.
+        t.keys("M-x")
+        t.wait_box("Message", r.saved(1))
+        t.keys("Enter")
+        self.assertEqual(t.exit_status(), 0)
+        self.assertEqual(t.screen().strip(), "")
+
+
+class MonochromeList(ProgramTest):
+    def test_the_chooser_marks_its_focused_item_and_the_current_one_without_the_focus(self):
+        titles = [b"Title 01", b"Title 02", b"Title 03"]
+        t = self.start({"vektaris.dat": r.series(*(r.episode(i + 1, title)
+                                                   for i, title in enumerate(titles)))},
+                       term="vt100")
+        t.dismiss_start()
+        t.keys("M-i")
+        t.wait_for("Please Choose An Episode")
+        t.wait_for("»Title 01")
+        _, y = t.find("»Title 01")
+        self.assertEqual(t.lines()[y].count("«"), 1, t.screen())
+        self.assertIn(" Title 02", t.lines()[y + 1])
+        # Ctrl-X is Down, as in the classic list box.
+        t.keys("C-x")
+        t.wait_for("»Title 02")
+        t.keys("Tab")
+        t.wait_for("→Title 02")
+        self.assertEqual(t.lines()[y + 1].count("←"), 1, t.screen())
+        t.keys("Escape")
+        t.wait_gone("Please Choose An Episode")
         t.keys("M-x")
         t.wait_box("Message", r.saved(1))
         t.keys("Enter")

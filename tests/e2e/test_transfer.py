@@ -191,7 +191,9 @@ class Import(Directory):
         self.assertEqual(exported.returncode, 0, exported.stderr)
         os.rename(os.path.join(self.dir, "vektotr.dat"), os.path.join(self.dir, "original"))
         imported = self.vektaris("--import", "out.csv", "--series", "3")
-        self.assertEqual((imported.returncode, imported.stdout, imported.stderr), (0, b"", b""))
+        self.assertEqual((imported.returncode, imported.stdout, imported.stderr),
+                         (0, b"vektaris: 5 episodes added to The Outer Reach, 0 already there\n",
+                          b""))
         self.assertEqual(data_bytes(self.read("vektotr.dat")), data_bytes(RICH))
         self.assertEqual(sorted(os.listdir(self.dir)), ["original", "out.csv", "vektotr.dat"])
 
@@ -252,6 +254,37 @@ class Import(Directory):
                 self.assertEqual(tree(self.dir), before)
                 if fifo:
                     os.unlink(os.path.join(self.dir, fifo))
+
+
+class ImportTwice(ProgramTest):
+    def test_a_second_import_of_the_same_table_adds_nothing(self):
+        said, files = [], []
+
+        def import_twice(directory):
+            exported = run(["--print", "--csv", "table.csv"], directory)
+            self.assertEqual(exported.returncode, 0, exported.stderr)
+            with open(os.path.join(directory, "table.csv"), "ab") as f:
+                f.write(b"8,Eight,,,,5,,,0,,\r\n2,'Two,,,,0,,,0,,\"a\nb\"\r\n")
+            for _ in range(2):
+                result = run(["--import", "table.csv"], directory)
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                said.append(result.stdout.decode())
+                with open(os.path.join(directory, "vektaris.dat"), "rb") as f:
+                    files.append(f.read())
+
+        t = self.start({"vektaris.dat": r.THREE, "vektaris.cfg": b"1 0"}, prepare=import_twice)
+        self.assertEqual(said, [
+            "vektaris: 2 episodes added to The Original Series, 3 already there\n",
+            "vektaris: 0 episodes added to The Original Series, 5 already there\n"])
+        self.assertEqual(files[1], files[0])
+        t.dismiss_start()
+        t.keys("M-t")
+        t.wait_for("Library Statistics")
+        lines = t.lines()
+        row = next(i for i, line in enumerate(lines) if "number of episodes" in line)
+        self.assertEqual(lines[row + 2].strip("\u2591\u2551 "), "5")
+        t.keys("Enter")
+        self.assertEqual(t.quit(r.saved(1)), 0)
 
 
 class ImportBesideTheProgram(ProgramTest):

@@ -100,7 +100,7 @@ TEST_F(Decoder, KeysFromATable) {
         {"\t", {key(kbTab)}},
         {"\r", {key(kbEnter)}},
         {"\n", {key(kbEnter)}},
-        {"\x08", {key(kbBack)}},
+        {"\x08", {key(kbCtrlBack, kbCtrlShift)}}, // Backspace itself sends DEL
         {"\x7f", {key(kbBack)}},
         {"\x01", {key(kbCtrlA, kbCtrlShift)}},
         {"\x03", {key(kbCtrlC, kbCtrlShift)}},
@@ -112,8 +112,6 @@ TEST_F(Decoder, KeysFromATable) {
         {esc + "X", {key(kbAltX, kbAltShift)}},
         {esc + "a", {key(kbAltA, kbAltShift)}},
         {esc + " ", {key(kbAltSpace, kbAltShift)}},
-        {esc + "1", {key(kbEsc), key('1')}},
-        {esc + "\r", {key(kbEsc), key(kbEnter)}},
         {esc + esc + "x", {key(kbEsc), key(kbAltX, kbAltShift)}},
         {esc + "[A", {key(kbUp)}},
         {esc + "[B", {key(kbDown)}},
@@ -150,6 +148,7 @@ TEST_F(Decoder, KeysFromATable) {
         {esc + "[[A", {key(kbF1)}},
         {esc + "[[E", {key(kbF5)}},
         {esc + "[Z", {key(kbShiftTab, kbShift)}},
+
         {esc + "[1;2D", {key(kbLeft, kbShift)}},
         {esc + "[1;2C", {key(kbRight, kbShift)}},
         {esc + "[1;2H", {key(kbHome, kbShift)}},
@@ -160,11 +159,6 @@ TEST_F(Decoder, KeysFromATable) {
         {esc + "[1;5F", {key(kbCtrlEnd, kbCtrlShift)}},
         {esc + "[5;5~", {key(kbCtrlPgUp, kbCtrlShift)}},
         {esc + "[6;5~", {key(kbCtrlPgDn, kbCtrlShift)}},
-        {esc + "[1;3A", {key(kbUp, kbAltShift)}},
-        {esc + "[1;9B", {key(kbDown, kbAltShift)}},
-        {esc + "[1;5A", {key(kbUp, kbCtrlShift)}},
-        {esc + "[3;2~", {key(kbDel, kbShift)}},
-        {esc + "[1;2P", {key(kbF1, kbShift)}},
         {"\xc3\xa9", {key(0x82)}},
         {"\xc3\xb1", {key(0xA4)}},
         {"\xe2\x96\x91", {key(0xB0)}},
@@ -182,12 +176,151 @@ TEST_F(Decoder, KeysFromATable) {
     }
 }
 
+TEST_F(Decoder, EscapeBeforeAnyKeyIsAltWithThatKey) {
+    const Case cases[] = {
+        {esc + "\x7f", {key(kbAltBack, kbAltShift)}},
+        {esc + "\x08", {key(kbAltBack, kbAltShift)}},
+        {esc + "\r", {key(kbAltEnter, kbAltShift)}},
+        {esc + "\n", {key(kbAltEnter, kbAltShift)}},
+        {esc + "\t", {key(kbAltTab, kbAltShift)}},
+        {esc + "1", {key(kbAlt1, kbAltShift)}},
+        {esc + "9", {key(kbAlt9, kbAltShift)}},
+        {esc + "0", {key(kbAlt0, kbAltShift)}},
+        {esc + "!", {key(kbAlt1, kbAltShift)}},
+        {esc + "-", {key(kbAltMinus, kbAltShift)}},
+        {esc + "=", {key(kbAltEqual, kbAltShift)}},
+        {esc + "/", {key(kbAltSlash, kbAltShift)}},
+        {esc + "?", {key(kbAltSlash, kbAltShift)}},
+        {esc + ",", {key(kbAltComma, kbAltShift)}},
+        {esc + ".", {key(kbAltPeriod, kbAltShift)}},
+        {esc + ";", {key(kbAltSemicolon, kbAltShift)}},
+        {esc + "'", {key(kbAltQuote, kbAltShift)}},
+        {esc + "`", {key(kbAltBackQuote, kbAltShift)}},
+        {esc + "\\", {key(kbAltBackSlash, kbAltShift)}},
+        {esc + "]", {key(kbAltRightBracket, kbAltShift)}},
+        {esc + "{", {key(kbAltLeftBracket, kbAltShift)}},
+        {esc + "~", {key(kbAltBackQuote, kbAltShift)}},
+        // Beyond ASCII, with Ctrl and a letter, and with a byte that is no key: no key at all.
+        {esc + "\xc3\xa9", {}},
+        {esc + "\xe2\x94\x80" + "a", {key('a')}},
+        {esc + "\x01", {}},
+        {esc + "\x1a", {}},
+        {esc + "\x80", {}},
+        {esc + std::string(1, '\0'), {}},
+        // An Escape before an Escape is Esc; two before a sequence are Alt on it (rxvt).
+        {esc + esc + "[A", {key(kbAltUp, kbAltShift)}},
+        {esc + esc + "[3~", {key(kbAltDel, kbAltShift)}},
+        {esc + esc + "\x7f", {key(kbEsc), key(kbAltBack, kbAltShift)}},
+        {esc + esc + esc, {key(kbEsc), key(kbEsc), key(kbEsc)}},
+        {esc + esc + "[", {key(kbEsc), key(kbAltLeftBracket, kbAltShift)}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decode(c.bytes), c.expected) << printable(c.bytes);
+        for (TEvent e; decoder.next(e, now);)
+            ADD_FAILURE() << "left over after " << printable(c.bytes);
+    }
+}
+
+TEST_F(Decoder, AltKeysCarryNoCharacter) {
+    feed(esc + "1" + esc + "/" + esc + "\x7f" + esc + "\r" + esc + "\t");
+    TEvent e;
+    int count = 0;
+    while (decoder.next(e, now)) {
+        count++;
+        EXPECT_EQ(e.keyDown.charScan.charCode, 0) << describe(e);
+        EXPECT_NE(e.keyDown.charScan.scanCode, 0) << describe(e);
+    }
+    EXPECT_EQ(count, 5);
+}
+
+// The keys with Shift, Ctrl and Alt as each family of terminals sends them.
+TEST_F(Decoder, ModifiedKeysOfEachTerminal) {
+    const ushort shift = kbShift, ctrl = kbCtrlShift, alt = kbAltShift;
+    const struct {
+        const char* terminal;
+        std::string bytes;
+        Events expected;
+    } cases[] = {
+        {"xterm", esc + "[2;5~", {key(kbCtrlIns, ctrl)}},
+        {"xterm", esc + "[2;2~", {key(kbShiftIns, shift)}},
+        {"xterm", esc + "[2;3~", {key(kbAltIns, alt)}},
+        {"xterm", esc + "[3;5~", {key(kbCtrlDel, ctrl)}},
+        {"xterm", esc + "[3;2~", {key(kbShiftDel, shift)}},
+        {"xterm", esc + "[3;3~", {key(kbAltDel, alt)}},
+        {"xterm", esc + "[3;6~", {key(kbCtrlDel, shift | ctrl)}},
+        {"xterm", esc + "[1;5A", {key(kbCtrlUp, ctrl)}},
+        {"xterm", esc + "[1;5B", {key(kbCtrlDown, ctrl)}},
+        {"xterm", esc + "[1;3A", {key(kbAltUp, alt)}},
+        {"xterm", esc + "[1;9B", {key(kbAltDown, alt)}},
+        {"xterm", esc + "[1;3D", {key(kbAltLeft, alt)}},
+        {"xterm", esc + "[1;3C", {key(kbAltRight, alt)}},
+        {"xterm", esc + "[1;3H", {key(kbAltHome, alt)}},
+        {"xterm", esc + "[1;3F", {key(kbAltEnd, alt)}},
+        {"xterm", esc + "[5;3~", {key(kbAltPgUp, alt)}},
+        {"xterm", esc + "[6;3~", {key(kbAltPgDn, alt)}},
+        {"xterm", esc + "[1;2A", {key(kbUp, shift)}},
+        {"xterm", esc + "[1;2F", {key(kbEnd, shift)}},
+        {"xterm", esc + "[5;2~", {key(kbPgUp, shift)}},
+        {"xterm", esc + "[1;4D", {key(kbAltLeft, shift | alt)}},
+        {"xterm", esc + "[1;2P", {key(kbShiftF1, shift)}},
+        {"xterm", esc + "[1;5Q", {key(ushort(kbCtrlF1 + 0x100), ctrl)}},
+        {"xterm", esc + "[21;3~", {key(ushort(kbAltF1 + 0x900), alt)}},
+        {"xterm, old", esc + "O5D", {key(kbCtrlLeft, ctrl)}},
+        {"xterm, old", esc + "O2A", {key(kbUp, shift)}},
+        {"rxvt", esc + "[2^", {key(kbCtrlIns, ctrl)}},
+        {"rxvt", esc + "[2$", {key(kbShiftIns, shift)}},
+        {"rxvt", esc + "[3^", {key(kbCtrlDel, ctrl)}},
+        {"rxvt", esc + "[3$", {key(kbShiftDel, shift)}},
+        {"rxvt", esc + "[7~", {key(kbHome)}},
+        {"rxvt", esc + "[8~", {key(kbEnd)}},
+        {"rxvt", esc + "[7$", {key(kbHome, shift)}},
+        {"rxvt", esc + "[8^", {key(kbCtrlEnd, ctrl)}},
+        {"rxvt", esc + "[7@", {key(kbCtrlHome, shift | ctrl)}},
+        {"rxvt", esc + "[5^", {key(kbCtrlPgUp, ctrl)}},
+        {"rxvt", esc + "[a", {key(kbUp, shift)}},
+        {"rxvt", esc + "[d", {key(kbLeft, shift)}},
+        {"rxvt", esc + "Oa", {key(kbCtrlUp, ctrl)}},
+        {"rxvt", esc + "Oc", {key(kbCtrlRight, ctrl)}},
+        {"rxvt", esc + "Od", {key(kbCtrlLeft, ctrl)}},
+        {"rxvt", esc + esc + "[D", {key(kbAltLeft, alt)}},
+        {"rxvt", esc + esc + "[2^", {key(kbCtrlIns, ctrl | alt)}},
+        {"linux", esc + "[1~", {key(kbHome)}},
+        {"linux", esc + "[4~", {key(kbEnd)}},
+        {"linux", esc + "[2~", {key(kbIns)}},
+        {"linux", esc + "[3~", {key(kbDel)}},
+        {"linux", esc + "[[B", {key(kbF2)}},
+        {"linux", "\x7f", {key(kbBack)}},
+        {"linux", "\x08", {key(kbCtrlBack, ctrl)}},
+        {"linux", esc + "\x7f", {key(kbAltBack, alt)}},
+        {"screen", esc + "[1;5D", {key(kbCtrlLeft, ctrl)}},
+        {"screen", esc + "[1;6C", {key(kbCtrlRight, shift | ctrl)}},
+        {"screen", esc + "[3;5~", {key(kbCtrlDel, ctrl)}},
+        {"screen", esc + "[2;5~", {key(kbCtrlIns, ctrl)}},
+        {"screen", esc + "OA", {key(kbUp)}},
+        {"screen", esc + "[1;2D", {key(kbLeft, shift)}},
+        {"screen", esc + "\r", {key(kbAltEnter, alt)}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(decode(c.bytes), c.expected) << c.terminal << ": " << printable(c.bytes);
+}
+
+TEST_F(Decoder, CtrlHIsBackspaceWhereBackspaceSendsIt) {
+    decoder.setBackspace(0x08);
+    EXPECT_EQ(decode("\x08"), Events({key(kbBack)}));
+    EXPECT_EQ(decode("\x7f"), Events({key(kbBack)}));
+    EXPECT_EQ(decode(esc + "\x08"), Events({key(kbAltBack, kbAltShift)}));
+}
+
 TEST_F(Decoder, SequencesSplitByteByByteDecodeTheSame) {
     const Case cases[] = {
         {esc + "[1;5D", {key(kbCtrlLeft, kbCtrlShift)}},
         {esc + "OP", {key(kbF1)}},
         {esc + "[21~", {key(kbF10)}},
         {esc + "x", {key(kbAltX, kbAltShift)}},
+        {esc + "\x7f", {key(kbAltBack, kbAltShift)}},
+        {esc + "\xc3\xa9" + "a", {key('a')}},
+        {esc + esc + "[1;5A", {key(kbCtrlUp, kbCtrlShift | kbAltShift)}},
+        {esc + "[2$", {key(kbShiftIns, kbShift)}},
         {esc + "[<0;12;7M", {"down 11,6 buttons 1"}},
         {esc + "[M !!", {"down 0,0 buttons 1"}},
         {"\xf0\x9f\x98\x80\xe2\x94\x80", {key(0xC4)}},
@@ -259,6 +392,30 @@ TEST_F(Decoder, LetterSoonAfterEscapeIsAlt) {
     EXPECT_EQ(events(), Events({key(kbAltX, kbAltShift)}));
 }
 
+TEST_F(Decoder, AnyKeyJoinsAnEscapeOnlyWithinItsDelay) {
+    const struct {
+        std::string after;
+        Events soon, late;
+    } cases[] = {
+        {"\x7f", {key(kbAltBack, kbAltShift)}, {key(kbEsc), key(kbBack)}},
+        {"\r", {key(kbAltEnter, kbAltShift)}, {key(kbEsc), key(kbEnter)}},
+        {"\t", {key(kbAltTab, kbAltShift)}, {key(kbEsc), key(kbTab)}},
+        {"1", {key(kbAlt1, kbAltShift)}, {key(kbEsc), key('1')}},
+        {"/", {key(kbAltSlash, kbAltShift)}, {key(kbEsc), key('/')}},
+        {"\xc3\xa9", {}, {key(kbEsc), key(0x82)}},
+    };
+    for (const auto& c : cases) {
+        feed(esc);
+        now += TInputDecoder::escapeDelayMs - 1;
+        feed(c.after);
+        EXPECT_EQ(events(), c.soon) << printable(c.after);
+        feed(esc);
+        now += TInputDecoder::escapeDelayMs;
+        feed(c.after);
+        EXPECT_EQ(events(), c.late) << printable(c.after);
+    }
+}
+
 TEST_F(Decoder, LetterAfterTheDeadlineIsItself) {
     // Nobody asked for events in between: the late letter still must not join the Escape.
     feed(esc);
@@ -269,7 +426,7 @@ TEST_F(Decoder, LetterAfterTheDeadlineIsItself) {
 
 TEST_F(Decoder, UnfinishedPrefixesAtTheDeadline) {
     const Case cases[] = {
-        {esc + "[", {key(kbEsc), key('[')}},
+        {esc + "[", {key(kbAltLeftBracket, kbAltShift)}},
         {esc + "O", {key(kbAltO, kbAltShift)}},
         {esc + esc, {key(kbEsc), key(kbEsc)}},
         {esc + "[1;5", {}},

@@ -1,5 +1,6 @@
 #include "support/events.h"
 #include "support/headless.h"
+#include "tv/clipboard.h"
 #include "tv/desktop.h"
 #include "tv/inputline.h"
 #include "tv/window.h"
@@ -270,9 +271,262 @@ TEST_F(InputLineTest, EditingKeys) {
     }
 }
 
+// Each case starts from its text, all selected, and the clipboard holding "clip"; the keys
+// before the last place the cursor and the selection, the last is the key under test.
+TEST_F(InputLineTest, WordClipboardAndWordStarKeys) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<TEvent> keys;
+        const char* result;
+        int curPos, selStart, selEnd;
+        const char* clipboard;
+    };
+    const TEvent home = key(kbHome), end = key(kbEnd), right = key(kbRight);
+    const TEvent shiftRight = key(kbRight, kbShift), shiftLeft = key(kbLeft, kbShift);
+    const Case cases[] = {
+        {"Ctrl-Backspace deletes the word before",
+         "one two three",
+         {end, key(kbCtrlBack)},
+         "one two ",
+         8,
+         8,
+         8,
+         "clip"},
+        {"Alt-Backspace deletes the word before",
+         "one two three",
+         {end, key(kbAltBack)},
+         "one two ",
+         8,
+         8,
+         8,
+         "clip"},
+        {"Ctrl-Backspace inside a word deletes its start",
+         "one two three",
+         {end, key(kbLeft), key(kbLeft), key(kbCtrlBack)},
+         "one two ee",
+         8,
+         8,
+         8,
+         "clip"},
+        {"Ctrl-Backspace after blanks takes them with the word",
+         "one two  ",
+         {end, key(kbCtrlBack)},
+         "one ",
+         4,
+         4,
+         4,
+         "clip"},
+        {"Ctrl-Backspace at the start does nothing",
+         "one two",
+         {home, key(kbCtrlBack)},
+         "one two",
+         0,
+         0,
+         0,
+         "clip"},
+        {"Ctrl-Backspace deletes the selection",
+         "one two three",
+         {home, shiftRight, shiftRight, key(kbAltBack)},
+         "e two three",
+         0,
+         0,
+         0,
+         "clip"},
+        {"Ctrl-Del deletes the word after",
+         "one two three",
+         {home, key(kbCtrlDel)},
+         "two three",
+         0,
+         0,
+         0,
+         "clip"},
+        {"Ctrl-Del inside a word deletes its end",
+         "one two three",
+         {home, right, key(kbCtrlDel)},
+         "otwo three",
+         1,
+         1,
+         1,
+         "clip"},
+        {"Ctrl-Del in the last word deletes to the end",
+         "one two",
+         {home, key(kbCtrlRight), key(kbCtrlDel)},
+         "one ",
+         4,
+         4,
+         4,
+         "clip"},
+        {"Ctrl-Del at the end does nothing",
+         "one two",
+         {end, key(kbCtrlDel)},
+         "one two",
+         7,
+         7,
+         7,
+         "clip"},
+        {"Ctrl-Del deletes the selection",
+         "one two",
+         {end, shiftLeft, key(kbCtrlDel)},
+         "one tw",
+         6,
+         6,
+         6,
+         "clip"},
+        {"Ctrl-Y clears the line", "one two", {home, right, key(kbCtrlY)}, "", 0, 0, 0, "clip"},
+        {"Ctrl-Ins copies the selection and keeps it",
+         "one two",
+         {end, shiftLeft, shiftLeft, key(kbCtrlIns)},
+         "one two",
+         5,
+         5,
+         7,
+         "wo"},
+        {"Ctrl-Ins copies a whole selection",
+         "one two",
+         {key(kbCtrlIns)},
+         "one two",
+         7,
+         0,
+         7,
+         "one two"},
+        {"Ctrl-Ins without a selection copies nothing",
+         "one two",
+         {end, key(kbCtrlIns)},
+         "one two",
+         7,
+         7,
+         7,
+         "clip"},
+        {"Shift-Del cuts the selection",
+         "one two",
+         {home, shiftRight, shiftRight, shiftRight, key(kbShiftDel)},
+         " two",
+         0,
+         0,
+         0,
+         "one"},
+        {"Shift-Del without a selection does nothing",
+         "one two",
+         {end, key(kbShiftDel)},
+         "one two",
+         7,
+         7,
+         7,
+         "clip"},
+        {"Shift-Ins pastes at the cursor",
+         "one two",
+         {home, key(kbShiftIns)},
+         "clipone two",
+         4,
+         4,
+         4,
+         "clip"},
+        {"Shift-Ins replaces the selection",
+         "one two",
+         {end, shiftLeft, key(kbShiftIns)},
+         "one twclip",
+         10,
+         10,
+         10,
+         "clip"},
+        {"Shift-Ins overwrites in overwrite mode",
+         "one two",
+         {home, key(kbIns), key(kbShiftIns)},
+         "cliptwo",
+         4,
+         4,
+         4,
+         "clip"},
+        {"Ctrl-S is Left", "one", {end, key(kbCtrlS, kbCtrlShift)}, "one", 2, 2, 2, "clip"},
+        {"Ctrl-D is Right", "one", {home, key(kbCtrlD, kbCtrlShift)}, "one", 1, 1, 1, "clip"},
+        {"Ctrl-A is Home", "one", {end, key(kbCtrlA, kbCtrlShift)}, "one", 0, 0, 0, "clip"},
+        {"Ctrl-F is End", "one", {home, key(kbCtrlF, kbCtrlShift)}, "one", 3, 3, 3, "clip"},
+        {"Ctrl-G is Del", "one", {home, key(kbCtrlG, kbCtrlShift)}, "ne", 0, 0, 0, "clip"},
+        {"Ctrl-H is Backspace", "one", {end, key(kbCtrlH, kbCtrlShift)}, "on", 2, 2, 2, "clip"},
+        {"Ctrl-V is Ins",
+         "one",
+         {home, key(kbCtrlV, kbCtrlShift), letter('x')},
+         "xne",
+         1,
+         1,
+         1,
+         "clip"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        line->setState(sfCursorIns, False);
+        setClipboard("clip");
+        setText(c.text);
+        press(c.keys);
+        EXPECT_EQ(text(), c.result);
+        EXPECT_EQ(line->curPos, c.curPos);
+        EXPECT_EQ(line->selStart, c.selStart);
+        EXPECT_EQ(line->selEnd, c.selEnd);
+        EXPECT_EQ(clipboardText(), c.clipboard);
+        h.repaint();
+        EXPECT_EQ(h.term->cursorWhere, line->makeGlobal({line->curPos - line->firstPos + 1, 0}));
+    }
+}
+
+TEST_F(InputLineTest, APasteGoesInAsTypedUpToTheLimit) {
+    const struct {
+        const char* name;
+        std::string before;
+        std::string clipboard;
+        std::string result;
+    } cases[] = {
+        {"line breaks become blanks", "", "a\r\nb\nc\rd", "a b c d"},
+        {"control bytes stay out", "", "a\x01\x1b\tb", "ab"},
+        {"code-page bytes go in", "", "\x82\xE1", "\x82\xE1"},
+        {"what does not fit is left out", "0123456789012345678901234567890123456789012345678",
+         "xyz", "0123456789012345678901234567890123456789012345678x"},
+        {"a full line takes nothing", std::string(50, 'a'), "xyz", std::string(50, 'a')},
+        {"an empty clipboard changes nothing", "abc", "", "abc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setClipboard(c.clipboard);
+        setText(c.before.c_str());
+        press(key(kbEnd));
+        press(key(kbShiftIns, kbShift));
+        EXPECT_EQ(text(), c.result);
+        EXPECT_EQ(line->curPos, int(c.result.size()));
+    }
+}
+
+TEST_F(InputLineTest, CopyInOneLinePasteInAnother) {
+    setText("The Cage");
+    press(key(kbCtrlIns, kbCtrlShift));
+    EXPECT_EQ(text(), "The Cage");
+    press(key(kbTab));
+    ASSERT_EQ(dialog->current, other);
+    press(key(kbShiftIns, kbShift));
+    EXPECT_EQ(std::string(other->data), "The Cage");
+    // Cut from the second, paste back over the first's selection.
+    press(key(kbHome));
+    for (int i = 0; i < 3; i++)
+        press(key(kbRight, kbShift));
+    press(key(kbShiftDel, kbShift));
+    EXPECT_EQ(std::string(other->data), " Cage");
+    press(key(kbShiftTab, kbShift));
+    press(key(kbShiftIns, kbShift));
+    EXPECT_EQ(text(), "The");
+}
+
+TEST_F(InputLineTest, ACopyReachesTheTerminalInUtf8) {
+    setText("Caf\x82 \xB0");
+    press(key(kbCtrlIns, kbCtrlShift));
+    EXPECT_EQ(h.term->clipboard, "Café ░");
+    setClipboard("one\r\ntwo\rthree\nfour");
+    EXPECT_EQ(h.term->clipboard, "one\ntwo\nthree\nfour");
+    EXPECT_EQ(clipboardText(), "one\r\ntwo\rthree\nfour");
+}
+
 TEST_F(InputLineTest, LeavesKeysItDoesNotUseToTheDialog) {
     setText("abc");
-    for (ushort k : {kbEnter, kbEsc, kbAltX, kbF10, kbUp, kbDown, kbCtrlA}) {
+    for (ushort k : {kbEnter, kbEsc, kbAltX, kbF10, kbUp, kbDown, kbCtrlB, kbCtrlC, kbCtrlE, kbAlt1,
+                     kbAltEnter, kbAltTab, kbAltSlash, kbAltLeft, kbCtrlUp, kbShiftF1}) {
         SCOPED_TRACE(k);
         TEvent e = key(k);
         line->handleEvent(e);

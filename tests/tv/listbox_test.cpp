@@ -243,6 +243,46 @@ TEST_F(ListBoxTest, KeysMoveTheFocusAndTheBarFollows) {
     EXPECT_EQ(press(kbRight).what, evKeyDown);
 }
 
+TEST_F(ListBoxTest, WordStarKeysMoveAsTheirArrows) {
+    const struct {
+        ushort wordStar, arrow;
+    } pairs[] = {
+        {kbCtrlE, kbUp},   {kbCtrlX, kbDown}, {kbCtrlR, kbPgUp},
+        {kbCtrlC, kbPgDn}, {kbCtrlA, kbHome}, {kbCtrlF, kbEnd},
+    };
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(p.wordStar);
+        give(list, twenty.get(), 9);
+        press(p.arrow);
+        const short byArrow = list->focused, topByArrow = list->topItem;
+        give(list, twenty.get(), 9);
+        TEvent e = key(p.wordStar, kbCtrlShift);
+        h.app->handleEvent(e);
+        EXPECT_EQ(e.what, evNothing);
+        EXPECT_EQ(list->focused, byArrow);
+        EXPECT_EQ(list->topItem, topByArrow);
+    }
+    // Ctrl-S and Ctrl-D go sideways through columns, as Left and Right do.
+    give(grid, seven.get(), 4);
+    grid->select();
+    TEvent e = key(kbCtrlS, kbCtrlShift);
+    h.app->handleEvent(e);
+    EXPECT_EQ(grid->focused, 1);
+    e = key(kbCtrlD, kbCtrlShift);
+    h.app->handleEvent(e);
+    EXPECT_EQ(grid->focused, 4);
+}
+
+TEST_F(ListBoxTest, MonochromeMarksTheFocusedAndTheCurrentItem) {
+    h.term->colourCount = 0;
+    give(list, three.get(), 1);
+    EXPECT_EQ(row(list, 0), " Item 00" + std::string(20, ' '));
+    EXPECT_EQ(row(list, 1), "»Item 01" + std::string(19, ' ') + "«");
+    recorder->select();
+    EXPECT_EQ(row(list, 1), "→Item 01" + std::string(19, ' ') + "←");
+    EXPECT_EQ(row(list, 0), " Item 00" + std::string(20, ' '));
+}
+
 TEST_F(ListBoxTest, ScrollsWithMoreItemsThanRows) {
     give(list, twenty.get(), 0);
     for (int i = 0; i < 6; i++)

@@ -97,4 +97,20 @@ TEST_F(Monochrome, NothingCastsAShadowAndTheSurfacesAreReversed) {
     EXPECT_EQ(attrAt(TProgram::menuBar, 5, 0), 0x07);
 }
 
+// The classic's monochrome attributes: the active frame and its title reversed, not bold; a
+// focused label reversed beside its marker; the focused button's face bold.
+TEST_F(Monochrome, FrameLabelAndButtonAttributes) {
+    line->focus();
+    EXPECT_EQ(attrAt(dialog, 0, 0), 0x70) << "the frame";
+    const TPoint title = h.term->find(" Test ");
+    ASSERT_GE(title.x, 0);
+    EXPECT_EQ(h.screen().attrAt(title.x + 1, title.y), 0x70) << "the title";
+    const TPoint label = global(dialog, 2, 2);
+    EXPECT_EQ(h.screen().attrAt(label.x, label.y), 0x70) << "the focused label's marker";
+    EXPECT_EQ(h.screen().attrAt(label.x + 2, label.y), 0x70) << "the focused label's text";
+    ok->focus();
+    EXPECT_EQ(attrAt(ok, 3, 0), 0x0F) << "the focused button's face";
+    EXPECT_EQ(attrAt(cancel, 3, 0), 0x07) << "a button without the focus";
+}
+
 } // namespace

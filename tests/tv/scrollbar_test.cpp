@@ -207,9 +207,12 @@ TEST_F(ScrollBarTest, AButtonHeldStillRepeatsThePress) {
     for (int i = 0; i < 5; i++)
         h.term->push(TEvent());
     script(evMouseUp, vBar, 4);
+    h.term->waits.clear();
     h.runScript();
     EXPECT_EQ(vBar->value, 9);
     EXPECT_EQ(recorder->changed, std::vector<void*>(3, vBar));
+    // As the classic's clock ticks of 55 ms: the first repeat after 9, the rest every 2.
+    EXPECT_EQ(h.term->waits, std::vector<int>({-1, 495, 110, 110, 110, 110, 110}));
 }
 
 // Without UTF-8 the bar shows in ASCII, the thumb apart from the track.

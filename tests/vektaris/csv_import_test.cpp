@@ -75,7 +75,7 @@ TEST(CsvImport, EveryFieldIsCheckedAsTheDialogChecksIt) {
         {"air date too long", "1,T,,," + longText.substr(0, 19) + ",0,,,0,,", 1,
          "3: Air Date: is longer than 18 characters"},
         {"abstract too long", "1,T,,,,0,,,0,," + std::string(526, 'a'), 1,
-         "3: Abstract: is longer than 525 characters (a line break counts as two)"},
+         "3: Abstract: is longer than 525 characters (a line break CR LF counts as two)"},
         {"line break in a title", "1,\"a\nb\",,,,0,,,0,,", 1, "3: Title: has a line break"},
         {"character outside code page 437", "1,T\xE2\x82\xAC,,,,0,,,0,,", 1,
          "3: Title: has a character that code page 437 lacks (U+20AC)"},
@@ -103,12 +103,23 @@ TEST(CsvImport, TheHeaderIsRequiredAndChecked) {
         std::string csv;
         std::string problem;
     } cases[] = {
-        {"empty file", "", "1: there is no header row"},
-        {"blank lines only", "\r\n\r\n", "1: there is no header row"},
+        {"empty file", "", "1: the first row must name the columns (Episode No, Title, ...)"},
+        {"blank lines only", "\r\n\r\n",
+         "3: the first row must name the columns (Episode No, Title, ...)"},
         {"unknown column", "Episode No,Rating\r\n", "1: 'Rating' is not a column of the catalogue"},
         {"column twice", "Episode No,Title,Title\r\n", "1: the column 'Title' is there twice"},
         {"no number column", "Title,Price\r\nT,1\r\n", "1: the header has no 'Episode No' column"},
-        {"no header, a row", "1,T,,,,0,,,0,,\r\n", "1: '1' is not a column of the catalogue"},
+        {"no header, a row", "1,T,,,,0,,,0,,\r\n",
+         "1: the first row must name the columns (Episode No, Title, ...)"},
+        {"no header after a blank line", "\n1,The Cage\n",
+         "2: the first row must name the columns (Episode No, Title, ...)"},
+        {"semicolons", "Episode No;Title;Price\r\n1;T;0\r\n",
+         "1: the columns are separated by semicolons; save the table with commas"},
+        {"semicolons, quoted names", "\xEF\xBB\xBF\"Episode No\"; \"Title\"\n1;\"T, x\"\n",
+         "1: the columns are separated by semicolons; save the table with commas"},
+        {"semicolons, no header", "1;T;0\r\n",
+         "1: the first row must name the columns (Episode No, Title, ...)"},
+        {"a name quoted", "\"Episode No\",Title\n1,T\n", "accepted"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(problemOf(c.csv), c.problem) << c.what;
@@ -134,27 +145,32 @@ TEST(CsvImport, ColumnsInAnyOrderAndMissingOnesAsInANewEpisode) {
     EXPECT_EQ(bytesOf(episodes[0]), bytesOf(expected));
 }
 
-// The apostrophe goes only where the export put it: before what would start a formula.
-TEST(CsvImport, TheExportsFormulaApostropheIsTakenOff) {
+// Exactly one apostrophe goes, and only where the export puts one: before what would start
+// a formula, and before an apostrophe.
+TEST(CsvImport, TheExportsApostropheIsTakenOff) {
     const struct {
         const char* cell;
         const char* title;
     } cases[] = {
-        {"'=SUM(A1)", "=SUM(A1)"}, {"'+1", "+1"},    {"'-x", "-x"},    {"'@x", "@x"},
-        {"\"'\tx\"", "\tx"},       {"'Tis", "'Tis"}, {"''=x", "''=x"}, {"'", "'"},
+        {"'=SUM(A1)", "=SUM(A1)"},
+        {"'+1", "+1"},
+        {"'-x", "-x"},
+        {"'@x", "@x"},
+        {"\"'\tx\"", "\tx"},
+        {"'Tis", "'Tis"},
+        {"''=x", "'=x"},
+        {"''Tis", "'Tis"},
+        {"'''", "''"},
+        {"'", "'"},
+        {"=x", "=x"},
+        {"a'", "a'"},
     };
     for (const auto& c : cases) {
         std::vector<Vekt_Episode> episodes;
         Csv_Problem problem;
-        const bool read = Read_Episodes_Csv(std::string("Episode No,Title\n1,") + c.cell + "\n", 1,
-                                            episodes, problem);
-        if (std::strchr(c.title, '\t') != nullptr) {
-            // A tab has no glyph of its own in code page 437: refused once unguarded.
-            EXPECT_FALSE(read) << c.cell;
-            EXPECT_EQ(problem.why, "has a character that code page 437 lacks (U+0009)");
-            continue;
-        }
-        ASSERT_TRUE(read) << c.cell << ": " << problem.why;
+        ASSERT_TRUE(Read_Episodes_Csv(std::string("Episode No,Title\n1,") + c.cell + "\n", 1,
+                                      episodes, problem))
+            << c.cell << ": " << problem.why;
         EXPECT_STREQ(episodes[0].title, c.title) << c.cell;
     }
 }
@@ -195,5 +211,82 @@ TEST(CsvImport, AnExportReadsBackIntoTheSameRecords) {
         std::sort(exported.begin(), exported.end());
         std::sort(imported.begin(), imported.end());
         EXPECT_EQ(imported, exported) << "series " << series;
+    }
+}
+
+// Awkward texts in every text field, and in the abstract with line breaks of every kind,
+// come back from the export as the same 673 bytes; what the import made of them exports
+// and reads back alike.
+TEST(CsvImport, AwkwardTextsComeBackAsTheyWere) {
+    const std::vector<std::string> lines = {
+        "",
+        "'",
+        "''",
+        "'=1+1",
+        "'Tis",
+        "x'",
+        "=1+1",
+        "+",
+        "-",
+        "-12",
+        "'-12",
+        "@x",
+        "\t",
+        "\tx",
+        "a\tb",
+        "'\t",
+        "\x01\x02\x1B",
+        "\x0B\x0C\x1F",
+        "\x7F",
+        "\"",
+        "\"\"",
+        "say \"hi\", ok",
+        ",",
+        " both ends ",
+        "Caf\x82",
+        "\xE1\xFB\x9C",
+        "\xFF",
+        "\xFF\xFF x",
+        std::string(50, '\xFF'),
+    };
+    std::vector<std::string> abstracts = lines;
+    for (const char* text : {"'\n\n\n\n\n,bs", "\r\n", "\r", "\n", "\n\r", "a\rb\nc\r\nd", "'\r\nx",
+                             "''\n", "\r\n=cmd", "\"\r\n\"", "\t\r\n\t", "line\r\n", ",\n,"})
+        abstracts.push_back(text);
+    abstracts.push_back(std::string(abstractCapacity, '\''));
+    abstracts.push_back(std::string(abstractCapacity, '\n'));
+    const auto roundTrip = [](const std::vector<Vekt_Episode>& records, int series) {
+        std::vector<Vekt_Episode> linked = records;
+        for (size_t i = 0; i < linked.size(); i++)
+            linked[i].next = i + 1 < linked.size() ? &linked[i + 1] : nullptr;
+        std::vector<Vekt_Episode> read;
+        Csv_Problem problem;
+        EXPECT_TRUE(Read_Episodes_Csv(
+            Format_Catalog(&linked[0], series, csvFormat, byEpisodeNumber), series, read, problem))
+            << problem.line << ": " << problem.field << ": " << problem.why;
+        return read;
+    };
+    for (size_t i = 0; i < std::max(lines.size(), abstracts.size()); i++) {
+        const std::string& line = lines[i % lines.size()];
+        const std::string& abstract = abstracts[i];
+        SCOPED_TRACE(testing::PrintToString(line) + " / " + testing::PrintToString(abstract));
+        Vekt_Episode e{};
+        e.episode_no = int32_t(i + 1);
+        setText(e.title, sizeof e.title, line);
+        setText(e.director, sizeof e.director, line);
+        setText(e.writer, sizeof e.writer, line);
+        setText(e.air_date, sizeof e.air_date, line);
+        e.stars = uint16_t(i & 0x1FF);
+        e.media_type = uint16_t(i & 0xF);
+        e.speed = uint16_t(i & 0x1F);
+        std::memcpy(e.Abstract, abstract.data(), abstract.size());
+        e.Abstract_Size = uint16_t(abstract.size());
+        const int series = int(i % seriesCount) + 1;
+        const std::vector<Vekt_Episode> once = roundTrip({e}, series);
+        ASSERT_EQ(once.size(), 1u);
+        EXPECT_EQ(bytesOf(once[0]), bytesOf(e));
+        const std::vector<Vekt_Episode> twice = roundTrip(once, series);
+        ASSERT_EQ(twice.size(), 1u);
+        EXPECT_EQ(bytesOf(twice[0]), bytesOf(once[0]));
     }
 }

@@ -9,6 +9,9 @@
 #include "scratch_directory.h"
 #include "support/events.h"
 #include "support/headless.h"
+#include "tv/collection.h"
+#include "tv/desktop.h"
+#include "tv/window.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +55,11 @@ protected:
     bool screenShows(const std::string& text) { return ScreenShot(*h.term).shows(text); }
     // The last box shown, as the screen held it when its closing key was read.
     std::string shownBox() { return BoxOnScreen(ScreenShot(*h.term)).summary(); }
+    // The title chosen with Enter in the chooser over a new list of the titles, numbered
+    // from 1, after the keys, the chooser's clock giving the times (0 when none are given).
+    std::string chosenAfter(const std::vector<const char*>& titles,
+                            const std::function<void(TMemoryTerminal*)>& keys,
+                            std::vector<int> times);
 
     HeadlessApp<TVektaris> h;
 };
@@ -275,6 +283,25 @@ private:
     size_t next = 0;
 };
 
+namespace {
+std::string Flows::chosenAfter(const std::vector<const char*>& titles,
+                               const std::function<void(TMemoryTerminal*)>& keys,
+                               std::vector<int> times) {
+    freeList(strt, lst);
+    for (size_t i = 0; i < titles.size(); i++)
+        add(int32_t(i + 1), titles[i]);
+    if (times.empty())
+        times.assign(16, 0);
+    TypeAheadClock clock(times);
+    current_episode = 0;
+    Episode_List.Episodes.focused = 0;
+    keys(h.term);
+    h.term->key(kbEnter);
+    command(SetCurrent);
+    return current_episode > 0 ? titles[size_t(current_episode - 1)] : "";
+}
+} // namespace
+
 TEST_F(Flows, ChooserFocusesTheFirstTitleBeginningWithWhatIsTyped) {
     // Listed as strcmp sorts them: Alpha, Bravo, Charlie, Delta, beta, charm.
     const char* titles[] = {"Alpha", "beta", "Bravo", "Charlie", "charm", "Delta"};
@@ -329,31 +356,99 @@ TEST_F(Flows, ChooserFocusesTheFirstTitleBeginningWithWhatIsTyped) {
          [](TMemoryTerminal* t) { t->text("brad"); },
          {},
          "Delta"},
+        {"Ctrl-Backspace is no character of the search",
+         [](TMemoryTerminal* t) {
+             t->text("ch");
+             t->key(kbCtrlBack);
+             t->text("arm");
+         },
+         {},
+         "charm"},
         {"nothing matching leaves the focus",
          [](TMemoryTerminal* t) { t->text("bz"); },
          {},
          "Bravo"},
-        {"Space still selects, and is no part of a search",
+        {"Space after a pause selects, and the next letter searches anew",
          [](TMemoryTerminal* t) { t->text("d a"); },
-         {},
+         {0, 1000, 1000},
          "Alpha"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chosenAfter({std::begin(titles), std::end(titles)}, c.keys, c.times), c.chosen)
+            << c.what;
+}
+
+TEST_F(Flows, ChooserSearchTakesTheSpacesOfTitlesOfSeveralWords) {
+    // Listed as strcmp sorts them: Alpha, The Cage, The Long Watch, The Lost, Theory.
+    const char* titles[] = {"The Cage", "Theory", "The Long Watch", "The Lost", "Alpha"};
+    const struct {
+        const char* typed;
+        std::vector<int> times;
+        const char* chosen;
+    } cases[] = {
+        {"the lo", {}, "The Long Watch"},
+        {"THE LOS", {}, "The Lost"},
+        {"the c", {}, "The Cage"},
+        {"theo", {}, "Theory"},
+        // Two spaces begin no title: the search starts anew and finds nothing.
+        {"the  l", {}, "The Cage"},
+        // A space after a pause is no search's: it selects, and "lo" finds nothing.
+        {"the lo", {0, 0, 0, 1000, 1000, 1000}, "The Cage"},
+        {" the", {}, "The Cage"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chosenAfter(
+                      {std::begin(titles), std::end(titles)},
+                      [&](TMemoryTerminal* t) { t->text(c.typed); }, c.times),
+                  c.chosen)
+            << c.typed;
+}
+
+TEST_F(Flows, ChooserSpaceSelectsOnlyWhenNoSearchGoesOn) {
+    // Counts the announcements of a selection that reach the dialog.
+    struct Listener : TView {
+        Listener() : TView(TRect(0, 0, 0, 0)) { eventMask |= evBroadcast; }
+        void handleEvent(TEvent& e) override {
+            if (e.what == evBroadcast && e.message.command == cmListItemSelected) {
+                heard++;
+                clearEvent(e);
+            }
+        }
+        int heard = 0;
+    };
+    const struct {
+        const char* what;
+        std::vector<int> times;
+        const char* typed;
+        int selections;
+    } cases[] = {
+        {"at the start", {0}, " ", 1},
+        {"within a search", {0, 0, 0, 0}, "the ", 0},
+        {"after a pause", {0, 0, 0, 1000}, "the ", 1},
+        {"after a search that found nothing", {0, 0, 0}, "zz ", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        freeList(strt, lst);
-        for (int i = 0; i < 6; i++)
-            add(i + 1, titles[i]);
-        std::vector<int> times = c.times;
-        if (times.empty())
-            times.assign(16, 0);
-        TypeAheadClock clock(times);
-        current_episode = 0;
-        Episode_List.Episodes.focused = 0;
-        c.keys(h.term);
-        h.term->key(kbEnter);
-        command(SetCurrent);
-        ASSERT_GT(current_episode, 0);
-        EXPECT_STREQ(titles[current_episode - 1], c.chosen);
+        TStringCollection titles(10, 10);
+        for (const char* t : {"Alpha", "The Cage", "The Long Watch"})
+            titles.insert(const_cast<char*>(t));
+        TDialog* d = h.app->Change_Current_Episode();
+        auto* listener = new Listener;
+        d->insert(listener);
+        TListBoxRec data{&titles, 0};
+        d->setData(&data);
+        // On the desktop, so that the list has the focus that typing needs.
+        TProgram::deskTop->insert(d);
+        TypeAheadClock clock(c.times);
+        TView* list = d->current;
+        for (const TEvent& e : text(c.typed)) {
+            TEvent typed = e;
+            list->handleEvent(typed);
+        }
+        EXPECT_EQ(listener->heard, c.selections);
+        TProgram::deskTop->remove(d);
+        TObject::destroy(d);
+        titles.removeAll();
     }
 }
 

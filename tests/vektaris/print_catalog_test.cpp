@@ -86,8 +86,9 @@ struct SmallCatalogue : TestList {
     }
 };
 
+// Not from __FILE__, which a build that maps its source directory away leaves relative.
 std::string goldenPath(const std::string& name) {
-    return (std::filesystem::path(__FILE__).parent_path() / "golden" / name).string();
+    return (std::filesystem::path(TESTS_SOURCE_DIR) / "golden" / name).string();
 }
 
 std::string readFile(const std::string& path) {
@@ -295,7 +296,9 @@ TEST(PrintCatalog, CsvFieldsAreQuotedWhereSpreadsheetsNeedIt) {
         {"say \"hi\"", "\"say \"\"hi\"\"\""},
         {"\"", "\"\"\"\""},
         {"Caf\x82", "Caf\xC3\xA9"},
-        {"\x01\x0C", "\xE2\x98\xBA\xE2\x99\x80"},
+        // Control characters as they are, not as the glyphs the screen shows for them.
+        {"\x01\x0C\x1B", "\x01\x0C\x1B"},
+        {"a\tb", "a\tb"},
         // What a spreadsheet would run as a formula starts with an apostrophe.
         {"=1+2", "'=1+2"},
         {"+1", "'+1"},
@@ -303,6 +306,10 @@ TEST(PrintCatalog, CsvFieldsAreQuotedWhereSpreadsheetsNeedIt) {
         {"-", "'-"},
         {"@SUM(A1)", "'@SUM(A1)"},
         {"=HYPERLINK(\"x\",\"y\")", "\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\""},
+        {"\tx", "'\tx"},
+        // An apostrophe of its own gets one more, as the import takes one off.
+        {"'Tis", "''Tis"},
+        {"'", "''"},
         {"-12", "-12"},
         {"a=b", "a=b"},
         {" =x", " =x"},
@@ -316,7 +323,8 @@ TEST(PrintCatalog, CsvFieldsAreQuotedWhereSpreadsheetsNeedIt) {
     }
     TestList list;
     setAbstract(list.add(1, "x"), "a\nb\rc\r\nd");
-    EXPECT_NE(Format_Catalog(list.strt, 1, csvFormat, byTitle).find(",\"a\r\nb\r\nc\r\nd\"\r\n"),
+    // Line breaks as they are, a lone CR or LF too.
+    EXPECT_NE(Format_Catalog(list.strt, 1, csvFormat, byTitle).find(",\"a\nb\rc\r\nd\"\r\n"),
               std::string::npos);
     // An abstract that starts with a line break starts with a CR; numbers stay numbers.
     TestList guarded;
@@ -682,4 +690,21 @@ TEST_F(PrintFlow, APrinterFailureIsShownWithTheCommandsStatusAndFirstErrorLine) 
     EXPECT_TRUE(box.shows("lp: Error - no default destination available."));
     EXPECT_FALSE(box.shows("more"));
     EXPECT_TRUE(entries().empty());
+}
+
+// On a page a control character is written as it is, but for what would end a line or the
+// page inside a field: that shows as on the screen, so that every page keeps its lines.
+TEST(PrintCatalog, PagesWriteControlCharactersAsTheyAreButLineAndPageBreaks) {
+    TestList list;
+    Vekt_Episode* e = list.add(1, "a\tb\x1B\x01");
+    setText(e->director, sizeof e->director, "d\te");
+    list.add(2, "x\fy\r\nz\v");
+    const std::string text = Format_Catalog(list.strt, 1, plainTextFormat, byEpisodeNumber);
+    EXPECT_NE(text.find("\nEpisode 1: a\tb\x1B\x01\n  Director:    d\te\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nEpisode 2: x\xE2\x99\x80y\xE2\x99\xAA\xE2\x97\x99z\xE2\x99\x82\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(pagesOf(text).size(), 1u);
+    expectPagesFit(text);
 }

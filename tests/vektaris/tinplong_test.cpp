@@ -2,6 +2,7 @@
 
 #include "support/events.h"
 #include "support/headless.h"
+#include "tv/clipboard.h"
 #include "tv/desktop.h"
 #include "tv/stattext.h"
 #include "tv/window.h"
@@ -366,8 +367,9 @@ TEST_F(InputLongTest, KeystrokeFilter) {
         f->selEnd = c.selEnd;
         TEvent e = key(c.key);
         f->handleEvent(e);
-        // A refused key reaches nobody: the text stays and the event is gone.
-        bool passed = e.what != evNothing || std::string(f->data) != c.text;
+        // A refused key reaches nobody: the text and the cursor stay and the event is gone.
+        bool passed =
+            e.what != evNothing || std::string(f->data) != c.text || f->curPos != c.curPos;
         EXPECT_EQ(passed, c.passes) << "text after: \"" << f->data << '"';
         TObject::destroy(f);
     }
@@ -400,6 +402,73 @@ TEST_F(InputLongTest, TypingOnlyLetsNumberKeysThroughAndEditsAsUsual) {
         EXPECT_EQ(TProgram::deskTop->execView(dialog), cmCancel);
         EXPECT_STREQ(f->data, c.text);
         EXPECT_TRUE(boxes().empty());
+        TObject::destroy(f);
+    }
+}
+
+// A paste goes in character by character through the keystroke filter, each character judged
+// on the text as the ones before it left it.
+TEST_F(InputLongTest, APasteTakesOnlyWhatTypingWould) {
+    const struct {
+        int32_t lo;
+        ushort flags;
+        const char* before;
+        const char* clipboard;
+        const char* text;
+    } cases[] = {
+        {0, 0, "", "12abc", "12"},
+        {0, 0, "", " 4 2\r\n", "42"},
+        {0, 0, "", "-5", "5"},
+        {-50, 0, "", "-5", "-5"},
+        {-50, 0, "", "1-2", "12"},
+        {-50, 0, "7", "-5", "75"},
+        {0, 0, "", "0x1F", "01"},
+        {0, ilHex, "", "0x1F", "0x1F"},
+        {-50, ilHex, "", "-0x1fz", "-0x1f"},
+        {0, ilHex, "", "1F", "1"},
+        {0, 0, "",
+         "\x82"
+         "9",
+         "9"},
+    };
+    TProgram::deskTop->insert(dialog);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pasting \"" << c.clipboard << "\" after \"" << c.before
+                                        << "\", lower limit " << c.lo << " flags " << c.flags);
+        TInputLong* f = add(c.lo, 1000, c.flags);
+        setText(f, c.before);
+        f->select();
+        TEvent end = key(kbEnd);
+        f->handleEvent(end);
+        setClipboard(c.clipboard);
+        TEvent paste = key(kbShiftIns, kbShift);
+        f->handleEvent(paste);
+        EXPECT_STREQ(f->data, c.text);
+        TObject::destroy(f);
+    }
+}
+
+TEST_F(InputLongTest, WordAndClipboardKeysEditNumbers) {
+    const struct {
+        ushort key;
+        const char* text;
+        const char* clipboard;
+    } cases[] = {
+        {kbCtrlBack, "", "x"},       {kbAltBack, "", "x"},     {kbCtrlY, "", "x"},
+        {kbCtrlIns, "1234", "1234"}, {kbShiftDel, "", "1234"},
+    };
+    TProgram::deskTop->insert(dialog);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key 0x" << std::hex << c.key);
+        TInputLong* f = add(0, 10000, 0);
+        setText(f, "1234");
+        f->select();
+        f->selectAll(True);
+        setClipboard("x");
+        TEvent e = key(c.key);
+        f->handleEvent(e);
+        EXPECT_STREQ(f->data, c.text);
+        EXPECT_EQ(clipboardText(), c.clipboard);
         TObject::destroy(f);
     }
 }

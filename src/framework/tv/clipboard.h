@@ -3,6 +3,7 @@
 
 #include <string>
 
-// Text in the code page's bytes, as the views hold it.
+// Text in the code page's bytes, as the views hold it. A copy also goes to the terminal's
+// clipboard, where the terminal takes one.
 void setClipboard(const std::string& text);
 const std::string& clipboardText();

@@ -43,6 +43,20 @@ constexpr ushort kbEsc = 0x011B, kbAltSpace = 0x0200, kbBack = 0x0E08, kbShiftTa
 // Del or Backspace.
 constexpr ushort kbCtrlIns = 0x0400, kbShiftIns = 0x0500, kbCtrlDel = 0x0600, kbShiftDel = 0x0700,
                  kbAltBack = 0x0E00, kbCtrlBack = 0x0E7F;
+// Keys held with Ctrl or Alt that have codes of their own, so that none passes for the plain key.
+constexpr ushort kbCtrlUp = 0x8D00, kbCtrlDown = 0x9100, kbCtrlTab = 0x9400, kbAltEsc = 0x0100,
+                 kbAltEnter = 0x1C00, kbAltTab = 0xA500, kbAltHome = 0x9700, kbAltUp = 0x9800,
+                 kbAltPgUp = 0x9900, kbAltLeft = 0x9B00, kbAltRight = 0x9D00, kbAltEnd = 0x9F00,
+                 kbAltDown = 0xA000, kbAltPgDn = 0xA100, kbAltIns = 0xA200, kbAltDel = 0xA300;
+// Shift, Ctrl and Alt with F1 to F10: the first of ten codes each, one scan code apart.
+constexpr ushort kbShiftF1 = 0x5400, kbCtrlF1 = 0x5E00, kbAltF1 = 0x6800;
+// Alt with the digits and the punctuation keys, by their place on the keyboard.
+constexpr ushort kbAlt1 = 0x7800, kbAlt2 = 0x7900, kbAlt3 = 0x7A00, kbAlt4 = 0x7B00,
+                 kbAlt5 = 0x7C00, kbAlt6 = 0x7D00, kbAlt7 = 0x7E00, kbAlt8 = 0x7F00,
+                 kbAlt9 = 0x8000, kbAlt0 = 0x8100, kbAltMinus = 0x8200, kbAltEqual = 0x8300,
+                 kbAltLeftBracket = 0x1A00, kbAltRightBracket = 0x1B00, kbAltSemicolon = 0x2700,
+                 kbAltQuote = 0x2800, kbAltBackQuote = 0x2900, kbAltBackSlash = 0x2B00,
+                 kbAltComma = 0x3300, kbAltPeriod = 0x3400, kbAltSlash = 0x3500;
 constexpr ushort kbAltQ = 0x1000, kbAltW = 0x1100, kbAltE = 0x1200, kbAltR = 0x1300,
                  kbAltT = 0x1400, kbAltY = 0x1500, kbAltU = 0x1600, kbAltI = 0x1700,
                  kbAltO = 0x1800, kbAltP = 0x1900, kbAltA = 0x1E00, kbAltS = 0x1F00,
@@ -104,7 +118,9 @@ struct TEvent {
     TEvent() : what(evNothing), message() {}
 };
 
-// The character that Alt plus a key stands for: 0xF0 for Alt-Space, the letter for Alt letters.
+// The character that Alt plus a key stands for: 0xF0 for Alt-Space, the letter for Alt letters,
+// the digit, '-' or '=' for the top row's keys.
 char getAltChar(ushort keyCode);
-// The Alt key code of a letter (or 0xF0 for Alt-Space); 0 when there is none.
+// The Alt key code of a letter, a digit, '-' or '=' (or 0xF0 for Alt-Space); 0 when there is
+// none.
 ushort getAltCode(char c);

@@ -1,5 +1,8 @@
 #include "tv/inputline.h"
 
+#include "tv/clipboard.h"
+#include "tv/ctrltoarrow.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -135,7 +138,7 @@ void TInputLine::handleMouse(TEvent& event) {
 }
 
 Boolean TInputLine::handleKey(const TEvent& event) {
-    ushort key = event.keyDown.keyCode;
+    ushort key = ctrlToArrow(event.keyDown.keyCode);
     Boolean extend = (event.keyDown.controlKeyState & kbShift) != 0 && isMovement(key);
     if (extend)
         anchor = curPos == selEnd ? selStart : selEnd;
@@ -164,16 +167,41 @@ Boolean TInputLine::handleKey(const TEvent& event) {
         }
         deleteSelect();
         break;
-    case kbIns: setState(sfCursorIns, !getState(sfCursorIns)); break;
-    default:
-        if (event.keyDown.charScan.charCode >= ' ') {
-            insertChar(char(event.keyDown.charScan.charCode));
-        } else if (event.keyDown.charScan.charCode == kbCtrlY) {
-            std::memset(data, 0, maxLen + 1);
-            curPos = 0;
-        } else {
-            return False;
+    case kbCtrlBack:
+    case kbAltBack:
+        if (selStart == selEnd) {
+            selStart = prevWord(curPos);
+            selEnd = curPos;
         }
+        firstPos = std::max(firstPos - (selEnd - selStart), 0);
+        deleteSelect();
+        break;
+    case kbCtrlDel:
+        if (selStart == selEnd) {
+            selStart = curPos;
+            selEnd = nextWord(curPos);
+        }
+        deleteSelect();
+        break;
+    case kbCtrlY:
+        std::memset(data, 0, maxLen + 1);
+        curPos = 0;
+        break;
+    case kbIns: setState(sfCursorIns, !getState(sfCursorIns)); break;
+    case kbCtrlIns:
+        // A copy leaves the text and the selection as they are.
+        copySelection();
+        return True;
+    case kbShiftDel:
+        copySelection();
+        deleteSelect();
+        break;
+    case kbShiftIns: paste(clipboardText()); break;
+    default:
+        if (event.keyDown.charScan.charCode >= ' ')
+            insertChar(char(event.keyDown.charScan.charCode));
+        else
+            return False;
     }
     if (extend)
         adjustSelectBlock();
@@ -181,6 +209,27 @@ Boolean TInputLine::handleKey(const TEvent& event) {
         selStart = selEnd = curPos;
     scrollToCursor();
     return True;
+}
+
+void TInputLine::copySelection() {
+    if (selStart < selEnd)
+        setClipboard(std::string(data + selStart, size_t(selEnd - selStart)));
+}
+
+// Goes in as typed, so a line takes from it what it takes from the keyboard; a line break
+// is a blank, and what does not fit is left out.
+void TInputLine::paste(const std::string& text) {
+    deleteSelect();
+    for (size_t i = 0; i < text.size(); i++) {
+        char c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                i++;
+            c = ' ';
+        }
+        if (uchar(c) >= ' ')
+            insertChar(c);
+    }
 }
 
 void TInputLine::deleteSelect() {
@@ -194,6 +243,8 @@ void TInputLine::deleteSelect() {
 }
 
 void TInputLine::insertChar(char c) {
+    if (!takesChar(uchar(c)))
+        return;
     Boolean replacing = selStart < selEnd;
     deleteSelect();
     int len = textLength();

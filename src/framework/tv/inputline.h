@@ -3,6 +3,8 @@
 
 #include "tv/views.h"
 
+#include <string>
+
 class TInputLine : public TView {
 public:
     // The text holds at most aMaxLen - 1 characters and its NUL.
@@ -35,6 +37,8 @@ public:
 
 protected:
     explicit TInputLine(StreamableInit);
+    // Whether a typed or pasted c may go in where the cursor and the selection are now.
+    virtual Boolean takesChar(uchar /*c*/) const { return True; }
     const char* streamableName() const override { return name; }
     void* read(ipstream& is) override;
     void write(opstream& os) override;
@@ -50,6 +54,9 @@ private:
     Boolean handleKey(const TEvent& event);
     void deleteSelect();
     void insertChar(char c);
+    void copySelection();
+    // Inserts text in the code page's bytes, as the clipboard holds it.
+    void paste(const std::string& text);
     void adjustSelectBlock();
     void scrollToCursor();
     // Puts the view's cursor on curPos; every change of the text's place ends here.

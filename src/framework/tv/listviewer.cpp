@@ -1,6 +1,7 @@
 #include "tv/listviewer.h"
 
 #include "tv/collection.h"
+#include "tv/ctrltoarrow.h"
 #include "tv/group.h"
 #include "tv/scrollbar.h"
 
@@ -13,6 +14,8 @@
 namespace {
 constexpr char dividerChar = '\xB3';
 constexpr const char* emptyText = "<empty>";
+// Where colours cannot show it: the focused item of the focused list, and the current one.
+constexpr char focusMarkers[] = "\xAF\xAE", currentMarkers[] = "\x1A\x1B";
 } // namespace
 
 TListViewer::TListViewer(const TRect& bounds, ushort aNumCols, TScrollBar* aHScrollBar,
@@ -65,10 +68,14 @@ void TListViewer::draw() {
             int item = j * size.y + i + topItem;
             int curCol = j * width;
             uchar color = palette::current().listViewer.normal;
-            if (active && item == focused && range > 0)
+            const char* markers = nullptr;
+            if (active && item == focused && range > 0) {
                 color = palette::current().listViewer.focused;
-            else if (item < range && isSelected(short(item)))
+                markers = focusMarkers;
+            } else if (item < range && isSelected(short(item))) {
                 color = palette::current().listViewer.selected;
+                markers = currentMarkers;
+            }
             b.moveChar(curCol, ' ', color, width);
             if (item < range) {
                 getText(text.data(), short(item), textMax);
@@ -76,6 +83,10 @@ void TListViewer::draw() {
                     b.moveBuf(curCol + 1, text.data() + indent, color, width - 2);
             } else if (i == 0 && j == 0) {
                 b.moveStr(curCol + 1, emptyText, palette::current().listViewer.normal);
+            }
+            if (markers != nullptr && palette::current().showMarkers && width >= 2) {
+                b.putChar(curCol, markers[0]);
+                b.putChar(curCol + width - 2, markers[1]);
             }
             b.moveChar(curCol + width - 1, dividerChar, palette::current().listViewer.divider, 1);
         }
@@ -189,7 +200,7 @@ void TListViewer::handleKey(TEvent& event) {
     if (event.keyDown.charScan.charCode == ' ' && focused < range) {
         selectItem(focused);
     } else {
-        switch (event.keyDown.keyCode) {
+        switch (ctrlToArrow(event.keyDown.keyCode)) {
         case kbUp: newItem = short(focused - 1); break;
         case kbDown: newItem = short(focused + 1); break;
         case kbRight:

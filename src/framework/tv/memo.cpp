@@ -3,9 +3,7 @@
 #include "tv/scrollbar.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
-#include <new>
 #include <vector>
 
 namespace {
@@ -14,107 +12,6 @@ constexpr int maxBufSize = 0xFFFF - 2;
 // The horizontal bar's range is the longest line the classic editor takes, whatever the text.
 constexpr int maxLineLength = 256;
 } // namespace
-
-TTextBuffer::TTextBuffer(int aCapacity)
-    : text(new (std::nothrow) char[size_t(std::max(aCapacity, 1))]), cap(std::max(aCapacity, 0)) {}
-
-void TTextBuffer::assign(const char* source, int count) {
-    len = std::clamp(count, 0, capacity());
-    if (len > 0)
-        std::memcpy(text.get(), source, size_t(len));
-}
-
-Boolean TTextBuffer::replace(int from, int to, const char* source, int count) {
-    int newLen = len - (to - from) + count;
-    if (text == nullptr || newLen > cap)
-        return False;
-    std::memmove(text.get() + from + count, text.get() + to, size_t(len - to));
-    if (count > 0)
-        std::memcpy(text.get() + from, source, size_t(count));
-    len = newLen;
-    return True;
-}
-
-int TTextBuffer::breakLength(int p) const {
-    if (p >= len)
-        return 0;
-    if (text[p] == '\r')
-        return p + 1 < len && text[p + 1] == '\n' ? 2 : 1;
-    return text[p] == '\n' ? 1 : 0;
-}
-
-int TTextBuffer::lineStart(int p) const {
-    while (p > 0 && text[p - 1] != '\r' && text[p - 1] != '\n')
-        p--;
-    return p;
-}
-
-int TTextBuffer::lineEnd(int p) const {
-    while (p < len && text[p] != '\r' && text[p] != '\n')
-        p++;
-    return p;
-}
-
-int TTextBuffer::nextLineStart(int p) const {
-    int e = lineEnd(p);
-    return e + breakLength(e);
-}
-
-int TTextBuffer::prevChar(int p) const {
-    if (p <= 0)
-        return 0;
-    if (p >= 2 && text[p - 2] == '\r' && text[p - 1] == '\n')
-        return p - 2;
-    return p - 1;
-}
-
-int TTextBuffer::nextChar(int p) const {
-    if (p >= len)
-        return len;
-    return p + std::max(breakLength(p), 1);
-}
-
-int TTextBuffer::lineOf(int p) const {
-    int n = 0;
-    for (int q = 0;; n++) {
-        int e = lineEnd(q);
-        if (p <= e || e >= len)
-            return n;
-        q = e + breakLength(e);
-    }
-}
-
-int TTextBuffer::longestLine() const {
-    int longest = 0;
-    for (int q = 0;;) {
-        int e = lineEnd(q);
-        longest = std::max(longest, e - q);
-        if (e >= len)
-            return longest;
-        q = e + breakLength(e);
-    }
-}
-
-int TTextBuffer::lineAt(int n) const {
-    int q = 0;
-    for (int i = 0; i < n && lineEnd(q) < len; i++)
-        q = nextLineStart(q);
-    return q;
-}
-
-int TTextBuffer::atColumn(int start, int col) const {
-    return std::min(start + std::max(col, 0), lineEnd(start));
-}
-
-int TTextBuffer::lineMove(int p, int count) const {
-    int s = lineStart(p);
-    int col = p - s;
-    for (; count > 0 && lineEnd(s) < len; count--)
-        s = nextLineStart(s);
-    for (; count < 0 && s > 0; count++)
-        s = lineStart(prevChar(s));
-    return atColumn(s, col);
-}
 
 TMemo::TMemo(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar, TIndicator*,
              ushort aBufSize)
@@ -151,9 +48,7 @@ void* TMemo::read(ipstream& is) {
         is.readBytes(text.data(), text.size());
         buffer.assign(text.data(), int(text.size()));
     }
-    curPtr = selStart = selEnd = anchor = 0;
-    delta = {0, 0};
-    placeCursor();
+    resetEditing();
     return this;
 }
 
@@ -182,7 +77,14 @@ void TMemo::setData(void* rec) {
     ushort length;
     std::memcpy(&length, at, sizeof length);
     buffer.assign(at + sizeof length, length);
-    curPtr = selStart = selEnd = anchor = 0;
+    resetEditing();
+}
+
+void TMemo::resetEditing() {
+    setSelection(0, 0, False);
+    lastEdit.clear();
+    keys.reset();
+    selecting = False;
     delta = {0, 0};
     updateScrollBars();
     placeCursor();
@@ -217,6 +119,9 @@ void TMemo::draw() {
 
 void TMemo::setState(ushort aState, Boolean enable) {
     TView::setState(aState, enable);
+    // A prefix key waits for the next key only while the memo has the focus.
+    if ((aState & sfFocused) != 0 && !enable)
+        keys.reset();
     if ((aState & (sfActive | sfVisible)) != 0)
         showScrollBars(*this, hScrollBar, vScrollBar);
 }
@@ -253,68 +158,6 @@ void TMemo::handleEvent(TEvent& event) {
     }
 }
 
-Boolean TMemo::handleQuickKey(const TEvent& event, Boolean extend) {
-    int c = event.keyDown.charScan.charCode;
-    if (c >= 1 && c <= 26)
-        c += 'A' - 1;
-    switch (std::toupper(c)) {
-    case 'R': moveCursor(0, extend); break;
-    case 'C': moveCursor(buffer.length(), extend); break;
-    case 'S': moveCursor(buffer.lineStart(curPtr), extend); break;
-    case 'D': moveCursor(buffer.lineEnd(curPtr), extend); break;
-    case 'H': deleteRange(buffer.lineStart(curPtr), curPtr); break;
-    case 'Y': deleteRange(curPtr, buffer.lineEnd(curPtr)); break;
-    // Find and replace: a memo has nothing to search with.
-    case 'A':
-    case 'F': break;
-    default: return False;
-    }
-    return True;
-}
-
-Boolean TMemo::handleKey(const TEvent& event) {
-    Boolean extend = (event.keyDown.controlKeyState & kbShift) != 0;
-    if (quickPrefix) {
-        quickPrefix = False;
-        if (handleQuickKey(event, extend))
-            return True;
-    }
-    int page = std::max(size.y - 1, 1);
-    switch (event.keyDown.keyCode) {
-    case kbLeft: moveCursor(buffer.prevChar(curPtr), extend); break;
-    case kbRight: moveCursor(buffer.nextChar(curPtr), extend); break;
-    case kbUp: moveCursor(buffer.lineMove(curPtr, -1), extend); break;
-    case kbDown: moveCursor(buffer.lineMove(curPtr, 1), extend); break;
-    case kbHome: moveCursor(buffer.lineStart(curPtr), extend); break;
-    case kbEnd: moveCursor(buffer.lineEnd(curPtr), extend); break;
-    // The view follows the cursor as for any move: it scrolls only when the cursor leaves it.
-    case kbPgUp: moveCursor(buffer.lineMove(curPtr, -page), extend); break;
-    case kbPgDn: moveCursor(buffer.lineMove(curPtr, page), extend); break;
-    case kbCtrlHome: moveCursor(0, extend); break;
-    case kbCtrlEnd: moveCursor(buffer.length(), extend); break;
-    case kbCtrlQ: quickPrefix = True; break;
-    case kbBack:
-        if (hasSelection())
-            deleteRange(selStart, selEnd);
-        else
-            deleteRange(buffer.prevChar(curPtr), curPtr);
-        break;
-    case kbDel:
-        if (hasSelection())
-            deleteRange(selStart, selEnd);
-        else
-            deleteRange(curPtr, buffer.nextChar(curPtr));
-        break;
-    case kbEnter: insertText("\r\n", 2); break;
-    case kbIns: setState(sfCursorIns, !getState(sfCursorIns)); break;
-    default:
-        if (event.keyDown.charScan.charCode < ' ')
-            return False;
-        typeChar(char(event.keyDown.charScan.charCode));
-    }
-    return True;
-}
-
 int TMemo::posAtMouse(const TEvent& event) const {
     TPoint local = makeLocal(event.mouse.where);
     int line = std::clamp(delta.y + local.y, 0, buffer.lineCount() - 1);
@@ -322,44 +165,25 @@ int TMemo::posAtMouse(const TEvent& event) const {
 }
 
 void TMemo::handleMouse(TEvent& event) {
-    moveCursor(posAtMouse(event), False);
+    lastEdit.close();
+    // A double click selects the word under the pointer, and a drag from it goes by words.
+    Boolean byWords = event.mouse.doubleClick;
+    int p = posAtMouse(event);
+    int wordFrom = buffer.wordStart(p);
+    int wordTo = buffer.wordEnd(p);
+    if (!byWords)
+        moveCursor(p, selecting);
     do {
-        moveCursor(posAtMouse(event), True);
+        int q = posAtMouse(event);
+        if (!byWords)
+            moveCursor(q, True);
+        else if (q < wordFrom)
+            setSelection(buffer.wordStart(q), wordTo, True);
+        else
+            setSelection(wordFrom, std::max(buffer.wordEnd(q), wordTo), False);
         trackCursor();
         drawView();
     } while (mouseEvent(event, evMouseMove | evMouseAuto));
-}
-
-void TMemo::moveCursor(int p, Boolean extend) {
-    if (extend && !hasSelection())
-        anchor = curPtr;
-    curPtr = p;
-    if (!extend)
-        anchor = p;
-    selStart = std::min(anchor, curPtr);
-    selEnd = std::max(anchor, curPtr);
-}
-
-void TMemo::insertText(const char* s, int count) {
-    int from = hasSelection() ? selStart : curPtr;
-    int to = hasSelection() ? selEnd : curPtr;
-    if (buffer.replace(from, to, s, count))
-        moveCursor(from + count, False);
-}
-
-void TMemo::deleteRange(int from, int to) {
-    if (from < to && buffer.replace(from, to, nullptr, 0))
-        moveCursor(from, False);
-}
-
-void TMemo::typeChar(char c) {
-    // Overwriting takes the place of a character, never of a line break.
-    if (getState(sfCursorIns) && !hasSelection() && curPtr < buffer.lineEnd(curPtr)) {
-        buffer.replace(curPtr, curPtr + 1, &c, 1);
-        moveCursor(curPtr + 1, False);
-    } else {
-        insertText(&c, 1);
-    }
 }
 
 Boolean TMemo::cursorVisible() const {

@@ -1,52 +1,13 @@
-// TMemo: a multi-line text field over a fixed buffer, and the text core it edits.
+// TMemo: a multi-line text field over a fixed buffer.
 #pragma once
 
+#include "tv/editkeys.h"
+#include "tv/textbuffer.h"
+#include "tv/textundo.h"
 #include "tv/views.h"
-
-#include <memory>
 
 class TScrollBar;
 class TIndicator;
-
-// Text in a buffer of fixed capacity. CR LF, a lone CR and a lone LF each end a line;
-// positions are byte offsets, and one byte takes one column.
-class TTextBuffer {
-public:
-    explicit TTextBuffer(int aCapacity);
-
-    Boolean allocated() const { return text != nullptr; }
-    int capacity() const { return text != nullptr ? cap : 0; }
-    int length() const { return len; }
-    const char* data() const { return text.get(); }
-    char at(int p) const { return text[p]; }
-
-    void assign(const char* source, int count);
-    // Replaces from .. to with count bytes of source; False, changing nothing, when the
-    // result would not fit.
-    Boolean replace(int from, int to, const char* source, int count);
-
-    // The length of the line break at p: 2 for CR LF, 1 for a lone CR or LF, else 0.
-    int breakLength(int p) const;
-    int lineStart(int p) const;
-    int lineEnd(int p) const;
-    int nextLineStart(int p) const;
-    int prevChar(int p) const;
-    int nextChar(int p) const;
-    int lineOf(int p) const;
-    int lineCount() const { return lineOf(len) + 1; }
-    int longestLine() const;
-    // The start of line n (the last line for n beyond it).
-    int lineAt(int n) const;
-    // The position of a column within the line that starts at start.
-    int atColumn(int start, int col) const;
-    // The same column count lines further (count < 0: back).
-    int lineMove(int p, int count) const;
-
-private:
-    std::unique_ptr<char[]> text;
-    int cap;
-    int len = 0;
-};
 
 class TMemo : public TView {
 public:
@@ -90,14 +51,27 @@ private:
     Boolean hasSelection() const { return selStart < selEnd; }
     // False for keys the memo leaves to its owner.
     Boolean handleKey(const TEvent& event);
-    // The key after Ctrl-Q; False for one the prefix does not know.
-    Boolean handleQuickKey(const TEvent& event, Boolean extend);
+    Boolean perform(EditCommand command, Boolean extend);
     void handleMouse(TEvent& event);
     int posAtMouse(const TEvent& event) const;
+
+    // A move of the cursor; with extend, the selection follows it from its anchor.
     void moveCursor(int p, Boolean extend);
+    // Selects from .. to with the cursor at one end, the anchor at the other.
+    void setSelection(int from, int to, Boolean cursorAtStart);
+    // Replaces from .. to with as much of source as fits and puts the cursor after it.
+    // False, changing nothing, when an insertion finds no room at all.
+    Boolean edit(int from, int to, const char* source, int count);
+    // The selection where there is one, else from .. to.
+    void deleteSelectionOr(int from, int to);
     void insertText(const char* s, int count);
-    void deleteRange(int from, int to);
     void typeChar(char c);
+    void newLine();
+    void copySelection();
+    void cutSelection();
+    void paste();
+    void undo();
+
     Boolean cursorVisible() const;
     // Scrolls as little as shows the cursor, or puts it in the middle of the view.
     void trackCursor(Boolean centre = False);
@@ -105,9 +79,15 @@ private:
     // Puts the view's cursor on curPtr; every change of curPtr or delta ends here.
     void placeCursor();
     void updateScrollBars();
+    // A new text: the cursor at its start, nothing selected, nothing to undo.
+    void resetEditing();
 
     TTextBuffer buffer;
     int anchor = 0;
-    // Ctrl-Q was pressed: the next key is one of the prefix's.
-    Boolean quickPrefix = False;
+    TEditKeys keys;
+    TTextUndo lastEdit;
+    // After Ctrl-K B every move extends the selection, until an edit or Ctrl-K H.
+    Boolean selecting = False;
+    // Enter repeats the blanks that start the line.
+    Boolean autoIndent = False;
 };

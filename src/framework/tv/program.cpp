@@ -15,8 +15,8 @@ TDeskTop* TProgram::deskTop = nullptr;
 
 namespace {
 // A held button repeats first after this long, then at this pace, as the classic event
-// queue's clock ticks made it.
-constexpr int autoDelayMs = 440, autoRepeatMs = 55;
+// queue's clock ticks of 55 ms made it: 9 ticks, then every 2.
+constexpr int tickMs = 55, autoDelayMs = 9 * tickMs, autoRepeatMs = 2 * tickMs;
 
 // The program lays its views out as if the screen had room for the menu bar and the status
 // line; a smaller screen just clips them. Laying out below that would lose the views'

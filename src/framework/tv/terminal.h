@@ -4,6 +4,8 @@
 #include "tv/drawbuf.h"
 #include "tv/events.h"
 
+#include <string>
+
 class TTerminal {
 public:
     virtual ~TTerminal() = default;
@@ -16,6 +18,9 @@ public:
     virtual void putCells(int x, int y, const TCell* cells, int count) = 0;
     // block: the block cursor of overwrite mode, else the terminal's normal one.
     virtual void setCursor(TPoint /*where*/, bool /*visible*/, bool /*block*/) {}
+    // Hands a copied text (UTF-8, lines ended by line feeds) to the clipboard of the
+    // terminal's host where the terminal can take it; elsewhere the copy stays in the program.
+    virtual void copyToClipboard(const std::string& /*utf8*/) {}
     // Sends everything put since the last flush, in one write.
     virtual void flush() {}
     // Waits up to timeoutMs (-1: without limit) for input. Leaves evNothing on a timeout,

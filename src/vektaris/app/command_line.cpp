@@ -11,7 +11,7 @@
 const char usageText[] =
     "Usage: vektaris [--help | --version]\n"
     "       vektaris --print [--csv] [--by-title] [--series N] [FILE]\n"
-    "       vektaris --import FILE.csv [--series N]\n"
+    "       vektaris --import FILE.csv [--replace] [--series N]\n"
     "A full-screen catalogue of video recordings of the five Vektaris series.\n"
     "Run it without arguments in the directory that holds the series files.\n"
     "\n"
@@ -21,7 +21,10 @@ const char usageText[] =
     "               without FILE or with -, to standard output\n"
     "  --csv        the catalogue as a CSV table instead of plain-text pages\n"
     "  --by-title   the episodes in title order instead of number order\n"
-    "  --import     add the episodes of a CSV table in the catalogue's columns\n"
+    "  --import     add the episodes of a CSV table in the catalogue's columns that\n"
+    "               the series does not hold yet\n"
+    "  --replace    with --import: the series becomes the table's episodes; those it\n"
+    "               held are kept in the side file (vektaris.dat.unsaved)\n"
     "  --series N   the series, 1 to 5 (default 1, The Original Series)\n"
     "\n"
     "Exit status: 0 done, 1 failed (nothing imported), 2 bad arguments.\n";
@@ -45,7 +48,7 @@ bool isSeriesNumber(const char* text, int& series) {
 
 struct Seen {
     bool help = false, version = false, print = false, import = false;
-    bool csv = false, by_title = false, series = false, file = false;
+    bool csv = false, by_title = false, replace = false, series = false, file = false;
 };
 
 bool refused(std::string& error, const std::string& why) {
@@ -82,6 +85,7 @@ bool Parse_Command_Line(int argc, const char* const* argv, Command_Line& line, s
                      : argument == "--import"   ? &seen.import
                      : argument == "--csv"      ? &seen.csv
                      : argument == "--by-title" ? &seen.by_title
+                     : argument == "--replace"  ? &seen.replace
                      : argument == "--series"   ? &seen.series
                                                 : nullptr;
         if (flag == &seen.help || flag == &seen.version) {
@@ -112,7 +116,8 @@ bool Parse_Command_Line(int argc, const char* const* argv, Command_Line& line, s
             *flag = true;
     }
     const bool answers = seen.help || seen.version;
-    const bool catalogue = seen.print || seen.import || seen.csv || seen.by_title || seen.series;
+    const bool catalogue =
+        seen.print || seen.import || seen.csv || seen.by_title || seen.replace || seen.series;
     if (answers && catalogue)
         return refused(error, "--help and --version take no other option");
     if (seen.print && seen.import)
@@ -120,6 +125,8 @@ bool Parse_Command_Line(int argc, const char* const* argv, Command_Line& line, s
     if (!seen.print && (seen.csv || seen.by_title))
         return refused(error,
                        std::string(seen.csv ? "--csv" : "--by-title") + " goes only with --print");
+    if (seen.replace && !seen.import)
+        return refused(error, "--replace goes only with --import");
     if (seen.series && !seen.print && !seen.import)
         return refused(error, "--series goes only with --print or --import");
     if (seen.import && (!seen.file || line.file == "-"))
@@ -130,6 +137,7 @@ bool Parse_Command_Line(int argc, const char* const* argv, Command_Line& line, s
         line.action = Command_Action::import;
     line.csv = seen.csv;
     line.by_title = seen.by_title;
+    line.replace = seen.replace;
     return true;
 }
 

@@ -9,6 +9,8 @@ struct Command_Line {
     Command_Action action = Command_Action::run;
     bool csv = false;
     bool by_title = false;
+    // The import makes the series the table's rows, instead of adding those it lacks.
+    bool replace = false;
     int series = 1;
     // The catalogue's destination ("-" or empty: standard output), or the CSV file to import.
     std::string file;

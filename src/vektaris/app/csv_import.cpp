@@ -1,10 +1,12 @@
 #include "app/csv_import.h"
 
+#include "print/print_catalog_format.h"
 #include "records/catalogue_names.h"
 #include "records/episode_limits.h"
 #include "records/trimmed.h"
 #include "tv/cp437.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -77,26 +79,29 @@ bool splitRows(const std::string& text, std::vector<Csv_Row>& rows, Csv_Problem&
     return true;
 }
 
-// The cell without the apostrophe that keeps a spreadsheet from running it as a formula.
+// The cell without the apostrophe that the export puts before a cell that a spreadsheet
+// would run as a formula, or that begins with an apostrophe of its own.
 std::string unguarded(const std::string& cell) {
-    if (cell.size() >= 2 && cell[0] == '\'' && std::strchr("=+-@\t\r", cell[1]) != nullptr)
+    if (cell.size() >= 2 && cell[0] == '\'' && cell[1] != '\0' &&
+        std::strchr(csvGuardedStarts, cell[1]) != nullptr)
         return cell.substr(1);
     return cell;
 }
 
-// A line of UTF-8 in code page 437, as it would have been typed; false with why not.
-bool toCp437(const std::string& utf8, std::string& cp437, std::string& why) {
+// UTF-8 in code page 437, as it would have been typed, control characters as they are;
+// false with why not. Line breaks only where lineBreaks allows them.
+bool toCp437(const std::string& utf8, bool lineBreaks, std::string& cp437, std::string& why) {
     for (size_t i = 0; i < utf8.size();) {
         char32_t u;
         if (!nextUtf8(utf8, i, u)) {
             why = "is not UTF-8 text";
             return false;
         }
-        if (u == '\r' || u == '\n') {
+        if ((u == '\r' || u == '\n') && !lineBreaks) {
             why = "has a line break";
             return false;
         }
-        const uchar byte = u == ' ' ? ' ' : unicodeToCp437(u);
+        const uchar byte = u > 0 && u <= ' ' ? uchar(u) : unicodeToCp437(u);
         if (byte == 0) {
             char code[16];
             std::snprintf(code, sizeof code, "U+%04X", unsigned(u));
@@ -110,7 +115,7 @@ bool toCp437(const std::string& utf8, std::string& cp437, std::string& why) {
 
 bool readText(const std::string& cell, char* field, size_t size, std::string& why) {
     std::string text;
-    if (!toCp437(cell, text, why))
+    if (!toCp437(cell, false, text, why))
         return false;
     if (text.size() > size - 1) {
         why = "is longer than " + std::to_string(size - 1) + " characters";
@@ -120,24 +125,15 @@ bool readText(const std::string& cell, char* field, size_t size, std::string& wh
     return true;
 }
 
-// The abstract's paragraphs, joined by CR LF as the memo breaks lines.
+// The abstract with its line breaks as they are: CR LF, as the memo breaks lines, or a lone
+// CR or LF.
 bool readAbstract(const std::string& cell, Vekt_Episode& e, std::string& why) {
     std::string text;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = cell.find_first_of("\r\n", start);
-        std::string paragraph;
-        if (!toCp437(cell.substr(start, end - start), paragraph, why))
-            return false;
-        text += paragraph;
-        if (end == std::string::npos)
-            break;
-        text += "\r\n";
-        start = end + (cell.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    }
+    if (!toCp437(cell, true, text, why))
+        return false;
     if (text.size() > abstractCapacity) {
         why = "is longer than " + std::to_string(abstractCapacity) +
-              " characters (a line break counts as two)";
+              " characters (a line break CR LF counts as two)";
         return false;
     }
     std::memcpy(e.Abstract, text.data(), text.size());
@@ -299,18 +295,55 @@ bool readHeader(const Csv_Row& header, std::vector<Column>& columns, Csv_Problem
     return hasNumber;
 }
 
+// The first line that is not blank, where the header row must be, and its number.
+std::string firstLine(const std::string& text, int& line) {
+    size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    line = 1;
+    for (;;) {
+        const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        if (end > start || end == text.size())
+            return text.substr(start, end - start);
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        line++;
+    }
+}
+
+// Whether a piece of the line, split at separator, its blanks and quotes taken off, is the
+// name of a column.
+bool namesAColumn(const std::string& line, char separator) {
+    for (size_t start = 0;;) {
+        const size_t end = std::min(line.find(separator, start), line.size());
+        std::string name = trimmed(line.substr(start, end - start));
+        if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+            name = name.substr(1, name.size() - 2);
+        for (const Column_Name& c : columnNames)
+            if (name == c.name)
+                return true;
+        if (end == line.size())
+            return false;
+        start = end + 1;
+    }
+}
+
 } // namespace
 
 bool Read_Episodes_Csv(const std::string& text, int series, std::vector<Vekt_Episode>& episodes,
                        Csv_Problem& problem) {
     episodes.clear();
+    // A table without its header row, or one that a spreadsheet wrote with semicolons, is
+    // told apart from a header with a wrong name.
+    int headerLine = 1;
+    const std::string header = firstLine(text, headerLine);
+    if (!namesAColumn(header, ',')) {
+        problem = {headerLine, "",
+                   namesAColumn(header, ';')
+                       ? "the columns are separated by semicolons; save the table with commas"
+                       : "the first row must name the columns (Episode No, Title, ...)"};
+        return false;
+    }
     std::vector<Csv_Row> rows;
     if (!splitRows(text, rows, problem))
         return false;
-    if (rows.empty()) {
-        problem = {1, "", "there is no header row"};
-        return false;
-    }
     std::vector<Column> columns;
     if (!readHeader(rows[0], columns, problem))
         return false;

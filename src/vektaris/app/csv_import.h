@@ -18,8 +18,9 @@ struct Csv_Problem {
 // The episodes of the rows of a UTF-8 CSV text, in row order, for the given series (1 to 5):
 // a header row of column names in any order, then one row per episode. Every column but
 // "Episode No" may be left out; what it would hold is then empty or 0, as in a new episode.
-// The apostrophe that the export puts before a cell starting with =, +, -, @, a tab or a CR
-// is taken off. False, with the first problem found, when any row is refused; episodes then
-// holds nothing.
+// The apostrophe that the export puts before a cell starting with =, +, -, @, a tab, a CR or
+// an apostrophe is taken off. Control characters are taken as they are, and so are the
+// abstract's line breaks. False, with the first problem found, when any row is refused; episodes
+// then holds nothing.
 bool Read_Episodes_Csv(const std::string& text, int series, std::vector<Vekt_Episode>& episodes,
                        Csv_Problem& problem);

@@ -158,6 +158,9 @@ Boolean TInputLong::accepts(uchar c) const {
     return False;
 }
 
+// A paste takes what typing would, character by character.
+Boolean TInputLong::takesChar(uchar c) const { return c >= ' ' && accepts(c); }
+
 void TInputLong::handleEvent(TEvent& event) {
     if (event.what == evKeyDown) {
         ushort key = event.keyDown.keyCode;
@@ -165,8 +168,9 @@ void TInputLong::handleEvent(TEvent& event) {
             error();
             selectAll(True);
             clearEvent(event);
-        } else if (event.keyDown.charScan.charCode != 0 &&
+        } else if (event.keyDown.charScan.charCode != 0 && key != kbCtrlBack &&
                    !accepts(event.keyDown.charScan.charCode)) {
+            // Ctrl-Backspace deletes a word: an edit, though its character is 127.
             clearEvent(event);
         }
     }

@@ -41,6 +41,8 @@ public:
 
 protected:
     explicit TInputLong(StreamableInit);
+    // What the keystroke filter lets through, for a paste.
+    Boolean takesChar(uchar c) const override;
     const char* streamableName() const override { return name; }
     void* read(ipstream& is) override;
     void write(opstream& os) override;

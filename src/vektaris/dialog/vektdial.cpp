@@ -70,14 +70,19 @@ short TMyListBox::firstBeginningWith(const std::string& prefix) {
     return -1;
 }
 
-// True when the key was a search's: a typed character or Backspace.
+// True when the key was a search's: a typed character or Backspace, and Space while a
+// search goes on, so that a title of several words can be reached.
 bool TMyListBox::typeAhead(TEvent& event) {
     const uchar c = event.keyDown.charScan.charCode;
     const bool back = event.keyDown.keyCode == kbBack;
-    if (!back && c <= ' ')
+    // Ctrl-Backspace carries the DEL character, but nobody types it into a title.
+    if ((!back && c < ' ') || event.keyDown.keyCode == kbCtrlBack)
         return false;
     const auto now = clock();
-    if (now - lastTyped >= typeAheadPause)
+    const bool searching = !typed.empty() && now - lastTyped < typeAheadPause;
+    if (c == ' ' && !searching)
+        return false;
+    if (!searching)
         typed.clear();
     lastTyped = now;
     if (!back)

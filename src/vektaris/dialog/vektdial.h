@@ -13,10 +13,10 @@ public:
     ~TMyListBox() override = default;
 
     // A double click announces the item to the owner instead of tracking the mouse. Typed
-    // characters (but Space, which selects) move the focus to the first title that begins
-    // with what has been typed, case ignored; Backspace takes the last one back. A pause of
-    // typeAheadPause, a move with the keys or the mouse, or a character that no title
-    // continues with starts the search anew.
+    // characters move the focus to the first title that begins with what has been typed,
+    // case ignored; Backspace takes the last one back. Space is part of a search that goes
+    // on and selects otherwise. A pause of typeAheadPause, a move with the keys or the
+    // mouse, or a character that no title continues with starts the search anew.
     void handleEvent(TEvent& event) override;
     // Items are titles inside records: a title that fills its field ends with the field.
     void getText(char* dest, short item, short maxLen) override;

@@ -1,6 +1,7 @@
 #include "print/print_catalog_format.h"
 
 #include "records/catalogue_names.h"
+#include "records/catalogue_totals.h"
 #include "records/title_sort.h"
 #include "tv/cp437.h"
 
@@ -21,11 +22,13 @@ constexpr int bodyLines = pageLength - headerLines;
 // A piece is handed out once it holds this much; the episode that passes it is whole in it.
 constexpr size_t pieceFull = catalogPieceSize / 2;
 
-// The UTF-8 of every code-page-437 byte, made once.
+// The UTF-8 of every code-page-437 byte. A control character is written as it is, not as
+// the glyph the screen shows for it, but for those that keepGlyphs names.
 struct Glyph_Table {
-    Glyph_Table() {
+    explicit Glyph_Table(const char* keepGlyphs) {
         for (int c = 0; c < 256; c++) {
-            const std::string glyph = cp437ToUtf8(uchar(c));
+            const bool control = c > 0 && c < ' ' && std::strchr(keepGlyphs, c) == nullptr;
+            const std::string glyph = control ? std::string(1, char(c)) : cp437ToUtf8(uchar(c));
             sizes[c] = uint8_t(glyph.size());
             std::memcpy(bytes[c], glyph.data(), glyph.size());
             plain[c] = glyph.size() == 1 && glyph[0] == char(c);
@@ -37,8 +40,16 @@ struct Glyph_Table {
     bool plain[256];
 };
 
-const Glyph_Table& glyphs() {
-    static const Glyph_Table table;
+// In a table every character goes as it is.
+const Glyph_Table& csvGlyphs() {
+    static const Glyph_Table table("");
+    return table;
+}
+
+// On a page, what would end a line or the page inside a field shows as on the screen, so
+// that pages keep their lines.
+const Glyph_Table& pageGlyphs() {
+    static const Glyph_Table table("\n\v\f\r");
     return table;
 }
 
@@ -58,8 +69,7 @@ public:
         put(digits, size_t(std::snprintf(digits, sizeof digits, "%lld", value)));
     }
     // Code-page-437 text in UTF-8.
-    void putUtf8(const char* text, size_t size) {
-        const Glyph_Table& table = glyphs();
+    void putUtf8(const char* text, size_t size, const Glyph_Table& table) {
         char* out = room(4 * size);
         for (size_t i = 0; i < size; i++) {
             const uchar c = uchar(text[i]);
@@ -210,7 +220,7 @@ private:
         std::string heading = title.substr(0, pageWidth - number.size() - 1);
         heading.append(pageWidth - heading.size() - number.size(), ' ');
         heading += number;
-        out.putUtf8(heading.data(), heading.size());
+        out.putUtf8(heading.data(), heading.size(), pageGlyphs());
         out.put('\n');
         out.put(std::string(pageWidth, '='));
         out.put("\n\n", 2);
@@ -220,7 +230,7 @@ private:
     void put(Output& out, const char* line, size_t size) {
         while (size > 0 && line[size - 1] == ' ')
             size--;
-        out.putUtf8(line, size);
+        out.putUtf8(line, size, pageGlyphs());
         out.put('\n');
         used++;
     }
@@ -230,11 +240,10 @@ private:
     int used = 0;
 };
 
-// A cell that a spreadsheet would run as a formula, with an apostrophe before it (the
-// OWASP advice on CSV injection). A whole number, such as a negative price, stays a number.
+// A cell that a spreadsheet would run as a formula, or that begins with an apostrophe, with
+// an apostrophe before it. A whole number, such as a negative price, stays a number.
 bool needsFormulaGuard(const std::string& cell) {
-    static const std::string formulaStarts = "=+-@\t\r";
-    if (cell.empty() || formulaStarts.find(cell[0]) == std::string::npos)
+    if (cell.empty() || cell[0] == '\0' || std::strchr(csvGuardedStarts, cell[0]) == nullptr)
         return false;
     const bool negativeNumber = cell.size() > 1 && cell[0] == '-' &&
                                 cell.find_first_not_of("0123456789", 1) == std::string::npos;
@@ -259,12 +268,15 @@ struct Catalog_Stream::Maker {
 
     // The episodes in the order asked for, equal keys in list order. A list in ascending
     // order, as it is but after a renumbering, is its own order by number and needs no
-    // memory; one walk to find that out is little beside the printing.
+    // memory; one walk to find that out is little beside the printing. Other arrays are
+    // made to measure after a walk that counts the list: grown by doubling, they would hold
+    // half as much again at their peak.
     bool orderEpisodes(Catalog_Order order) {
         try {
             if (order == byEpisodeNumber) {
                 if (ascending(list))
                     return true;
+                episodes.reserve(Total_Catalogue(list).count);
                 for (const Vekt_Episode* p = list; p; p = p->next)
                     episodes.push_back(p);
                 std::stable_sort(episodes.begin(), episodes.end(),
@@ -272,7 +284,10 @@ struct Catalog_Stream::Maker {
                                      return a->episode_no < b->episode_no;
                                  });
             } else {
+                const size_t length = Total_Catalogue(list).count;
                 std::vector<Title_Place> places;
+                places.reserve(length);
+                episodes.reserve(length);
                 for (const Vekt_Episode* p = list; p; p = p->next) {
                     places.push_back(Title_Place_Of(*p, episodes.size()));
                     episodes.push_back(p);
@@ -438,56 +453,33 @@ struct Catalog_Stream::Maker {
         csvCell(false);
     }
 
-    // The value in UTF-8, each line break a CR LF, guarded and quoted where needed.
+    // The value in UTF-8, its line breaks as they are, guarded and quoted where needed.
     void csvCell(bool first) {
         if (!first)
             out.put(',');
-        const Glyph_Table& table = glyphs();
-        // Most cells are their own UTF-8 and need no quotes.
-        if (std::all_of(value.begin(), value.end(), [&](char c) {
-                return table.plain[uchar(c)] && c != ',' && c != '"' && c != '\r' && c != '\n';
-            })) {
-            if (needsFormulaGuard(value))
-                out.put('\'');
-            out.put(value);
-            return;
-        }
-        cell.clear();
-        for (size_t start = 0, next = 0;; start = next) {
-            const size_t stop = paragraphEnd(value, start, next);
-            if (start > 0)
-                cell += "\r\n";
-            for (size_t i = start; i < stop;) {
-                size_t run = i;
-                while (run < stop && table.plain[uchar(value[run])])
-                    run++;
-                cell.append(value, i, run - i);
-                if (run < stop)
-                    cell.append(table.bytes[uchar(value[run])], table.sizes[uchar(value[run])]);
-                i = run + 1;
-            }
-            if (next == stop)
-                break;
-        }
-        const bool guarded = needsFormulaGuard(cell);
-        const bool quoted = cell.find_first_of(",\"\r\n") != std::string::npos;
+        if (needsFormulaGuard(value))
+            value.insert(0, 1, '\'');
+        const Glyph_Table& table = csvGlyphs();
+        const bool quoted = value.find_first_of(",\"\r\n") != std::string::npos;
         if (quoted)
             out.put('"');
-        if (guarded)
-            out.put('\'');
-        if (!quoted) {
-            out.put(cell);
-            return;
-        }
-        // Each quote doubled.
-        for (size_t i = 0; i < cell.size();) {
-            const size_t quote = std::min(cell.find('"', i), cell.size());
-            out.put(cell.data() + i, quote - i);
-            if (quote < cell.size())
+        // Runs of bytes that are their own UTF-8 go out at once; each quote is doubled.
+        for (size_t i = 0; i < value.size();) {
+            size_t run = i;
+            while (run < value.size() && table.plain[uchar(value[run])] && value[run] != '"')
+                run++;
+            out.put(value.data() + i, run - i);
+            if (run == value.size())
+                break;
+            const uchar c = uchar(value[run]);
+            if (c == '"')
                 out.put("\"\"", 2);
-            i = quote + 1;
+            else
+                out.put(table.bytes[c], table.sizes[c]);
+            i = run + 1;
         }
-        out.put('"');
+        if (quoted)
+            out.put('"');
     }
 
     const Vekt_Episode* list;
@@ -505,7 +497,6 @@ struct Catalog_Stream::Maker {
     Pages pages;
     Block block;
     std::string value;
-    std::string cell;
     Output out;
 };
 

@@ -9,6 +9,11 @@
 #include <memory>
 #include <string>
 
+// A CSV cell that begins with one of these is written with an apostrophe before it: the
+// first six would start a formula in a spreadsheet (the OWASP advice on CSV injection), and
+// an apostrophe gets one too, so that the import, which takes one off, gives the text back.
+constexpr char csvGuardedStarts[] = "=+-@\t\r'";
+
 // The values of the print dialog's radio buttons.
 enum Catalog_Format : unsigned short { plainTextFormat = 0, csvFormat = 1 };
 enum Catalog_Order : unsigned short { byEpisodeNumber = 0, byTitle = 1 };

@@ -9,7 +9,6 @@ constexpr uchar esc = 0x1B;
 
 bool isParameter(uchar b) { return b >= 0x20 && b <= 0x3F; }
 bool isFinal(uchar b) { return b >= 0x40 && b <= 0x7E; }
-bool isLetter(uchar b) { return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z'); }
 
 // The numbers of a parameter string such as "1;5"; false unless it holds only digits and ';'.
 // An empty number is 0; a huge one stops growing.
@@ -72,17 +71,63 @@ ushort letterKey(uchar final) {
     }
 }
 
-// The framework's own code of a key held with Ctrl, where it has one.
-ushort withCtrl(ushort key) {
-    switch (key) {
-    case kbLeft: return kbCtrlLeft;
-    case kbRight: return kbCtrlRight;
-    case kbHome: return kbCtrlHome;
-    case kbEnd: return kbCtrlEnd;
-    case kbPgUp: return kbCtrlPgUp;
-    case kbPgDn: return kbCtrlPgDn;
-    default: return key;
+// The code of a key held with Ctrl, Alt or Shift where the framework gives it one of its own;
+// Ctrl before Alt before Shift. A movement key with Shift alone stays itself: Shift then
+// extends a selection.
+ushort modifiedKey(ushort key, ushort state) {
+    struct Codes {
+        ushort plain, ctrl, alt, shift;
+    };
+    static const Codes codes[] = {
+        {kbLeft, kbCtrlLeft, kbAltLeft, kbLeft},  {kbRight, kbCtrlRight, kbAltRight, kbRight},
+        {kbUp, kbCtrlUp, kbAltUp, kbUp},          {kbDown, kbCtrlDown, kbAltDown, kbDown},
+        {kbHome, kbCtrlHome, kbAltHome, kbHome},  {kbEnd, kbCtrlEnd, kbAltEnd, kbEnd},
+        {kbPgUp, kbCtrlPgUp, kbAltPgUp, kbPgUp},  {kbPgDn, kbCtrlPgDn, kbAltPgDn, kbPgDn},
+        {kbIns, kbCtrlIns, kbAltIns, kbShiftIns}, {kbDel, kbCtrlDel, kbAltDel, kbShiftDel},
+        {kbTab, kbCtrlTab, kbAltTab, kbShiftTab},
+    };
+    if (key >= kbF1 && key <= kbF10) {
+        ushort offset = ushort(key - kbF1);
+        if (state & kbCtrlShift)
+            return ushort(kbCtrlF1 + offset);
+        if (state & kbAltShift)
+            return ushort(kbAltF1 + offset);
+        if (state & kbShift)
+            return ushort(kbShiftF1 + offset);
+        return key;
     }
+    for (const Codes& c : codes)
+        if (c.plain == key)
+            return (state & kbCtrlShift)  ? c.ctrl
+                   : (state & kbAltShift) ? c.alt
+                   : (state & kbShift)    ? c.shift
+                                          : key;
+    return key;
+}
+
+// The Alt code of a printable ASCII byte, by the key that types it on the PC keyboard (a
+// shifted sign takes its key's code, as the BIOS gives it); 0 for none.
+ushort altKey(uchar b) {
+    if (b == ' ')
+        return kbAltSpace;
+    if (ushort code = getAltCode(char(b)))
+        return code;
+    static const char shiftedTopRow[] = "!@#$%^&*()_+", topRow[] = "1234567890-=";
+    for (int i = 0; shiftedTopRow[i] != 0; i++)
+        if (b == uchar(shiftedTopRow[i]))
+            return getAltCode(topRow[i]);
+    static const struct {
+        const char* signs;
+        ushort code;
+    } keys[] = {
+        {"[{", kbAltLeftBracket}, {"]}", kbAltRightBracket}, {";:", kbAltSemicolon},
+        {"'\"", kbAltQuote},      {"`~", kbAltBackQuote},    {"\\|", kbAltBackSlash},
+        {",<", kbAltComma},       {".>", kbAltPeriod},       {"/?", kbAltSlash},
+    };
+    for (const auto& k : keys)
+        if (b == uchar(k.signs[0]) || b == uchar(k.signs[1]))
+            return k.code;
+    return 0;
 }
 
 // The shift state of an xterm modifier parameter (1 + Shift 1, Alt 2, Ctrl 4, Meta 8).
@@ -148,6 +193,7 @@ void TInputDecoder::put(uchar b) {
     switch (state) {
     case State::ground: putGround(b); break;
     case State::escape: putEscape(b); break;
+    case State::escapeEscape: putEscapeEscape(b); break;
     case State::csi:
     case State::ss3: putSequence(b); break;
     case State::x10Mouse: putX10(b); break;
@@ -164,6 +210,7 @@ void TInputDecoder::put(uchar b) {
 }
 
 void TInputDecoder::putGround(uchar b) {
+    altHeld = false;
     if (b == esc) {
         state = State::escape;
     } else if (b == 0x09) {
@@ -171,7 +218,8 @@ void TInputDecoder::putGround(uchar b) {
     } else if (b == 0x0D || b == 0x0A) {
         key(kbEnter);
     } else if (b == 0x08 || b == 0x7F) {
-        key(kbBack);
+        key(b == 0x08 && backspace == 0x7F ? kbCtrlBack : kbBack,
+            b == 0x08 && backspace == 0x7F ? kbCtrlShift : 0);
     } else if (b >= 0x01 && b <= 0x1A) {
         key(b, kbCtrlShift);
     } else if (b >= 0x20 && b < 0x7F) {
@@ -183,23 +231,45 @@ void TInputDecoder::putGround(uchar b) {
     // Other bytes (NUL, Ctrl-\ to Ctrl-_, stray UTF-8) are no key of the framework.
 }
 
+// Whatever key follows an Escape in time is that key with Alt; only a lone Escape is Esc.
 void TInputDecoder::putEscape(uchar b) {
+    state = State::ground;
     if (b == '[' || b == 'O') {
-        state = b == '[' ? State::csi : State::ss3;
-        sequence.clear();
+        startSequence(b, false);
     } else if (b == esc) {
-        key(kbEsc);
-    } else if (b == ' ') {
-        state = State::ground;
-        key(kbAltSpace, kbAltShift);
-    } else if (isLetter(b)) {
-        state = State::ground;
-        key(getAltCode(char(b)), kbAltShift);
-    } else {
-        state = State::ground;
-        key(kbEsc);
-        putGround(b);
+        state = State::escapeEscape;
+    } else if (b == 0x09) {
+        key(kbAltTab, kbAltShift);
+    } else if (b == 0x0D || b == 0x0A) {
+        key(kbAltEnter, kbAltShift);
+    } else if (b == 0x08 || b == 0x7F) {
+        key(kbAltBack, kbAltShift);
+    } else if (b >= 0x20 && b < 0x7F) {
+        key(altKey(b), kbAltShift);
+    } else if (utf8Length(b) > 1) {
+        // A character beyond ASCII has no Alt code: it is collected and dropped.
+        state = State::utf8;
+        utf8.assign(1, char(b));
+        altHeld = true;
     }
+    // Alt with Ctrl and a letter, and Alt with a byte that is no key, are no key either.
+}
+
+// A second Escape is the Esc key, unless a sequence follows that Alt then modifies.
+void TInputDecoder::putEscapeEscape(uchar b) {
+    if (b == '[' || b == 'O') {
+        startSequence(b, true);
+    } else {
+        key(kbEsc);
+        state = State::escape;
+        putEscape(b);
+    }
+}
+
+void TInputDecoder::startSequence(uchar b, bool alt) {
+    state = b == '[' ? State::csi : State::ss3;
+    sequence.clear();
+    altHeld = alt;
 }
 
 void TInputDecoder::putSequence(uchar b) {
@@ -210,6 +280,13 @@ void TInputDecoder::putSequence(uchar b) {
     // The Linux console's F1 to F5 are ESC [ [ A to ESC [ [ E.
     if (state == State::csi && sequence.empty() && b == '[') {
         sequence += char(b);
+        return;
+    }
+    // rxvt ends Shift with a key's number in '$' (ESC [ 2 $ is Shift-Ins).
+    if (state == State::csi && b == '$' && !sequence.empty() &&
+        sequence.find_first_not_of("0123456789") == std::string::npos) {
+        dispatchSequence(b);
+        state = State::ground;
         return;
     }
     if (isParameter(b)) {
@@ -261,6 +338,7 @@ void TInputDecoder::putX10(uchar b) {
 void TInputDecoder::putUtf8(uchar b) {
     if ((b & 0xC0) != 0x80) {
         state = State::ground;
+        altHeld = false;
         putGround(b);
         return;
     }
@@ -272,22 +350,33 @@ void TInputDecoder::putUtf8(uchar b) {
     size_t at = 0;
     char32_t u;
     const uchar c = nextUtf8(utf8, at, u) ? unicodeToCp437(u) : 0;
-    if (c != 0)
+    if (c != 0 && !altHeld)
         key(c);
+    altHeld = false;
 }
 
 void TInputDecoder::expire() {
+    bool alt = altHeld;
+    altHeld = false;
     switch (state) {
     case State::escape: key(kbEsc); break;
+    case State::escapeEscape:
+        key(kbEsc);
+        key(kbEsc);
+        break;
     case State::csi:
         if (sequence.empty()) {
-            key(kbEsc);
-            key('[');
+            if (alt)
+                key(kbEsc);
+            key(kbAltLeftBracket, kbAltShift);
         }
         break;
     case State::ss3:
-        if (sequence.empty())
+        if (sequence.empty()) {
+            if (alt)
+                key(kbEsc);
             key(kbAltO, kbAltShift);
+        }
         break;
     default: break;
     }
@@ -309,15 +398,39 @@ void TInputDecoder::dispatchSequence(uchar final) {
     std::vector<int> numbers;
     if (!parseNumbers(sequence, 0, numbers))
         return;
+    ushort shiftState = 0;
+    ushort base = 0;
     if (final == 'Z' && !ss3) {
-        key(kbShiftTab, kbShift);
-        return;
+        base = kbTab;
+        shiftState = kbShift;
+    } else if (!ss3 && (final == '~' || final == '$' || final == '^' || final == '@')) {
+        base = tildeKey(numbers[0]);
+        // rxvt's finals: '$' Shift, '^' Ctrl, '@' both.
+        shiftState = final == '$'   ? kbShift
+                     : final == '^' ? kbCtrlShift
+                     : final == '@' ? ushort(kbShift | kbCtrlShift)
+                                    : 0;
+    } else if (!ss3 && final >= 'a' && final <= 'd' && sequence.empty()) {
+        // rxvt's Shift with the arrows
+        base = letterKey(uchar(final - 'a' + 'A'));
+        shiftState = kbShift;
+    } else if (ss3 && final >= 'a' && final <= 'd' && sequence.empty()) {
+        // rxvt's Ctrl with the arrows
+        base = letterKey(uchar(final - 'a' + 'A'));
+        shiftState = kbCtrlShift;
+    } else if (final != '~') {
+        base = letterKey(final);
     }
-    ushort base = final == '~' ? (ss3 ? 0 : tildeKey(numbers[0])) : letterKey(final);
     if (base == 0)
         return;
-    ushort shiftState = numbers.size() >= 2 ? modifierState(numbers[1]) : 0;
-    key((shiftState & kbCtrlShift) ? withCtrl(base) : base, shiftState);
+    // xterm puts the modifier second (ESC [ 1 ; 5 D); its old SS3 form alone (ESC O 5 D).
+    if (numbers.size() >= 2)
+        shiftState |= modifierState(numbers[1]);
+    else if (ss3 && !sequence.empty())
+        shiftState |= modifierState(numbers[0]);
+    if (altHeld)
+        shiftState |= kbAltShift;
+    key(modifiedKey(base, shiftState), shiftState);
 }
 
 void TInputDecoder::dispatchSgrMouse(uchar final) {

@@ -16,6 +16,9 @@ public:
     // A sequence longer than this is garbage and dropped.
     static constexpr size_t maxSequence = 64;
 
+    // The byte the terminal's Backspace key sends (its erase character, DEL or ^H). Where it
+    // is DEL, a ^H comes from Ctrl-Backspace.
+    void setBackspace(uchar byte) { backspace = byte; }
     // Takes bytes that arrived at nowMs (milliseconds on any steady clock).
     void feed(const char* bytes, size_t n, int64_t nowMs);
     // The next decoded event; false (and evNothing) when there is none yet.
@@ -25,11 +28,14 @@ public:
     int timeoutMs(int64_t nowMs) const;
 
 private:
-    enum class State { ground, escape, csi, ss3, x10Mouse, utf8, discard };
+    // escapeEscape: two Escapes, which may be an Alt prefix on a sequence (rxvt's Alt-Up).
+    enum class State { ground, escape, escapeEscape, csi, ss3, x10Mouse, utf8, discard };
 
     void put(uchar b);
     void putGround(uchar b);
     void putEscape(uchar b);
+    void putEscapeEscape(uchar b);
+    void startSequence(uchar b, bool alt);
     void putSequence(uchar b);
     void putX10(uchar b);
     void putUtf8(uchar b);
@@ -44,6 +50,9 @@ private:
     State state = State::ground;
     std::string sequence; // after ESC [ or ESC O; the X10 report's bytes
     std::string utf8;     // the UTF-8 sequence being collected
+    // The sequence or character being collected came after an Escape: Alt is held.
+    bool altHeld = false;
+    uchar backspace = 0x7F;
     int64_t lastByteMs = 0;
     int64_t now = 0;
 

@@ -18,7 +18,8 @@ void TMemoryTerminal::setCursor(TPoint where, bool visible, bool block) {
     cursorBlock = block;
 }
 
-void TMemoryTerminal::getEvent(TEvent& event, int) {
+void TMemoryTerminal::getEvent(TEvent& event, int timeoutMs) {
+    waits.push_back(timeoutMs);
     if (script.empty())
         throw TScriptExhausted();
     Step step = script.front();

@@ -22,7 +22,10 @@ public:
     int colours() const override { return colourCount; }
     void putCells(int x, int y, const TCell* cells, int count) override;
     void setCursor(TPoint where, bool visible, bool block) override;
+    void copyToClipboard(const std::string& utf8) override { clipboard = utf8; }
     void flush() override { flushes++; }
+    // Notes how long the program would wait (waits); an evNothing in the script is that
+    // wait running out.
     void getEvent(TEvent& event, int timeoutMs) override;
     int stopRequest() const override { return stopSignal; }
     // Takes no time: notes the pause and what the screen showed during it.
@@ -69,6 +72,10 @@ public:
     bool cursorBlock = false;
     size_t cellsWritten = 0;
     int flushes = 0;
+    // What the program last handed to the host's clipboard, in UTF-8.
+    std::string clipboard;
+    // The timeout of each wait for input (-1: without limit).
+    std::vector<int> waits;
 
 private:
     struct Step {

@@ -1,6 +1,6 @@
 // The terminfo terminal's class. Its members are defined by concern: starting and giving back
-// (terminfo_terminal.cpp), the terminal's modes (modes.cpp), the writer (writer.cpp) and the
-// input (input.cpp). Internal to the driver.
+// (terminfo_terminal.cpp), the terminal's modes (modes.cpp), the writer (writer.cpp), the
+// input (input.cpp) and the host's clipboard (clipboard.cpp). Internal to the driver.
 #pragma once
 
 #include "tv/platform/input_decoder.h"
@@ -23,6 +23,7 @@ public:
     int colours() const override { return looks.colours(); }
     void putCells(int x, int y, const TCell* cells, int count) override;
     void setCursor(TPoint where, bool visible, bool block) override;
+    void copyToClipboard(const std::string& utf8) override;
     void flush() override;
     void getEvent(TEvent& event, int timeoutMs) override;
     void delay(int ms) override;
@@ -64,8 +65,10 @@ private:
 
     // The terminal's control strings
     std::string cup, sgr0, bold, dim, rev, smul, smcup, rmcup, civis, clear;
-    // What shows the cursor in the normal shape, and in the block shape of overwrite mode.
+    // What shows the cursor as normal (cnorm), and very visible for overwrite mode (cvvis).
     std::string normalCursor, blockCursor;
+    // What sets the host's clipboard (Ms: xterm's OSC 52), or "".
+    std::string clipboardCopy;
     // Writing the last cell of the screen would scroll it.
     bool lastCellScrolls = false;
     // Erasing a run of cells (ech) paints them in the present background colour.

@@ -64,14 +64,10 @@ void TLooks::setUp(const std::string& termName) {
             continue;
         }
         if (colourCount == 8 && !brightSgr) {
-            // The last resort: bold for bright. A terminal that shows bold as a heavier font
-            // keeps the base colour, so a base equal to the background takes the other end.
-            bool sameBase = (fg & 7) == (bg & 7) && fg != bg;
+            // The last resort: bold with the base colour, as the classic writes it.
             l.video = fg >= 8 ? vBold : 0;
             fg &= 7;
             bg &= 7;
-            if (sameBase)
-                fg = bg == 0 ? 7 : 0;
         }
         l.fg = terminalColour(fg, ansiColours);
         l.bg = terminalColour(bg, ansiColours);

@@ -36,11 +36,10 @@ void TTerminfoTerminal::enterProgramMode() {
     penX = penY = -1;
 }
 
-// The cursor goes to the last row, where a terminal without an alternate screen lets the
-// shell go on below the program's last frame.
+// A terminal without an alternate screen is cleared, so that the shell goes on on an empty
+// screen rather than under the program's last frame.
 void TTerminfoTerminal::leaveProgramMode() {
-    writeRaw(mouseOff + sgr0 + terminfo::withParams("cup", screenSize.y - 1, 0) + normalCursor +
-             rmcup);
+    writeRaw(mouseOff + sgr0 + (smcup.empty() ? clear : std::string()) + normalCursor + rmcup);
     tcsetattr(outFd, TCSADRAIN, &shellModes);
 }
 

@@ -53,6 +53,14 @@ std::string withParams(const char* name, int p1, int p2) {
     return filled != nullptr ? withoutPadding(filled) : std::string();
 }
 
+std::string withStrings(const char* name, const char* s1, const char* s2) {
+    const char* s = raw(name);
+    if (s == nullptr)
+        return std::string();
+    const char* filled = tiparm(s, s1, s2);
+    return filled != nullptr ? withoutPadding(filled) : std::string();
+}
+
 int number(const char* name) {
     int n = tigetnum(name);
     return n >= 0 ? n : -1;

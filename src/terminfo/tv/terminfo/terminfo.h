@@ -11,6 +11,8 @@ void unload();
 std::string text(const char* name);
 // The control string with its parameters filled in, or "" when the terminal has none.
 std::string withParams(const char* name, int p1, int p2 = 0);
+// The control string with two text parameters (%p1%s, %p2%s), or "" when the terminal has none.
+std::string withStrings(const char* name, const char* s1, const char* s2);
 // A number capability, or -1.
 int number(const char* name);
 bool flag(const char* name);

@@ -56,6 +56,8 @@ bool TTerminfoTerminal::start(std::string& error) {
         error = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
         return false;
     }
+    // Where Backspace sends ^H, Ctrl-Backspace cannot be told from it.
+    decoder.setBackspace(shellModes.c_cc[VERASE] == 0x08 ? 0x08 : 0x7F);
     const char* term = std::getenv("TERM");
     std::string termName = term != nullptr ? term : "(unset)";
     haveTerminfo = terminfo::load(outFd);
@@ -108,11 +110,11 @@ void TTerminfoTerminal::readCapabilities() {
     smcup = terminfo::text("smcup");
     rmcup = terminfo::text("rmcup");
     civis = terminfo::text("civis");
-    // The block of overwrite mode: DECSCUSR's steady block where terminfo knows it (Ss),
-    // made very visible (cvvis) where the terminal can; Se and cnorm give the normal one back.
-    std::string cnorm = terminfo::text("cnorm");
-    normalCursor = terminfo::text("Se") + cnorm;
-    blockCursor = cnorm + terminfo::withParams("Ss", 2) + terminfo::text("cvvis");
+    // Overwrite mode makes the cursor very visible, insert mode gives the normal one back;
+    // its shape stays the user's own.
+    normalCursor = terminfo::text("cnorm");
+    blockCursor = terminfo::text("cvvis");
+    clipboardCopy = terminfo::text("Ms");
     clear = terminfo::text("clear");
     lastCellScrolls = terminfo::flag("am") && !terminfo::flag("xenl");
     canEraseRuns = terminfo::flag("bce") && !terminfo::text("ech").empty();

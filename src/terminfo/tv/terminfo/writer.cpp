@@ -127,7 +127,13 @@ void TTerminfoTerminal::flush() {
         moveTo(cursorWhere.x, cursorWhere.y);
     bool block = show && blockWanted;
     if (show != cursorShown || block != blockShown) {
-        out += !show ? civis : block ? blockCursor : normalCursor;
+        // cvvis alone need not show a hidden cursor (screen's only makes it blink).
+        if (!show)
+            out += civis;
+        else if (!block || !cursorShown || blockCursor.empty())
+            out += normalCursor;
+        if (block)
+            out += blockCursor;
         cursorShown = show;
         blockShown = block;
     }
