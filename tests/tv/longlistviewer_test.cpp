@@ -84,6 +84,27 @@ TEST_F(LongList, KeysMoveTheFocusAndTheBarFollows) {
     EXPECT_EQ(shownRow(0), " row 500000   ");
 }
 
+TEST_F(LongList, WordStarKeysMoveAsTheirArrows) {
+    list->setRange(million);
+    const struct {
+        ushort wordStar, arrow;
+    } pairs[] = {
+        {kbCtrlE, kbUp},   {kbCtrlX, kbDown}, {kbCtrlR, kbPgUp},
+        {kbCtrlC, kbPgDn}, {kbCtrlA, kbHome}, {kbCtrlF, kbEnd},
+    };
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(p.wordStar);
+        list->focusItem(500000);
+        key(p.arrow);
+        const int byArrow = list->focused, topByArrow = list->topItem;
+        list->focusItem(500000);
+        TEvent e = send(::key(p.wordStar, kbCtrlShift));
+        EXPECT_EQ(e.what, evNothing);
+        EXPECT_EQ(list->focused, byArrow);
+        EXPECT_EQ(list->topItem, topByArrow);
+    }
+}
+
 TEST_F(LongList, ARangeThatShrinksKeepsTheFocusWithinIt) {
     list->setRange(million);
     key(kbCtrlPgDn);

@@ -1,5 +1,6 @@
 #include "tv/longlistviewer.h"
 
+#include "tv/ctrltoarrow.h"
 #include "tv/drawbuf.h"
 #include "tv/group.h"
 #include "tv/palette.h"
@@ -165,7 +166,7 @@ void TLongListViewer::handleKey(TEvent& event) {
     if (event.keyDown.charScan.charCode == ' ' && focused < range) {
         selectItem(focused);
     } else {
-        switch (event.keyDown.keyCode) {
+        switch (ctrlToArrow(event.keyDown.keyCode)) {
         case kbUp: newItem = stepped(focused, -1); break;
         case kbDown: newItem = stepped(focused, 1); break;
         case kbPgDn: newItem = stepped(focused, page); break;
