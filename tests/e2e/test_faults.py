@@ -25,6 +25,7 @@ DIALOGS = [
     ("range error", ["M-p", "Tab"], "Value not within range 1 to 1000", ["Enter", "Escape"]),
     ("change episode", ["M-c"], "Add / Edit An Episode", ["Escape"]),
     ("episode chooser", ["M-i"], "Please Choose An Episode", ["Escape"]),
+    ("browse", ["M-b"], "Browse Episodes", ["Escape"]),
     ("series chooser", ["M-s", "c", "Enter"], "What series do you want to use?", ["Escape"]),
     ("statistics", ["M-t"], "Library Statistics", ["Enter"]),
     ("print dialog", ["M-r", "p"], " Print Catalog ", ["Escape"]),

@@ -111,6 +111,7 @@ class Sanitized(ProgramTest):
         for keys, shown, close in (
                 (["M-t"], "Library Statistics", ["Enter"]),
                 (["M-i"], "Please Choose An Episode", ["End", "Enter"]),
+                (["M-b"], "Browse Episodes", ["b", "BSpace", "Tab", "End", "Enter"]),
                 (["M-c"], "", ["Escape"]),
                 (["M-r", "p"], " Print Catalog ", ["Enter", "Enter"])):
             t.keys(*keys)

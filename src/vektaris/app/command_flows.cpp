@@ -2,11 +2,14 @@
 
 #include "app/vektaris.h"
 
+#include "dialog/browse_dialog.h"
 #include "dialog/msgbox.h"
 #include "dialog/run_dialog.h"
 #include "files/series_commands.h"
 #include "records/catalogue_state.h"
 #include "records/catalogue_totals.h"
+#include "records/chosen_episode.h"
+#include "records/episode_browse.h"
 #include "records/episode_index.h"
 #include "records/episode_pool.h"
 #include "tv/collection.h"
@@ -43,7 +46,8 @@ void Add_Video_Flow() {
 }
 
 void Change_Episode_Flow() {
-    if (current_episode != 0)
+    // A record chosen among those of its number stays the one edited.
+    if (current_episode != 0 && Chosen_Working_Record() == nullptr)
         Working_Episode = TVektaris::Find_Episode(strt);
     if (Working_Episode == nullptr) {
         Run_Dialog(Msg_Dialog("No Working Episode!"));
@@ -64,6 +68,9 @@ void Set_Current_Flow() {
     if (Run_Dialog(TVektaris::Change_Current_Episode(), &Episode_List, &Episode_List) != cmCancel &&
         EmptyDB == 0)
         current_episode = TVektaris::Find_Episode_No(strt, Episode_List.Episodes.focused);
+    // The number chosen here names the first record that has it, not one chosen in Browse.
+    if (current_episode != 0 && Chosen_Working_Record() != TVektaris::Find_Episode(strt))
+        Working_Episode = nullptr;
     // The items are the records' titles: delete frees only the collection and its array.
     delete Episode_List.Episodes.collection;
     Episode_List.Episodes.collection = nullptr;
@@ -85,11 +92,33 @@ void Change_Series_Flow() {
 }
 
 void Delete_Episode_Flow() {
-    // Only the working episode is deleted; with none, nothing changes.
-    if (TVektaris::Find_Episode(strt) != nullptr)
+    // Only the working episode is deleted; with none, nothing changes. A record chosen in
+    // Browse among those of its number is the one deleted.
+    Vekt_Episode* first = TVektaris::Find_Episode(strt);
+    Vekt_Episode* chosen = Chosen_Working_Record();
+    if (first != nullptr)
         List_Changed = true;
-    current_episode = TVektaris::Delete_Episode(&strt, &lst);
+    if (chosen != nullptr && chosen != first)
+        current_episode = Delete_Record(chosen, &strt, &lst);
+    else
+        current_episode = TVektaris::Delete_Episode(&strt, &lst);
     Working_Episode = nullptr;
+}
+
+void Browse_Episodes_Flow() {
+    // The list holds every record, so the count costs no walk: number order opens at once.
+    Episode_Browse rows(strt, Live_Episodes(), Series_Selection);
+    if (Browse_Order_Choice < browseOrderCount)
+        rows.setOrder(Browse_Order(Browse_Order_Choice));
+    Browse_Rec rec{};
+    rec.order = ushort(rows.order());
+    if (Run_Dialog(TVektaris::Browse_Dialog(rows, Series_Selection), &rec, &rec) == cmCancel)
+        return;
+    Browse_Order_Choice = rec.order;
+    if (Vekt_Episode* chosen = rec.chosen) {
+        Working_Episode = chosen;
+        current_episode = short(chosen->episode_no);
+    }
 }
 
 void TVektaris::about() { Run_Dialog(About_Dialog()); }

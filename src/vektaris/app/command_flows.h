@@ -7,3 +7,4 @@ void Change_Episode_Flow();
 void Set_Current_Flow();
 void Change_Series_Flow();
 void Delete_Episode_Flow();
+void Browse_Episodes_Flow();

@@ -27,6 +27,7 @@ TMenuBar* TVektaris::initMenuBar(TRect r) {
                *new TMenuItem("~C~hange Working Episode...", ChangeEpisode, kbAltC, hcNoContext) +
                *new TMenuItem("~D~elete Working Episode", DeleteEpisode, kbAltD, hcNoContext) +
                *new TMenuItem("~S~et new Working Episode...", SetCurrent, kbAltI, hcNoContext) +
+               *new TMenuItem("~B~rowse Episodes...", Browse, kbAltB, hcNoContext) +
                *new TSubMenu("~R~eports", kbAltR, hcNoContext) +
                *new TMenuItem("~S~tatistics Report...", Stats, kbAltT, hcNoContext) +
                *new TMenuItem("~P~rint Catalog...", Print, kbAltR, hcNoContext));
@@ -58,6 +59,7 @@ constexpr Command_Flow commandFlows[] = {
     {About, TVektaris::about},
     {Stats, [] { TVektaris::statistics(strt); }},
     {Print, TVektaris::print_catalog},
+    {Browse, Browse_Episodes_Flow},
 };
 
 } // namespace

@@ -8,13 +8,15 @@
 #include "records/episode.h"
 #include "tv/program.h"
 
+class Episode_Browse;
 class TDialog;
 class TMenuBar;
 class TStatusLine;
 
 // Commands of the menus
 constexpr ushort AddVideo = 100, ChangeEpisode = 101, SetCurrent = 102, SaveDB = 103, LoadDB = 104,
-                 Change_Series = 105, DeleteEpisode = 106, About = 107, Stats = 108, Print = 109;
+                 Change_Series = 105, DeleteEpisode = 106, About = 107, Stats = 108, Print = 109,
+                 Browse = 110;
 
 class TVektaris : public TApplication {
 public:
@@ -72,4 +74,7 @@ public:
     static TDialog* About_Dialog();
     // "Library Statistics", with the two centred texts of the count and the total price.
     static TDialog* Stats_Dialog(char* message1, char* message2);
+    // "Browse Episodes" over the rows, as large as the desktop (dialog/browse_dialog.cpp): a
+    // Browse_Rec.
+    static TDialog* Browse_Dialog(Episode_Browse& rows, int series);
 };

@@ -174,6 +174,7 @@ void Reset_Catalogue_State() {
     current_episode = 0;
     EmptyDB = 0;
     new_series = {0};
+    Browse_Order_Choice = 0;
     Last_Load = Series_Load::none_yet;
     List_Changed = false;
     knownFile = File_State();

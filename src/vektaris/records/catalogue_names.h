@@ -10,4 +10,6 @@ constexpr int speedCount = 5;
 // Bit n of a record's media_type, and of its speed.
 inline constexpr const char* videoFormatNames[videoFormatCount] = {
     "VHS - Original", "VHS - Copy", "Laserdisc", "Digital Video Disc"};
+// The short names of the formats, as a list of episodes shows them.
+inline constexpr const char* videoFormatMarks[videoFormatCount] = {"VHS-O", "VHS-C", "LD", "DVD"};
 inline constexpr const char* speedNames[speedCount] = {"SP", "LP", "EP", "CAV", "CLV"};

@@ -9,3 +9,4 @@ Vekt_Episode* Working_Episode = nullptr;
 short EmptyDB = 0;
 EpisodeRec Episode_List = {{nullptr, 0}};
 Series_Info new_series = {0};
+ushort Browse_Order_Choice = 0;

@@ -30,3 +30,5 @@ extern Vekt_Episode* Working_Episode;
 extern short EmptyDB;
 extern EpisodeRec Episode_List;
 extern Series_Info new_series;
+// The order Browse Episodes was last accepted in, its radio button's index.
+extern ushort Browse_Order_Choice;
