@@ -56,6 +56,11 @@ protected:
         ASSERT_EQ(symlink((directory + "/store/thesis").c_str(), "shared/lure"), 0);
         for (const std::string& owned : {file, std::string("shared/lure")})
             ASSERT_EQ(lchown(owned.c_str(), strangerUser, strangerUser), 0);
+        // A copy in the scratch directory, which the stranger reaches wherever the build is
+        // (a build under a home of mode 0700, say).
+        const std::string program = directory + "/name_exchanger";
+        ASSERT_TRUE(std::filesystem::copy_file(NAME_EXCHANGER, program));
+        ASSERT_EQ(chmod(program.c_str(), 0755), 0);
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
         exchanger = fork();
@@ -65,7 +70,7 @@ protected:
             if (setgroups(0, nullptr) == 0 &&
                 setresgid(strangerUser, strangerUser, strangerUser) == 0 &&
                 setresuid(strangerUser, strangerUser, strangerUser) == 0)
-                execl(NAME_EXCHANGER, NAME_EXCHANGER, "shared", name, "lure", nullptr);
+                execl(program.c_str(), program.c_str(), "shared", name, "lure", nullptr);
             _exit(127);
         }
         close(ready[1]);
