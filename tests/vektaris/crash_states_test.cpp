@@ -136,8 +136,11 @@ struct Save_Case {
     std::function<void()> save;
     // Reads the file as the program does before it uses it.
     std::function<void()> load;
+    // A name that ends in XXXXXX stands for the one file with a unique name made from it.
     const char* checked;
 };
+
+const std::string noFile = "(no file)";
 
 std::string records(int count, char seed) {
     std::string image(size_t(count) * episodeImageSize, '\0');
@@ -160,6 +163,21 @@ void readSeries(const char* name) {
 
 class CrashStates : public ScratchDirectory {
 protected:
+    // The bytes of the checked file, or noFile where a unique one has not been made.
+    static std::string checkedImage(const std::string& checked) {
+        const size_t length = checked.size();
+        if (length < 6 || checked.compare(length - 6, 6, "XXXXXX") != 0)
+            return contents(checked);
+        std::string image = noFile;
+        int found = 0;
+        for (const std::string& name : entries())
+            if (Is_Unique_Name(name, checked.substr(0, length - 6))) {
+                image = contents(name);
+                found++;
+            }
+        return found > 1 ? "(more than one file)" : image;
+    }
+
     void SetUp() override {
         ScratchDirectory::SetUp();
         const char* state = std::getenv("XDG_STATE_HOME");
@@ -214,8 +232,7 @@ protected:
     void tryEveryCrashState(const Save_Case& test) {
         RecordedFileCalls::watch({directory, directory + "/state/vektaris"});
         test.prepare();
-        const std::string checked = directory + "/" + test.checked;
-        const std::string oldImage = contents(checked);
+        const std::string oldImage = checkedImage(test.checked);
         Crash_State initial{RecordedFileCalls::namesNow(), {}};
         std::map<ino_t, std::string> kept;
         // A file with one name is replaced, not written in place: a journal never names it,
@@ -233,7 +250,7 @@ protected:
             RecordedFileCalls recording;
             test.save();
         }
-        const std::string newImage = contents(checked);
+        const std::string newImage = checkedImage(test.checked);
         ASSERT_TRUE(newImage != oldImage) << test.what << ": the save changed nothing";
         const std::vector<File_Operation> ops = RecordedFileCalls::operations;
         size_t tried = 0, bad = 0;
@@ -241,7 +258,7 @@ protected:
             build(state, kept);
             test.load();
             tried++;
-            const std::string now = contents(checked);
+            const std::string now = checkedImage(test.checked);
             bool leftOver = false;
             for (const auto& name : RecordedFileCalls::namesNow())
                 leftOver = leftOver || name.first.find("journal") != std::string::npos ||
@@ -313,6 +330,18 @@ TEST_F(CrashStates, EverySaveLeavesTheOldImageOrTheNewOne) {
              Write_Side_File("vektaris.dat", list, written);
          },
          [] { readSeries("vektaris.dat.unsaved"); }, "vektaris.dat.unsaved"},
+        {"unique side file",
+         [] {
+             writeFile("vektaris.dat", records(3, 1));
+             // A side file with another name is no one's to add to.
+             writeFile("vektaris.dat.unsaved", records(3, 4));
+             ASSERT_EQ(link("vektaris.dat.unsaved", "other.unsaved"), 0);
+         },
+         [] {
+             Side_File_Name written;
+             Write_Side_File("vektaris.dat", list, written);
+         },
+         [] { readSeries("vektaris.dat.unsaved"); }, "vektaris.dat.unsaved.XXXXXX"},
         {"configuration, written in place",
          [] {
              writeFile(configurationFileName, "12 345");

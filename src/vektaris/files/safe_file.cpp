@@ -21,27 +21,47 @@
 
 namespace {
 
-// mkostemp's names, made in a directory given by its descriptor.
-int openTemp(int directoryFd, char* nameTemplate) {
+// Puts six random letters or digits in place of the XXXXXX that ends name; false when the
+// template has none or the system gives no random bytes.
+bool fillUnique(char* name) {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    const size_t length = strlen(nameTemplate);
-    if (length < 6 || strcmp(nameTemplate + length - 6, "XXXXXX") != 0) {
+    const size_t length = strlen(name);
+    if (length < 6 || strcmp(name + length - 6, "XXXXXX") != 0) {
         errno = EINVAL;
-        return -1;
+        return false;
     }
+    unsigned char random[6];
+    if (getrandom(random, sizeof random, 0) != sizeof random)
+        return false;
+    for (size_t i = 0; i < 6; i++)
+        name[length - 6 + i] = letters[random[i] % (sizeof letters - 1)];
+    return true;
+}
+
+// Tries unique names made from nameTemplate until take(name) takes one that was free.
+template <typename Take>
+int takeUniqueName(std::string& name, const std::string& nameTemplate, Take take) {
     for (int attempt = 0; attempt < 100; attempt++) {
-        unsigned char random[6];
-        if (getrandom(random, sizeof random, 0) != sizeof random)
+        name = nameTemplate;
+        if (!fillUnique(&name[0]))
             return -1;
-        for (size_t i = 0; i < 6; i++)
-            nameTemplate[length - 6 + i] = letters[random[i] % (sizeof letters - 1)];
-        const int fd = openat(directoryFd, nameTemplate,
-                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        const int result = take(name.c_str());
+        if (result >= 0 || errno != EEXIST)
+            return result;
     }
     errno = EEXIST;
     return -1;
+}
+
+// mkostemp's names, made in a directory given by its descriptor.
+int openTemp(int directoryFd, char* nameTemplate) {
+    std::string name;
+    const int fd = takeUniqueName(name, nameTemplate, [directoryFd](const char* tried) {
+        return openat(directoryFd, tried, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    });
+    if (fd >= 0)
+        std::memcpy(nameTemplate, name.c_str(), name.size());
+    return fd;
 }
 
 // Read as well where allowed, so that a write in place can put the old bytes back.
@@ -382,24 +402,76 @@ Save_Result Write_Own_File(const char* path, const Safe_File_Source& next_piece)
     return saveRegularFile(walked, true, true, next_piece);
 }
 
+namespace {
+
+bool isTemplate(const std::string& name) {
+    return name.size() >= 6 && name.compare(name.size() - 6, 6, "XXXXXX") == 0;
+}
+
+// The name whose temporary files a unique name's are: the template without its XXXXXX, so
+// that the next save of either cleans up after a killed one.
+std::string templateStem(const std::string& nameTemplate) {
+    std::string stem = nameTemplate.substr(0, nameTemplate.size() - 6);
+    if (!stem.empty() && stem.back() == '.')
+        stem.pop_back();
+    return stem;
+}
+
+// Gives the file from a free name made from nameTemplate, never replacing what holds one.
+// Where the file system cannot rename without replacing, a second name and the removal of the
+// first do the same; a kill between them leaves only a temporary name too many.
+bool nameUniquely(int at, const std::string& from, const std::string& nameTemplate,
+                  std::string& name) {
+    return takeUniqueName(name, nameTemplate, [at, &from](const char* tried) {
+               if (renameat2(at, from.c_str(), at, tried, RENAME_NOREPLACE) == 0)
+                   return 0;
+               if ((errno != EINVAL && errno != ENOSYS) || linkat(at, from.c_str(), at, tried, 0))
+                   return -1;
+               unlinkat(at, from.c_str(), 0);
+               return 0;
+           }) == 0;
+}
+
+} // namespace
+
+// Written under a temporary name first: a kill part way must leave nothing under a name
+// that looks like a whole list.
 bool Write_New_File(char* name_template, const Safe_File_Source& next_piece) {
     Walked_Path walked;
     if (!Walk_Path(name_template, false, walked))
         return false;
     const int at = walked.directory();
-    std::string name = walked.name();
+    const std::string nameTemplate = walked.name();
+    if (!isTemplate(nameTemplate)) {
+        errno = EINVAL;
+        return false;
+    }
+    const std::string stem = templateStem(nameTemplate);
+    Remove_Leftover_Temporaries(at, stem);
     const Safe_File_Calls& calls = *safeFileCalls;
-    const int fd = calls.open_temp(at, &name[0]);
+    std::string temporary;
+    const int fd = createLockedTemporary(calls, at, stem, temporary);
     if (fd < 0)
+        return false;
+    // The lock stays with this second descriptor until the file has its unique name.
+    const int lock = dup(fd);
+    off_t length;
+    const bool written = lock >= 0 && fchmod(fd, newFileMode()) == 0 &&
+                         writePieces(calls, fd, next_piece, length) && calls.sync(fd) == 0;
+    const bool closed = calls.close(fd) == 0;
+    std::string name;
+    const bool named = written && closed && nameUniquely(at, temporary, nameTemplate, name);
+    if (!named)
+        removeMade(at, temporary);
+    // Only a flushed directory holds the new name through a power cut.
+    const bool confirmed = named && calls.sync_directory(at) == 0;
+    if (named && !confirmed)
+        removeMade(at, name);
+    if (lock >= 0)
+        closeKeepingErrno(lock);
+    if (!confirmed)
         return false;
     // The unique letters are the last of both names.
     std::memcpy(name_template + std::strlen(name_template) - 6, name.c_str() + name.size() - 6, 6);
-    off_t length;
-    const bool written = fchmod(fd, newFileMode()) == 0 &&
-                         writePieces(calls, fd, next_piece, length) && calls.sync(fd) == 0;
-    const bool closed = calls.close(fd) == 0;
-    if (written && closed && calls.sync_directory(at) == 0)
-        return true;
-    removeMade(at, name);
-    return false;
+    return true;
 }

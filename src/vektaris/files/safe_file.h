@@ -104,5 +104,6 @@ Save_Result Write_Walked_File(const Walked_Path& walked, const Safe_File_Source&
 Save_Result Write_Own_File(const char* path, const Safe_File_Source& next_piece);
 
 // Creates a new file under a unique name from a mkstemp template (changed in place to the
-// name), never through a link, and writes it whole; a failure removes it.
+// name), never through a link and never in place of anything: written and flushed under a
+// temporary name, and only then given the unique one. A failure removes it.
 bool Write_New_File(char* name_template, const Safe_File_Source& next_piece);
