@@ -5,6 +5,7 @@
 #include "files/walked_path.h"
 #include "other_user.h"
 #include "private_mounts.h"
+#include "refused_calls.h"
 #include "scratch_directory.h"
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <thread>
@@ -223,6 +225,32 @@ TEST_F(SafeFile, AFailedFlushOfTheDirectoryIsNoSave) {
     std::string name = "aside.XXXXXX";
     EXPECT_FALSE(Write_New_File(&name[0], Single_Piece("new", 3)));
     EXPECT_EQ(entries(), (std::set<std::string>{"made", "target"}));
+}
+
+// A file system that cannot rename without replacing, or that has no second names either,
+// still takes a side file under a name of its own, and leaves no temporary file.
+TEST_F(SafeFile, AUniqueNameIsGivenWhereTheFileSystemLacksTheSaferWays) {
+    const struct {
+        const char* what;
+        std::initializer_list<Refused_Call> refused;
+    } cases[] = {
+        {"no rename that keeps what is there", {{SYS_renameat2, EINVAL}}},
+        {"nor second names", {{SYS_renameat2, EINVAL}, {SYS_linkat, EPERM}}},
+        {"an old kernel", {{SYS_renameat2, ENOSYS}, {SYS_linkat, EOPNOTSUPP}}},
+    };
+    for (const auto& c : cases) {
+        const IsolatedResult result = runRefusing(c.refused, [] {
+            std::string name = "aside.XXXXXX";
+            const std::string before = name;
+            return Write_New_File(&name[0], Single_Piece("list", 4)) && name != before &&
+                   contents(name) == "list" && entries() == std::set<std::string>{name};
+        });
+        if (result == IsolatedResult::unavailable)
+            GTEST_SKIP() << "the kernel takes no system call filter here";
+        EXPECT_EQ(result, IsolatedResult::passed) << c.what;
+        for (const std::string& name : entries())
+            std::filesystem::remove(name);
+    }
 }
 
 TEST_F(SafeFile, ShortWritesAreContinued) {

@@ -417,18 +417,32 @@ std::string templateStem(const std::string& nameTemplate) {
     return stem;
 }
 
+bool unsupported(int error) {
+    return error == EINVAL || error == ENOSYS || error == EPERM || error == EOPNOTSUPP;
+}
+
 // Gives the file from a free name made from nameTemplate, never replacing what holds one.
 // Where the file system cannot rename without replacing, a second name and the removal of the
-// first do the same; a kill between them leaves only a temporary name too many.
+// first do the same; a kill between them leaves only a temporary name too many. Where it has
+// no second names either, a rename to a name just seen free: it never writes through what a
+// racer puts there, and a sticky directory keeps it from replacing another user's file.
 bool nameUniquely(int at, const std::string& from, const std::string& nameTemplate,
                   std::string& name) {
     return takeUniqueName(name, nameTemplate, [at, &from](const char* tried) {
                if (renameat2(at, from.c_str(), at, tried, RENAME_NOREPLACE) == 0)
                    return 0;
-               if ((errno != EINVAL && errno != ENOSYS) || linkat(at, from.c_str(), at, tried, 0))
+               if (!unsupported(errno))
                    return -1;
-               unlinkat(at, from.c_str(), 0);
-               return 0;
+               if (linkat(at, from.c_str(), at, tried, 0) == 0) {
+                   unlinkat(at, from.c_str(), 0);
+                   return 0;
+               }
+               struct stat held;
+               if (!unsupported(errno) || fstatat(at, tried, &held, AT_SYMLINK_NOFOLLOW) == 0) {
+                   errno = EEXIST;
+                   return -1;
+               }
+               return errno == ENOENT ? renameat(at, from.c_str(), at, tried) : -1;
            }) == 0;
 }
 
