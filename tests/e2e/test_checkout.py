@@ -20,13 +20,15 @@ def git(*args, cwd):
 
 def written_names():
     """Every name the program may leave in its directory: the data files, the printed
-    catalogues' default names, a save's temporary file, the side file of a stop signal and
-    the lock of a series."""
+    catalogues' default names, a save's temporary file, the side files of a stop signal, the
+    lock of a series and a write in place's journal."""
     names = list(DATA)
     names += [series.replace(".dat", ".txt") for series in SERIES]
     names += [f".{name}.tmp.a1B2c3" for name in DATA]
     names += [f"{series}.unsaved" for series in SERIES]
+    names += [f"{series}.unsaved.Ab12Cd" for series in SERIES]
     names += [f".{series}.lock" for series in SERIES]
+    names += [".vektaris-journal-fe01-2a3b"]
     return names
 
 

@@ -452,10 +452,11 @@ TEST_F(PrintFlow, TheProgramsWorkingFilesAreRefused) {
     std::filesystem::create_directory("shelf");
     std::filesystem::create_symlink("shelf/toon.dat", "vekttoon.dat");
     writeFile("vektaris.dat.unsaved", "kept episodes");
-    const char* names[] = {
-        "vektaris.dat.unsaved",       "vektway.dat.unsaved.Ab12Cd",  ".vektaris.dat.lock",
-        ".vekthst.dat.lock",          ".vektaris.dat.tmp.x9Y8z7",    ".vektaris.cfg.tmp.AAAAAA",
-        "shelf/.toon.dat.tmp.Zz0099", ".vektaris-journal-fe00-1a2b", "shelf/.vektaris-journal-1-2"};
+    const char* names[] = {"vektaris.dat.unsaved",        "vektway.dat.unsaved.Ab12Cd",
+                           ".vektaris.dat.lock",          ".vekthst.dat.lock",
+                           ".vektaris.dat.tmp.x9Y8z7",    ".vektaris.cfg.tmp.AAAAAA",
+                           "shelf/.toon.dat.tmp.Zz0099",  ".vektaris-journal-fe00-1a2b",
+                           "shelf/.vektaris-journal-1-2", ".vektaris.dat.unsaved.tmp.Ab12Cd"};
     for (const char* refused : names) {
         name(refused);
         h.term->key(kbEnter);

@@ -57,8 +57,11 @@ bool Is_Data_File(const fs::path& target) {
 }
 
 bool Is_Working_File(const fs::path& target) {
-    for (int series = 1; series <= seriesCount; series++)
-        if (Is_Kept_Beside(target, Series_Of(series)->file_name, true))
+    for (int series = 1; series <= seriesCount; series++) {
+        const std::string file = Series_Of(series)->file_name;
+        // A side file is written under a temporary name of its own first.
+        if (Is_Kept_Beside(target, file, true) || Is_Kept_Beside(target, file + ".unsaved", false))
             return true;
+    }
     return Is_Kept_Beside(target, configurationFileName, false);
 }
