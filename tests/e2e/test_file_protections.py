@@ -23,22 +23,22 @@ from records import CFG, THREE, TWO
 ROOT = 0
 
 
-def binary_for_nobody():
-    """The program where nobody may run it: a checkout under a private home is out of his
+def runnable_by(program, as_user):
+    """The program where the user may run it: a checkout under a private home is out of his
     reach, so root runs a copy from a directory of its own."""
-    if (not BINARY or os.geteuid() != 0
-            or subprocess.run([*AS_NOBODY, "test", "-x", BINARY]).returncode == 0):
-        return BINARY
-    directory = tempfile.mkdtemp(prefix="vektaris-e2e-nobody-")
+    if (not program or not os.path.exists(program) or os.geteuid() != 0
+            or subprocess.run([*as_user, "test", "-x", program]).returncode == 0):
+        return program
+    directory = tempfile.mkdtemp(prefix="vektaris-e2e-runnable-")
     atexit.register(shutil.rmtree, directory, True)
     os.chmod(directory, 0o755)
-    copy = os.path.join(directory, "vektaris")
-    shutil.copy(BINARY, copy)
+    copy = os.path.join(directory, os.path.basename(program))
+    shutil.copy(program, copy)
     os.chmod(copy, 0o755)
     return copy
 
 
-NOBODY_BINARY = binary_for_nobody()
+NOBODY_BINARY = runnable_by(BINARY, AS_NOBODY)
 
 
 def nobody_may_run_the_program():

@@ -18,13 +18,14 @@ import termios
 import unittest
 
 from terminal import AS_NOBODY, BINARY, NOBODY, TERM, TIMEOUT
-from test_file_protections import NOBODY_BINARY, STRANGER, nobody_may_run_the_program
+from test_file_protections import NOBODY_BINARY, STRANGER, nobody_may_run_the_program, runnable_by
 
 from records import THREE, TWO
 
-# Built with the unit tests, beside the program.
-EXCHANGER = os.path.join(os.path.dirname(BINARY or "."), "name_exchanger")
 AS_STRANGER = ("setpriv", f"--reuid={STRANGER}", f"--regid={STRANGER}", "--clear-groups")
+# Built with the unit tests, beside the program.
+EXCHANGER = runnable_by(os.path.join(os.path.dirname(BINARY or "."), "name_exchanger"),
+                        AS_STRANGER)
 RUNS = 300
 # A run on the screen takes a few boxes, so fewer of them take as long.
 SCREEN_RUNS = 200
