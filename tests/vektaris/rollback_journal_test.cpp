@@ -240,6 +240,46 @@ TEST_F(RollbackJournal, ASaveCutShortAfterSeveralRoundsIsUndoneWhole) {
     EXPECT_EQ(entries(), (std::set<std::string>{"second name", "series"}));
 }
 
+// Journal bytes that the disk takes before it is full; the save is killed once it writes the
+// file's third round.
+size_t journalRoom = 0;
+ssize_t journalFillsThenKilled(int fd, const void* data, size_t size) {
+    if (isJournal(fd)) {
+        if (size > journalRoom) {
+            errno = ENOSPC;
+            return -1;
+        }
+        journalRoom -= size;
+        return ::write(fd, data, size);
+    }
+    if (lseek(fd, 0, SEEK_CUR) >= off_t(16 << 20))
+        _exit(0);
+    return ::write(fd, data, size);
+}
+
+// A journal that holds only its first rounds would undo only part of a save that a kill
+// ends later: a disk that stops taking the journal after a round is on it fails the save.
+TEST_F(RollbackJournal, AJournalCutShortAfterARoundLeavesNoSaveThatAKillCanTear) {
+    const std::string big = bytes(24 << 20, 1), changed = bytes(24 << 20, 2);
+    writeFile("series", big);
+    ASSERT_EQ(link("series", "second name"), 0);
+    const IsolatedResult run =
+        runInChild([] { return true; },
+                   [&changed] {
+                       Safe_File_Calls filling = systemFileCalls;
+                       filling.write = journalFillsThenKilled;
+                       journalRoom = 9 << 20;
+                       safeFileCalls = &filling;
+                       Write_File_Safely("series", changed.data(), changed.size());
+                       return true;
+                   });
+    ASSERT_EQ(run, IsolatedResult::passed);
+    Finish_Interrupted_Save("second name");
+    const std::string now = contents("series");
+    EXPECT_TRUE(now == big || now == changed) << "neither image";
+    EXPECT_EQ(entries(), (std::set<std::string>{"second name", "series"}));
+}
+
 // The journal goes once the new bytes are on disk; until the disk confirms that its name is
 // gone, a power cut could bring it back and undo the save, so the save is not reported saved.
 int directorySyncs = 0;

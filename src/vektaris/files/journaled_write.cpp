@@ -178,7 +178,7 @@ private:
     size_t filled = 0;
 };
 
-// A descriptor that a failed close took away is opened again, if it is still that file.
+// A descriptor that a close took away is opened again, if the name still leads to that file.
 int reopened(const Safe_File_Calls& calls, int directory_fd, const char* name,
              const struct stat& file) {
     const int fd = calls.open_existing(directory_fd, name);
@@ -203,18 +203,22 @@ Save_Result Write_Journaled(int directory_fd, const char* name, int fd, const st
     } catch (const std::bad_alloc&) {
         written = false;
     }
-    const bool closed = calls.close(fd) == 0;
     if (!writing.touched) {
+        const bool closed = calls.close(fd) == 0;
         journal.remove();
         return written && closed ? Save_Result::saved : Save_Result::untouched;
     }
-    // The journal goes only once the file is whole on disk: until then a read undoes it.
-    if (written && closed) {
-        const Journal_Removal removal = journal.remove();
-        if (removal != Journal_Removal::stays)
-            return removal == Journal_Removal::gone ? Save_Result::saved : Save_Result::unconfirmed;
+    // The journal goes only once the file is whole on disk: until then a read undoes it. A
+    // failed write is undone through the descriptor it was written through.
+    if (written) {
+        if (calls.close(fd) == 0) {
+            const Journal_Removal removal = journal.remove();
+            if (removal != Journal_Removal::stays)
+                return removal == Journal_Removal::gone ? Save_Result::saved
+                                                        : Save_Result::unconfirmed;
+        }
+        fd = reopened(calls, directory_fd, name, opened);
     }
-    fd = reopened(calls, directory_fd, name, opened);
     const bool back = fd >= 0 && journal.playBack(fd, writing.reached);
     if (fd >= 0)
         calls.close(fd);

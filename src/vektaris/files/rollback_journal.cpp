@@ -315,21 +315,25 @@ bool Rollback_Journal::flushBuffer() {
     return written;
 }
 
-// A disk that stops taking the journal (full, or past a size limit) must not stop a save
-// that would have gone through without one. What it holds of earlier rounds still counts.
-void Rollback_Journal::keepInMemory() {
+// A disk that stops taking the journal (full, or past a size limit) before a round of it is
+// on disk must not stop a save that would have gone through without one. Once a round is
+// there, a kill would leave a journal that undoes only part of the save: it fails instead,
+// and is undone from what the journal holds.
+bool Rollback_Journal::keepInMemory() {
+    if (committedOnDisk)
+        return false;
     diskFailed = true;
     buffer.clear();
-    if (!committedOnDisk)
-        remove();
+    remove();
+    return true;
 }
 
 bool Rollback_Journal::add(off_t offset, const void* bytes, size_t size) {
     round.push_back({offset, std::string(static_cast<const char*>(bytes), size)});
-    if (onDisk() && !(putNumber(pageTag, 4) && putNumber(uint64_t(offset), 8) &&
-                      putNumber(size, 4) && put(bytes, size)))
-        keepInMemory();
-    return true;
+    return !onDisk() ||
+           (putNumber(pageTag, 4) && putNumber(uint64_t(offset), 8) && putNumber(size, 4) &&
+            put(bytes, size)) ||
+           keepInMemory();
 }
 
 bool Rollback_Journal::commitOnDisk(off_t new_length) {
@@ -345,8 +349,8 @@ bool Rollback_Journal::commit(off_t new_length) {
         committedOnDisk = true;
         round.clear();
     } else {
-        if (onDisk())
-            keepInMemory();
+        if (onDisk() && !keepInMemory())
+            return false;
         held.insert(held.end(), std::make_move_iterator(round.begin()),
                     std::make_move_iterator(round.end()));
         round.clear();

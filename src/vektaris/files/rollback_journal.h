@@ -68,7 +68,7 @@ private:
     bool putNumber(uint64_t value, size_t size);
     bool flushBuffer();
     bool commitOnDisk(off_t new_length);
-    void keepInMemory();
+    bool keepInMemory();
 
     int fd = -1;
     int directory = -1;

@@ -86,19 +86,11 @@ Save_Result Write_In_Place(int directory_fd, const char* name, int fd, const str
     // Old bytes that cannot be read cannot be kept: a failed write is only reported.
     Changes changes;
     const bool written = writeReserved(calls, fd, opened.st_size, next_piece, changes);
+    // Reserving alone may have lengthened it: cut back through the same descriptor.
+    const bool cut = written || changes.overwritten || !changes.lengthened ||
+                     calls.truncate(fd, opened.st_size) == 0;
     const bool closed = calls.close(fd) == 0;
     if (written && closed)
         return Save_Result::saved;
-    if (changes.overwritten)
-        return Save_Result::damaged;
-    // Reserving may have lengthened it; a failed close has taken the descriptor with it.
-    if (changes.lengthened) {
-        fd = calls.open_existing(directory_fd, name);
-        const bool cut = fd >= 0 && calls.truncate(fd, opened.st_size) == 0;
-        if (fd >= 0)
-            calls.close(fd);
-        if (!cut)
-            return Save_Result::damaged;
-    }
-    return Save_Result::untouched;
+    return changes.overwritten || !cut ? Save_Result::damaged : Save_Result::untouched;
 }
