@@ -216,15 +216,17 @@ TEST_F(SafeFile, AFailureAtAnyStepLeavesTheOldFileAndNoTemporary) {
 }
 
 // A new name that the disk did not confirm may be gone after a power cut: neither a
-// replacement nor a new file counts as saved, and a new file that is not kept is removed.
+// replacement nor a new file counts as saved. A side file of a unique name, which may hold
+// the only copy of a list, is kept all the same, and its name told.
 TEST_F(SafeFile, AFailedFlushOfTheDirectoryIsNoSave) {
     writeFile("target", oldImage);
     FailingFileCalls failing(FileStep::directorySync);
     EXPECT_EQ(Write_File_Safely("target", "new", 3), Save_Result::unconfirmed);
     EXPECT_EQ(Write_File_Safely("made", "new", 3), Save_Result::unconfirmed);
     std::string name = "aside.XXXXXX";
-    EXPECT_FALSE(Write_New_File(&name[0], Single_Piece("new", 3)));
-    EXPECT_EQ(entries(), (std::set<std::string>{"made", "target"}));
+    EXPECT_TRUE(Write_New_File(&name[0], Single_Piece("new", 3)));
+    EXPECT_EQ(contents(name), "new");
+    EXPECT_EQ(entries(), (std::set<std::string>{"made", "target", name}));
 }
 
 // A file system that cannot rename without replacing, or that has no second names either,

@@ -477,13 +477,13 @@ bool Write_New_File(char* name_template, const Safe_File_Source& next_piece) {
     const bool named = written && closed && nameUniquely(at, temporary, nameTemplate, name);
     if (!named)
         removeMade(at, temporary);
-    // Only a flushed directory holds the new name through a power cut.
-    const bool confirmed = named && calls.sync_directory(at) == 0;
-    if (named && !confirmed)
-        removeMade(at, name);
+    // A directory that does not confirm the name may lose it in a power cut, but the list is
+    // there now, and may be the only copy of it: it is kept, and its name told.
+    if (named)
+        calls.sync_directory(at);
     if (lock >= 0)
         closeKeepingErrno(lock);
-    if (!confirmed)
+    if (!named)
         return false;
     // The unique letters are the last of both names.
     std::memcpy(name_template + std::strlen(name_template) - 6, name.c_str() + name.size() - 6, 6);

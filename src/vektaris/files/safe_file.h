@@ -105,5 +105,6 @@ Save_Result Write_Own_File(const char* path, const Safe_File_Source& next_piece)
 
 // Creates a new file under a unique name from a mkstemp template (changed in place to the
 // name), never through a link and never in place of anything: written and flushed under a
-// temporary name, and only then given the unique one. A failure removes it.
+// temporary name, and only then given the unique one. A failure removes it; a directory that
+// does not confirm the new name keeps it, since it may hold the only copy of a list.
 bool Write_New_File(char* name_template, const Safe_File_Source& next_piece);
