@@ -277,12 +277,7 @@ protected:
         current_episode = 7;
         Working_Episode = nullptr;
     }
-    void run(const Events& keys) {
-        script(h.term, keys);
-        TEvent e = ::command(Browse);
-        h.app->handleEvent(e);
-        EXPECT_EQ(h.term->pending(), 0u);
-    }
+    void run(const Events& keys) { edit(Browse, keys); }
     void edit(ushort c, const Events& keys) {
         script(h.term, keys);
         TEvent e = ::command(c);
@@ -319,6 +314,16 @@ TEST_F(BrowseChoice, AfterTheChooserTheFirstRecordOfTheNumberIsEditedAgain) {
     edit(ChangeEpisode, {key(kbTab), text("Renamed"), key(kbEnter)});
     EXPECT_STREQ(second->title, "Renamed");
     EXPECT_STREQ(first->title, "Same");
+}
+
+TEST_F(BrowseChoice, AChooserCancelledKeepsTheRecordChosen) {
+    run({key(kbTab), key(kbDown), key(kbEnter)});
+    ASSERT_EQ(Working_Episode, first);
+    edit(SetCurrent, {key(kbHome), key(kbEsc)});
+    EXPECT_EQ(Working_Episode, first);
+    edit(ChangeEpisode, {key(kbTab), text("Renamed"), key(kbEnter)});
+    EXPECT_STREQ(first->title, "Renamed");
+    EXPECT_STREQ(second->title, "Same");
 }
 
 TEST_F(BrowseChoice, ChosenByEnterInTheFindDoubleClickOrOk) {

@@ -66,11 +66,12 @@ void Set_Current_Flow() {
     TVektaris::Set_Collection(strt);
     keepFocusInList(Episode_List.Episodes);
     if (Run_Dialog(TVektaris::Change_Current_Episode(), &Episode_List, &Episode_List) != cmCancel &&
-        EmptyDB == 0)
+        EmptyDB == 0) {
         current_episode = TVektaris::Find_Episode_No(strt, Episode_List.Episodes.focused);
-    // The number chosen here names the first record that has it, not one chosen in Browse.
-    if (current_episode != 0 && Chosen_Working_Record() != TVektaris::Find_Episode(strt))
-        Working_Episode = nullptr;
+        // The number chosen here names the first record that has it, not one chosen in Browse.
+        if (current_episode != 0 && Chosen_Working_Record() != TVektaris::Find_Episode(strt))
+            Working_Episode = nullptr;
+    }
     // The items are the records' titles: delete frees only the collection and its array.
     delete Episode_List.Episodes.collection;
     Episode_List.Episodes.collection = nullptr;
