@@ -23,7 +23,8 @@ def written_names():
     catalogues' default names, a save's temporary file, the side files of a stop signal, the
     lock of a series and a write in place's journal."""
     names = list(DATA)
-    names += [series.replace(".dat", ".txt") for series in SERIES]
+    names += [series.replace(".dat", extension)
+              for series in SERIES for extension in (".txt", ".csv")]
     names += [f".{name}.tmp.a1B2c3" for name in DATA]
     names += [f"{series}.unsaved" for series in SERIES]
     names += [f"{series}.unsaved.Ab12Cd" for series in SERIES]
