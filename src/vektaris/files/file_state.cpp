@@ -1,9 +1,16 @@
 #include "files/file_state.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 bool Same_File(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool Same_File(int fd, int directory, const char* name) {
+    struct stat opened, named;
+    return fstat(fd, &opened) == 0 && fstatat(directory, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           Same_File(opened, named);
 }
 
 bool Same_File(int fd, const char* name) {

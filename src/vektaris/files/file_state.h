@@ -18,6 +18,8 @@ struct File_State {
 bool Same_File(const struct stat& a, const struct stat& b);
 // Whether the open file fd is the one that name leads to now.
 bool Same_File(int fd, const char* name);
+// Whether the open file fd is the one that name holds in directory now, no link followed.
+bool Same_File(int fd, int directory, const char* name);
 
 // Follows symbolic links; a name that leads nowhere gives a state that does not exist.
 File_State File_State_Of(const char* path);

@@ -99,13 +99,6 @@ std::string placeName(int place, const struct stat& file) {
 }
 
 // Whether the locked journal fd is still the one under name.
-bool stillNamed(int directory, const std::string& name, int fd) {
-    struct stat opened, named;
-    return fstat(fd, &opened) == 0 &&
-           fstatat(directory, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           Same_File(opened, named);
-}
-
 bool syncDirectory(int directory) { return safeFileCalls->sync_directory(directory) == 0; }
 
 class Reader {
@@ -276,7 +269,7 @@ void Rollback_Journal::create(int directory_fd, const struct stat& file) {
                     0600);
         // Locked, so that a read of the file knows the journal of a running save; checked
         // after the lock, as such a read may have taken it for a leftover before.
-        if (fd >= 0 && (flock(fd, LOCK_EX) != 0 || !stillNamed(directory, name, fd) ||
+        if (fd >= 0 && (flock(fd, LOCK_EX) != 0 || !Same_File(fd, directory, name.c_str()) ||
                         fchmod(fd, 0600) != 0)) {
             close(fd);
             fd = -1;
@@ -376,7 +369,7 @@ bool Rollback_Journal::playBack(int file, off_t reached) {
 Journal_Removal Rollback_Journal::remove() {
     if (fd < 0)
         return Journal_Removal::gone;
-    if (!stillNamed(directory, name, fd) || unlinkat(directory, name.c_str(), 0) != 0)
+    if (!Same_File(fd, directory, name.c_str()) || unlinkat(directory, name.c_str(), 0) != 0)
         return Journal_Removal::stays;
     close(fd);
     fd = -1;
@@ -407,7 +400,7 @@ Interrupted_Save finishAt(int directory, const std::string& name, int at, const 
     Interrupted_Save result = Interrupted_Save::none;
     Header header;
     if (isOwnJournal(journal) && flock(journal, LOCK_EX | LOCK_NB) == 0 &&
-        stillNamed(directory, name, journal)) {
+        Same_File(journal, directory, name.c_str())) {
         const off_t whole = wholeRounds(journal, header);
         const bool namesFile = header.device == file.st_dev && header.inode == file.st_ino;
         if (whole <= 0) {

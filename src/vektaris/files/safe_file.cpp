@@ -133,12 +133,6 @@ void closeKeepingErrno(int fd) {
 }
 
 // The same file as the one named in at now, the name no link.
-bool isNamed(int fd, int at, const std::string& name) {
-    struct stat opened, named;
-    return fstat(fd, &opened) == 0 && fstatat(at, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           Same_File(opened, named);
-}
-
 } // namespace
 
 // A save holds the lock on its temporary file while it writes it, so one that can be locked
@@ -163,7 +157,7 @@ void Remove_Leftover_Temporaries(int at, const std::string& target) {
             continue;
         struct stat opened;
         if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-            flock(fd, LOCK_EX | LOCK_NB) == 0 && isNamed(fd, at, entry->d_name))
+            flock(fd, LOCK_EX | LOCK_NB) == 0 && Same_File(fd, at, entry->d_name))
             unlinkat(at, entry->d_name, 0);
         ::close(fd);
     }
@@ -235,7 +229,7 @@ int createLockedTemporary(const Safe_File_Calls& calls, int at, const std::strin
             closeKeepingErrno(fd);
             return -1;
         }
-        if (isNamed(fd, at, name))
+        if (Same_File(fd, at, name.c_str()))
             return fd;
         ::close(fd);
     }
@@ -306,7 +300,7 @@ Save_Result saveRegularFile(const Walked_Path& walked, bool mayCreate, bool own,
     const int fd = safeFileCalls->open_existing(at, target.c_str());
     if (fd < 0)
         return Save_Result::untouched;
-    struct stat old;
+    struct stat old = {};
     if (fstat(fd, &old) != 0 || !S_ISREG(old.st_mode) || !mayWrite(old) ||
         (own && (old.st_uid != geteuid() || old.st_nlink != 1))) {
         ::close(fd);

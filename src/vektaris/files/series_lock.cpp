@@ -56,12 +56,7 @@ bool takeShared(int fd) {
 }
 
 // The lock file is still under its name: a copy letting go may have removed it.
-bool isStillNamed(int fd) {
-    struct stat opened, named;
-    return fstat(fd, &opened) == 0 &&
-           fstatat(held.place.directory(), held.place.name(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           Same_File(opened, named);
-}
+bool isStillNamed(int fd) { return Same_File(fd, held.place.directory(), held.place.name()); }
 
 void closeHeld() {
     close(held.fd);
