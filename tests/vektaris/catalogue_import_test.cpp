@@ -124,6 +124,7 @@ TEST_F(Import, AnImportThatAddsNothingLeavesTheFileAlone) {
     // Not even written again: a save would put a new file in its place.
     ASSERT_EQ(stat("vektaris.dat", &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     EXPECT_EQ(contents("vektaris.dat"), series);
 }
