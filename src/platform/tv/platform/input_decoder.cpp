@@ -2,6 +2,7 @@
 
 #include "tv/cp437.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -110,24 +111,11 @@ ushort modifiedKey(ushort key, ushort state) {
 ushort altKey(uchar b) {
     if (b == ' ')
         return kbAltSpace;
-    if (ushort code = getAltCode(char(b)))
-        return code;
-    static const char shiftedTopRow[] = "!@#$%^&*()_+", topRow[] = "1234567890-=";
-    for (int i = 0; shiftedTopRow[i] != 0; i++)
-        if (b == uchar(shiftedTopRow[i]))
-            return getAltCode(topRow[i]);
-    static const struct {
-        const char* signs;
-        ushort code;
-    } keys[] = {
-        {"[{", kbAltLeftBracket}, {"]}", kbAltRightBracket}, {";:", kbAltSemicolon},
-        {"'\"", kbAltQuote},      {"`~", kbAltBackQuote},    {"\\|", kbAltBackSlash},
-        {",<", kbAltComma},       {".>", kbAltPeriod},       {"/?", kbAltSlash},
-    };
-    for (const auto& k : keys)
-        if (b == uchar(k.signs[0]) || b == uchar(k.signs[1]))
-            return k.code;
-    return 0;
+    static const char shifted[] = "!@#$%^&*()_+{}:\"~|<>?";
+    static const char unshifted[] = "1234567890-=[];'`\\,./";
+    if (const char* at = std::strchr(shifted, b))
+        b = uchar(unshifted[at - shifted]);
+    return getAltCode(char(b));
 }
 
 // The shift state of an xterm modifier parameter (1 + Shift 1, Alt 2, Ctrl 4, Meta 8).
