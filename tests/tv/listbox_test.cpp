@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -281,6 +282,21 @@ TEST_F(ListBoxTest, MonochromeMarksTheFocusedAndTheCurrentItem) {
     recorder->select();
     EXPECT_EQ(row(list, 1), "→Item 01" + std::string(19, ' ') + "←");
     EXPECT_EQ(row(list, 0), " Item 00" + std::string(20, ' '));
+}
+
+// A step past the last of 32767 items stays on it rather than wrapping round to the first.
+TEST_F(ListBoxTest, StepsPastTheLargestRangeStopAtTheEnd) {
+    list->setRange(SHRT_MAX);
+    list->focusItem(SHRT_MAX - 1);
+    for (ushort k : {kbPgDn, kbDown, kbEnd}) {
+        press(k);
+        EXPECT_EQ(list->focused, SHRT_MAX - 1) << k;
+    }
+    grid->setRange(SHRT_MAX);
+    grid->focusItem(SHRT_MAX - 1);
+    grid->select();
+    press(kbRight);
+    EXPECT_EQ(grid->focused, SHRT_MAX - 1);
 }
 
 TEST_F(ListBoxTest, ScrollsWithMoreItemsThanRows) {

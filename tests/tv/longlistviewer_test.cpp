@@ -116,4 +116,19 @@ TEST_F(LongList, ARangeThatShrinksKeepsTheFocusWithinIt) {
     EXPECT_EQ(shownRow(0), " <empty>      ");
 }
 
+TEST_F(LongList, MonochromeMarksTheFocusedAndTheCurrentRow) {
+    h.term->colourCount = 0;
+    auto* other = new TView(TRect(30, 2, 40, 3));
+    other->options |= ofSelectable;
+    dialog->insert(other);
+    list->setRange(3);
+    list->focusItem(1);
+    list->select();
+    EXPECT_EQ(row(list, 0), " row 0" + std::string(14, ' '));
+    EXPECT_EQ(row(list, 1), "»row 1" + std::string(13, ' ') + "«");
+    other->select();
+    EXPECT_EQ(row(list, 1), "→row 1" + std::string(13, ' ') + "←");
+    EXPECT_EQ(row(list, 0), " row 0" + std::string(14, ' '));
+}
+
 } // namespace

@@ -1,7 +1,10 @@
 #include "tv/clipboard.h"
 
 #include "tv/cp437.h"
+#include "tv/lines.h"
 #include "tv/screen.h"
+
+#include <vector>
 
 namespace {
 std::string& held() {
@@ -11,17 +14,10 @@ std::string& held() {
 
 // Other programs end lines with line feeds; the views' CR LF, CR or LF becomes one.
 std::string forOtherPrograms(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); i++) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                i++;
-            out += '\n';
-        } else {
-            out += cp437ToUtf8(uchar(text[i]));
-        }
-    }
-    return out;
+    std::vector<std::string> lines = splitLines(text);
+    for (std::string& line : lines)
+        line = cp437ToUtf8(line);
+    return joinLines(lines, "\n");
 }
 } // namespace
 

@@ -7,8 +7,23 @@ namespace {
 const uchar letterScanCodes[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
                                    0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
                                    0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-// The top row's keys, whose Alt codes follow each other from kbAlt1.
-const char topRow[] = "1234567890-=";
+// The other keys with Alt codes of their own: the top row's, then the punctuation keys.
+const struct {
+    char c;
+    ushort code;
+} signKeys[] = {
+    {'1', kbAlt1},           {'2', kbAlt2},
+    {'3', kbAlt3},           {'4', kbAlt4},
+    {'5', kbAlt5},           {'6', kbAlt6},
+    {'7', kbAlt7},           {'8', kbAlt8},
+    {'9', kbAlt9},           {'0', kbAlt0},
+    {'-', kbAltMinus},       {'=', kbAltEqual},
+    {'[', kbAltLeftBracket}, {']', kbAltRightBracket},
+    {';', kbAltSemicolon},   {'\'', kbAltQuote},
+    {'`', kbAltBackQuote},   {'\\', kbAltBackSlash},
+    {',', kbAltComma},       {'.', kbAltPeriod},
+    {'/', kbAltSlash},
+};
 } // namespace
 
 char getAltChar(ushort keyCode) {
@@ -20,8 +35,9 @@ char getAltChar(ushort keyCode) {
     for (int i = 0; i < 26; i++)
         if (letterScanCodes[i] == scan)
             return char('A' + i);
-    if (keyCode >= kbAlt1 && keyCode <= kbAltEqual)
-        return topRow[scan - (kbAlt1 >> 8)];
+    for (const auto& k : signKeys)
+        if (k.code == keyCode)
+            return k.c;
     return 0;
 }
 
@@ -31,8 +47,8 @@ ushort getAltCode(char c) {
     int up = std::toupper(static_cast<uchar>(c));
     if (up >= 'A' && up <= 'Z')
         return ushort(letterScanCodes[up - 'A'] << 8);
-    for (int i = 0; c != 0 && topRow[i] != 0; i++)
-        if (topRow[i] == c)
-            return ushort(kbAlt1 + (i << 8));
+    for (const auto& k : signKeys)
+        if (k.c == c)
+            return k.code;
     return 0;
 }

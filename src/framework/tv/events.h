@@ -119,8 +119,8 @@ struct TEvent {
 };
 
 // The character that Alt plus a key stands for: 0xF0 for Alt-Space, the letter for Alt letters,
-// the digit, '-' or '=' for the top row's keys.
+// the unshifted sign for the top row's and the punctuation keys.
 char getAltChar(ushort keyCode);
-// The Alt key code of a letter, a digit, '-' or '=' (or 0xF0 for Alt-Space); 0 when there is
-// none.
+// The Alt key code of a letter, a digit or an unshifted sign (or 0xF0 for Alt-Space); 0 when
+// there is none.
 ushort getAltCode(char c);

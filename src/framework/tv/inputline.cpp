@@ -2,6 +2,7 @@
 
 #include "tv/clipboard.h"
 #include "tv/ctrltoarrow.h"
+#include "tv/lines.h"
 
 #include <algorithm>
 #include <cstring>
@@ -220,16 +221,9 @@ void TInputLine::copySelection() {
 // is a blank, and what does not fit is left out.
 void TInputLine::paste(const std::string& text) {
     deleteSelect();
-    for (size_t i = 0; i < text.size(); i++) {
-        char c = text[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                i++;
-            c = ' ';
-        }
+    for (char c : joinLines(splitLines(text), " "))
         if (uchar(c) >= ' ')
             insertChar(c);
-    }
 }
 
 void TInputLine::deleteSelect() {

@@ -1,8 +1,8 @@
 #include "tv/listviewer.h"
 
 #include "tv/collection.h"
-#include "tv/ctrltoarrow.h"
 #include "tv/group.h"
+#include "tv/listrow.h"
 #include "tv/scrollbar.h"
 
 #include <algorithm>
@@ -13,9 +13,9 @@
 
 namespace {
 constexpr char dividerChar = '\xB3';
-constexpr const char* emptyText = "<empty>";
-// Where colours cannot show it: the focused item of the focused list, and the current one.
-constexpr char focusMarkers[] = "\xAF\xAE", currentMarkers[] = "\x1A\x1B";
+
+// An item reckoned in int, for the 16-bit fields: past their ends it stays at the end.
+short narrowed(int item) { return short(std::clamp<int>(item, SHRT_MIN, SHRT_MAX)); }
 } // namespace
 
 TListViewer::TListViewer(const TRect& bounds, ushort aNumCols, TScrollBar* aHScrollBar,
@@ -67,27 +67,17 @@ void TListViewer::draw() {
         for (int j = 0; j < numCols; j++) {
             int item = j * size.y + i + topItem;
             int curCol = j * width;
-            uchar color = palette::current().listViewer.normal;
-            const char* markers = nullptr;
-            if (active && item == focused && range > 0) {
-                color = palette::current().listViewer.focused;
-                markers = focusMarkers;
-            } else if (item < range && isSelected(short(item))) {
-                color = palette::current().listViewer.selected;
-                markers = currentMarkers;
-            }
-            b.moveChar(curCol, ' ', color, width);
+            ListItemLook look = ListItemLook::normal;
+            if (active && item == focused && range > 0)
+                look = ListItemLook::focused;
+            else if (item < range && isSelected(short(item)))
+                look = ListItemLook::selected;
+            const char* shown = nullptr;
             if (item < range) {
                 getText(text.data(), short(item), textMax);
-                if (int(std::strlen(text.data())) > indent)
-                    b.moveBuf(curCol + 1, text.data() + indent, color, width - 2);
-            } else if (i == 0 && j == 0) {
-                b.moveStr(curCol + 1, emptyText, palette::current().listViewer.normal);
+                shown = int(std::strlen(text.data())) > indent ? text.data() + indent : "";
             }
-            if (markers != nullptr && palette::current().showMarkers && width >= 2) {
-                b.putChar(curCol, markers[0]);
-                b.putChar(curCol + width - 2, markers[1]);
-            }
+            drawListItem(b, curCol, width, look, shown, i == 0 && j == 0);
             b.moveChar(curCol + width - 1, dividerChar, palette::current().listViewer.divider, 1);
         }
         writeLine(0, i, size.x, 1, b);
@@ -177,15 +167,9 @@ void TListViewer::trackMouse(TEvent& event) {
         if (mouseInView(event.mouse.where))
             newItem = itemAt(mouse);
         else if (event.what != evMouseDown) {
-            // Dragging past an edge moves on by one step per mouse event.
-            if (mouse.x < 0 && numCols > 1)
-                newItem = short(focused - size.y);
-            else if (mouse.x >= size.x && numCols > 1)
-                newItem = short(focused + size.y);
-            else if (mouse.y < 0)
-                newItem = short(focused - 1);
-            else if (mouse.y >= size.y)
-                newItem = short(focused + 1);
+            int target;
+            if (listDragTarget(mouse, size, numCols, focused, target))
+                newItem = narrowed(target);
         }
     } while (mouseEvent(event, evMouseMove | evMouseAuto));
     focusItemNum(newItem);
@@ -196,33 +180,13 @@ void TListViewer::trackMouse(TEvent& event) {
 }
 
 void TListViewer::handleKey(TEvent& event) {
-    short newItem = focused;
-    if (event.keyDown.charScan.charCode == ' ' && focused < range) {
+    int newItem = focused;
+    if (event.keyDown.charScan.charCode == ' ' && focused < range)
         selectItem(focused);
-    } else {
-        switch (ctrlToArrow(event.keyDown.keyCode)) {
-        case kbUp: newItem = short(focused - 1); break;
-        case kbDown: newItem = short(focused + 1); break;
-        case kbRight:
-            if (numCols == 1)
-                return;
-            newItem = short(focused + size.y);
-            break;
-        case kbLeft:
-            if (numCols == 1)
-                return;
-            newItem = short(focused - size.y);
-            break;
-        case kbPgDn: newItem = short(focused + size.y * numCols); break;
-        case kbPgUp: newItem = short(focused - size.y * numCols); break;
-        case kbHome: newItem = topItem; break;
-        case kbEnd: newItem = short(topItem + size.y * numCols - 1); break;
-        case kbCtrlPgDn: newItem = short(range - 1); break;
-        case kbCtrlPgUp: newItem = 0; break;
-        default: return;
-        }
-    }
-    focusItemNum(newItem);
+    else if (!listKeyTarget(event.keyDown.keyCode, focused, topItem, range, size.y, numCols,
+                            newItem))
+        return;
+    focusItemNum(narrowed(newItem));
     drawView();
     clearEvent(event);
 }

@@ -1,23 +1,11 @@
 #include "tv/longlistviewer.h"
 
-#include "tv/ctrltoarrow.h"
-#include "tv/drawbuf.h"
 #include "tv/group.h"
-#include "tv/palette.h"
+#include "tv/listrow.h"
 #include "tv/scrollbar.h"
 
 #include <algorithm>
-#include <climits>
 #include <vector>
-
-namespace {
-constexpr const char* emptyText = "<empty>";
-
-// Steps that may pass the ends of the list are taken in a wider type, then kept within it.
-int stepped(int from, long long by) {
-    return int(std::clamp<long long>(from + by, INT_MIN, INT_MAX));
-}
-} // namespace
 
 TLongListViewer::TLongListViewer(const TRect& bounds, TScrollBar* aVScrollBar)
     : TView(bounds), vScrollBar(aVScrollBar) {
@@ -51,7 +39,7 @@ void TLongListViewer::keepFocusInView() {
     const int rows = std::max(size.y, 1);
     if (focused < topItem)
         topItem = focused;
-    else if (focused >= stepped(topItem, rows))
+    else if (focused >= listStep(topItem, rows))
         topItem = focused - rows + 1;
     topItem = std::max(0, std::min(topItem, std::max(range - rows, 0)));
 }
@@ -60,21 +48,20 @@ Boolean TLongListViewer::activeAndSelected() const { return getState(sfSelected 
 
 void TLongListViewer::draw() {
     const Boolean active = activeAndSelected();
-    const auto& colours = palette::current().listViewer;
     std::vector<char> text(size_t(std::max(size.x, 1)) + 1);
     for (int i = 0; i < size.y; i++) {
         TDrawBuffer b;
-        const int item = stepped(topItem, i);
-        uchar color = colours.normal;
+        const int item = listStep(topItem, i);
+        ListItemLook look = ListItemLook::normal;
         if (item < range && item == focused)
-            color = active ? colours.focused : colours.selected;
-        b.moveChar(0, ' ', color, size.x);
+            look = active ? ListItemLook::focused : ListItemLook::selected;
+        const char* shown = nullptr;
         if (item < range) {
             getText(text.data(), item, std::max(size.x - 1, 0));
-            b.moveBuf(1, text.data(), color, size.x - 1);
-        } else if (i == 0 && range == 0) {
-            b.moveStr(1, emptyText, colours.normal);
+            shown = text.data();
         }
+        // One column as wide as the view and a cell past it, where a divider would stand.
+        drawListItem(b, 0, size.x + 1, look, shown, i == 0 && range == 0);
         writeLine(0, i, size.x, 1, b);
     }
 }
@@ -116,7 +103,7 @@ void TLongListViewer::setState(ushort aState, Boolean enable) {
     }
 }
 
-int TLongListViewer::itemAt(TPoint local) const { return stepped(topItem, local.y); }
+int TLongListViewer::itemAt(TPoint local) const { return listStep(topItem, local.y); }
 
 void TLongListViewer::handleEvent(TEvent& event) {
     TView::handleEvent(event);
@@ -132,7 +119,6 @@ void TLongListViewer::handleEvent(TEvent& event) {
             focus();
         } else if (event.message.command == cmScrollBarChanged) {
             focusItemNum(vScrollBar->value);
-            drawView();
         }
     }
 }
@@ -146,13 +132,8 @@ void TLongListViewer::trackMouse(TEvent& event) {
         const TPoint mouse = makeLocal(event.mouse.where);
         if (mouseInView(event.mouse.where))
             newItem = itemAt(mouse);
-        else if (event.what != evMouseDown) {
-            // Dragging past an edge moves on by one row per mouse event.
-            if (mouse.y < 0)
-                newItem = stepped(focused, -1);
-            else if (mouse.y >= size.y)
-                newItem = stepped(focused, 1);
-        }
+        else if (event.what != evMouseDown)
+            listDragTarget(mouse, size, 1, focused, newItem);
     } while (mouseEvent(event, evMouseMove | evMouseAuto));
     focusItemNum(newItem);
     if (doubleClick && focused < range)
@@ -162,22 +143,11 @@ void TLongListViewer::trackMouse(TEvent& event) {
 
 void TLongListViewer::handleKey(TEvent& event) {
     int newItem = focused;
-    const int page = std::max(size.y, 1);
-    if (event.keyDown.charScan.charCode == ' ' && focused < range) {
+    if (event.keyDown.charScan.charCode == ' ' && focused < range)
         selectItem(focused);
-    } else {
-        switch (ctrlToArrow(event.keyDown.keyCode)) {
-        case kbUp: newItem = stepped(focused, -1); break;
-        case kbDown: newItem = stepped(focused, 1); break;
-        case kbPgDn: newItem = stepped(focused, page); break;
-        case kbPgUp: newItem = stepped(focused, -page); break;
-        case kbHome: newItem = topItem; break;
-        case kbEnd: newItem = stepped(topItem, page - 1); break;
-        case kbCtrlPgDn: newItem = range - 1; break;
-        case kbCtrlPgUp: newItem = 0; break;
-        default: return;
-        }
-    }
+    else if (!listKeyTarget(event.keyDown.keyCode, focused, topItem, range, std::max(size.y, 1), 1,
+                            newItem))
+        return;
     focusItemNum(newItem);
     clearEvent(event);
 }

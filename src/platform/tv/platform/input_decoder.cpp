@@ -2,6 +2,7 @@
 
 #include "tv/cp437.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -110,24 +111,11 @@ ushort modifiedKey(ushort key, ushort state) {
 ushort altKey(uchar b) {
     if (b == ' ')
         return kbAltSpace;
-    if (ushort code = getAltCode(char(b)))
-        return code;
-    static const char shiftedTopRow[] = "!@#$%^&*()_+", topRow[] = "1234567890-=";
-    for (int i = 0; shiftedTopRow[i] != 0; i++)
-        if (b == uchar(shiftedTopRow[i]))
-            return getAltCode(topRow[i]);
-    static const struct {
-        const char* signs;
-        ushort code;
-    } keys[] = {
-        {"[{", kbAltLeftBracket}, {"]}", kbAltRightBracket}, {";:", kbAltSemicolon},
-        {"'\"", kbAltQuote},      {"`~", kbAltBackQuote},    {"\\|", kbAltBackSlash},
-        {",<", kbAltComma},       {".>", kbAltPeriod},       {"/?", kbAltSlash},
-    };
-    for (const auto& k : keys)
-        if (b == uchar(k.signs[0]) || b == uchar(k.signs[1]))
-            return k.code;
-    return 0;
+    static const char shifted[] = "!@#$%^&*()_+{}:\"~|<>?";
+    static const char unshifted[] = "1234567890-=[];'`\\,./";
+    if (const char* at = std::strchr(shifted, b))
+        b = uchar(unshifted[at - shifted]);
+    return getAltCode(char(b));
 }
 
 // The shift state of an xterm modifier parameter (1 + Shift 1, Alt 2, Ctrl 4, Meta 8).
@@ -218,8 +206,9 @@ void TInputDecoder::putGround(uchar b) {
     } else if (b == 0x0D || b == 0x0A) {
         key(kbEnter);
     } else if (b == 0x08 || b == 0x7F) {
-        key(b == 0x08 && backspace == 0x7F ? kbCtrlBack : kbBack,
-            b == 0x08 && backspace == 0x7F ? kbCtrlShift : 0);
+        // Where Backspace sends DEL, the other byte is Ctrl-Backspace.
+        const bool ctrl = b == 0x08 && backspace == 0x7F;
+        key(ctrl ? kbCtrlBack : kbBack, ctrl ? kbCtrlShift : 0);
     } else if (b >= 0x01 && b <= 0x1A) {
         key(b, kbCtrlShift);
     } else if (b >= 0x20 && b < 0x7F) {
@@ -365,17 +354,12 @@ void TInputDecoder::expire() {
         key(kbEsc);
         break;
     case State::csi:
-        if (sequence.empty()) {
-            if (alt)
-                key(kbEsc);
-            key(kbAltLeftBracket, kbAltShift);
-        }
-        break;
     case State::ss3:
+        // ESC [ or ESC O that went no further was Alt with the letter.
         if (sequence.empty()) {
             if (alt)
                 key(kbEsc);
-            key(kbAltO, kbAltShift);
+            key(state == State::csi ? kbAltLeftBracket : kbAltO, kbAltShift);
         }
         break;
     default: break;
@@ -410,14 +394,10 @@ void TInputDecoder::dispatchSequence(uchar final) {
                      : final == '^' ? kbCtrlShift
                      : final == '@' ? ushort(kbShift | kbCtrlShift)
                                     : 0;
-    } else if (!ss3 && final >= 'a' && final <= 'd' && sequence.empty()) {
-        // rxvt's Shift with the arrows
+    } else if (final >= 'a' && final <= 'd' && sequence.empty()) {
+        // rxvt's arrows with Shift (ESC [ a) or with Ctrl (ESC O a)
         base = letterKey(uchar(final - 'a' + 'A'));
-        shiftState = kbShift;
-    } else if (ss3 && final >= 'a' && final <= 'd' && sequence.empty()) {
-        // rxvt's Ctrl with the arrows
-        base = letterKey(uchar(final - 'a' + 'A'));
-        shiftState = kbCtrlShift;
+        shiftState = ss3 ? kbCtrlShift : kbShift;
     } else if (final != '~') {
         base = letterKey(final);
     }
