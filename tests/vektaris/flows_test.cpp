@@ -1,7 +1,6 @@
 #include "app/command_flows.h"
 #include "app/vektaris.h"
 #include "box_snapshot.h"
-#include "dialog/vektdial.h"
 #include "episode_builders.h"
 #include "failing_file_calls.h"
 #include "files/series_commands.h"
@@ -12,6 +11,7 @@
 #include "tv/collection.h"
 #include "tv/desktop.h"
 #include "tv/window.h"
+#include "ui/vektdial.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "print/print_catalog_format.h"
+#include "files/print_catalog_format.h"
 
 #include "app/vektaris.h"
 #include "box_snapshot.h"

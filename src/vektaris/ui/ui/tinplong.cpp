@@ -1,4 +1,4 @@
-#include "dialog/tinplong.h"
+#include "ui/tinplong.h"
 
 #include "tv/messagebox.h"
 #include "tv/newstr.h"

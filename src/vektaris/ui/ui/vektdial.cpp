@@ -1,8 +1,7 @@
-#include "dialog/vektdial.h"
+#include "ui/vektdial.h"
 
 #include "app/vektaris.h"
 
-#include "dialog/tinplong.h"
 #include "records/catalogue_names.h"
 #include "records/episode.h"
 #include "records/episode_limits.h"
@@ -14,6 +13,7 @@
 #include "tv/scrollbar.h"
 #include "tv/stattext.h"
 #include "tv/window.h"
+#include "ui/tinplong.h"
 
 #include <algorithm>
 #include <new>

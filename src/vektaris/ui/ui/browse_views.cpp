@@ -1,4 +1,4 @@
-#include "dialog/browse_views.h"
+#include "ui/browse_views.h"
 
 #include "records/episode_browse.h"
 #include "records/series.h"

@@ -1,6 +1,6 @@
-#include "app/csv_import.h"
+#include "files/csv_import.h"
 
-#include "print/print_catalog_format.h"
+#include "files/print_catalog_format.h"
 #include "records/catalogue_names.h"
 #include "records/episode_limits.h"
 #include "records/trimmed.h"

@@ -1,4 +1,4 @@
-#include "print/print_catalog_format.h"
+#include "files/print_catalog_format.h"
 
 #include "records/catalogue_names.h"
 #include "records/catalogue_totals.h"

@@ -1,21 +1,21 @@
 #include "app/vektaris.h"
 
-#include "dialog/msgbox.h"
-#include "dialog/run_dialog.h"
 #include "files/data_files.h"
 #include "files/output_file.h"
+#include "files/print_catalog_format.h"
+#include "files/printer_pipe.h"
 #include "files/safe_file.h"
 #include "files/series_file.h"
-#include "print/print_catalog_boxes.h"
-#include "print/print_catalog_dialog.h"
-#include "print/print_catalog_format.h"
-#include "print/printer_pipe.h"
 #include "records/catalogue_names.h"
 #include "records/catalogue_state.h"
 #include "records/series.h"
 #include "records/trimmed.h"
 #include "tv/cp437.h"
 #include "tv/screen.h"
+#include "ui/msgbox.h"
+#include "ui/print_catalog_boxes.h"
+#include "ui/print_catalog_dialog.h"
+#include "ui/run_dialog.h"
 
 #include <cstring>
 #include <filesystem>

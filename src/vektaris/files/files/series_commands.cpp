@@ -3,9 +3,6 @@
 
 #include "app/vektaris.h"
 
-#include "dialog/msgbox.h"
-#include "dialog/question_box.h"
-#include "dialog/run_dialog.h"
 #include "files/file_state.h"
 #include "files/rollback_journal.h"
 #include "files/safe_file.h"
@@ -16,6 +13,9 @@
 #include "records/episode_pool.h"
 #include "tv/collection.h"
 #include "tv/messagebox.h"
+#include "ui/msgbox.h"
+#include "ui/question_box.h"
+#include "ui/run_dialog.h"
 
 #include <cassert>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "dialog/question_box.h"
+#include "ui/question_box.h"
 
 #include "tv/messagebox.h"
 #include "tv/program.h"

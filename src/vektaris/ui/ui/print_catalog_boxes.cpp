@@ -1,11 +1,11 @@
-#include "print/print_catalog_boxes.h"
+#include "ui/print_catalog_boxes.h"
 
-#include "dialog/question_box.h"
 #include "tv/cp437.h"
 #include "tv/desktop.h"
 #include "tv/events.h"
 #include "tv/messagebox.h"
 #include "tv/program.h"
+#include "ui/question_box.h"
 
 #include <algorithm>
 

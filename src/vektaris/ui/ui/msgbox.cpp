@@ -1,5 +1,5 @@
 // The catalogue's message boxes.
-#include "dialog/msgbox.h"
+#include "ui/msgbox.h"
 
 #include "tv/button.h"
 #include "tv/stattext.h"

@@ -1,8 +1,8 @@
 // Output that may go to another program, as Print Catalog writes it.
 #pragma once
 
+#include "files/printer_pipe.h"
 #include "files/safe_file.h"
-#include "print/printer_pipe.h"
 
 #include <chrono>
 

@@ -2,9 +2,6 @@
 
 #include "app/vektaris.h"
 
-#include "dialog/browse_dialog.h"
-#include "dialog/msgbox.h"
-#include "dialog/run_dialog.h"
 #include "files/series_commands.h"
 #include "records/catalogue_state.h"
 #include "records/catalogue_totals.h"
@@ -14,6 +11,9 @@
 #include "records/episode_pool.h"
 #include "tv/collection.h"
 #include "tv/stattext.h"
+#include "ui/browse_dialog.h"
+#include "ui/msgbox.h"
+#include "ui/run_dialog.h"
 
 #include <algorithm>
 #include <climits>

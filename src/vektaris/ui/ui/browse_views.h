@@ -2,9 +2,9 @@
 // heading, the focused episode's details and the count.
 #pragma once
 
-#include "dialog/browse_columns.h"
 #include "tv/inputline.h"
 #include "tv/longlistviewer.h"
+#include "ui/browse_columns.h"
 
 #include <functional>
 

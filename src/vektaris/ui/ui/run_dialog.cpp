@@ -1,4 +1,4 @@
-#include "dialog/run_dialog.h"
+#include "ui/run_dialog.h"
 
 #include "tv/desktop.h"
 #include "tv/program.h"

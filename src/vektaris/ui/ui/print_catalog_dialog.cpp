@@ -1,6 +1,6 @@
-#include "print/print_catalog_dialog.h"
+#include "ui/print_catalog_dialog.h"
 
-#include "print/print_catalog_format.h"
+#include "files/print_catalog_format.h"
 
 #include "tv/button.h"
 #include "tv/cluster.h"

@@ -1,10 +1,7 @@
-#include "dialog/browse_dialog.h"
+#include "ui/browse_dialog.h"
 
 #include "app/vektaris.h"
 
-#include "dialog/browse_views.h"
-#include "dialog/msgbox.h"
-#include "dialog/run_dialog.h"
 #include "records/episode_browse.h"
 #include "tv/button.h"
 #include "tv/cluster.h"
@@ -13,6 +10,9 @@
 #include "tv/program.h"
 #include "tv/scrollbar.h"
 #include "tv/window.h"
+#include "ui/browse_views.h"
+#include "ui/msgbox.h"
+#include "ui/run_dialog.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "dialog/browse_columns.h"
+#include "ui/browse_columns.h"
 
 #include "records/catalogue_names.h"
 
