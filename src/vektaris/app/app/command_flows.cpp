@@ -2,7 +2,7 @@
 
 #include "app/vektaris.h"
 
-#include "files/series_commands.h"
+#include "app/series_commands.h"
 #include "records/catalogue_state.h"
 #include "records/catalogue_totals.h"
 #include "records/chosen_episode.h"

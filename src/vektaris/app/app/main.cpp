@@ -1,6 +1,7 @@
 #include "app/command_line.h"
+#include "app/series_commands.h"
 #include "app/vektaris.h"
-#include "files/series_commands.h"
+#include "records/catalogue_state.h"
 #include "tv/screen.h"
 #include "tv/terminfo/terminfo_terminal.h"
 

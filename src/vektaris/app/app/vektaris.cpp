@@ -1,7 +1,8 @@
 #include "app/vektaris.h"
 
 #include "app/command_flows.h"
-#include "files/series_commands.h"
+#include "files/series_session.h"
+#include "records/catalogue_state.h"
 #include "tv/menus.h"
 #include "tv/screen.h"
 #include "tv/statusline.h"

@@ -1,6 +1,6 @@
 // The Vektaris catalogue's application: its menus and commands, and the catalogue's
-// operations. The application holds no data: the operations work on the program-wide state,
-// and each is defined in the module of its concern.
+// operations. The application holds no data: the operations work on the program-wide state
+// through the layers below, each under that layer's own name.
 #pragma once
 
 #include "files/configuration.h"
@@ -28,7 +28,7 @@ public:
     static TMenuBar* initMenuBar(TRect r);
     static TStatusLine* initStatusLine(TRect r);
 
-    // The episode list (records/episode_list.cpp).
+    // The episode list (app/list_operations.cpp).
     // The working episode's record (number current_episode), or null.
     static Vekt_Episode* Find_Episode(Vekt_Episode* strt);
     // Inserts the record before the first one whose number is not smaller.
@@ -37,7 +37,7 @@ public:
     // it, when it was the last), 0 when the list is now empty, -1 when there was none.
     static short Delete_Episode(Vekt_Episode** strt, Vekt_Episode** lst);
 
-    // The series files (files/series_commands.cpp).
+    // The series files (app/series_commands.cpp).
     // Replaces the list with the series' records and reports in a box how that went; after a
     // read, whole or in part, the first record is the working episode. A number that is no
     // series leaves the list empty.
@@ -48,11 +48,11 @@ public:
     // after the user's Yes.
     static bool save(int Series);
 
-    // Print Catalog (print/print_catalog.cpp): asks where and how in a dialog, then prints the
+    // Print Catalog (app/print_catalog.cpp): asks where and how in a dialog, then prints the
     // current series' catalogue and reports the outcome in a box.
     static void print_catalog();
 
-    // The chooser's titles (records/episode_list.cpp).
+    // The chooser's titles (app/list_operations.cpp).
     // Gives Episode_List a new sorted collection of the list's titles and sets EmptyDB.
     static void Set_Collection(Vekt_Episode* strt);
     // The number of the first record with the collection's title at index, or -1.
@@ -62,7 +62,7 @@ public:
     static void about();
     static void statistics(const Vekt_Episode* strt);
 
-    // Dialog builders (dialog/vektdial.cpp): each returns its dialog unexecuted, or null when
+    // Dialog builders (app/dialog_builders.cpp): each returns its dialog unexecuted, or null when
     // it cannot be created.
     // "Add / Edit An Episode", with the series' major characters: the 673 data bytes of a
     // record.
@@ -74,7 +74,6 @@ public:
     static TDialog* About_Dialog();
     // "Library Statistics", with the two centred texts of the count and the total price.
     static TDialog* Stats_Dialog(char* message1, char* message2);
-    // "Browse Episodes" over the rows, as large as the desktop (dialog/browse_dialog.cpp): a
-    // Browse_Rec.
+    // "Browse Episodes" over the rows, as large as the desktop: a Browse_Rec.
     static TDialog* Browse_Dialog(Episode_Browse& rows, int series);
 };

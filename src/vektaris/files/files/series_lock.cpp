@@ -3,6 +3,7 @@
 #include "files/file_state.h"
 #include "files/safe_file.h"
 #include "files/walked_path.h"
+#include "records/catalogue_state.h"
 
 #include <cerrno>
 #include <ctime>
@@ -25,6 +26,9 @@ struct Held_Lock {
     int series_fd = -1;
     ~Held_Lock() { Release_Series_Lock(); }
 } held;
+
+// A program that has just started holds no lock.
+[[maybe_unused]] const bool releasedOnReset = (Reset_Also(Release_Series_Lock), true);
 
 // Not a link to follow, and never a FIFO or device to hang on or to lock in its place. A new
 // one is made exclusively; one that is there is another copy's.

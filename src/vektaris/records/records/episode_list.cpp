@@ -1,7 +1,6 @@
-// The episode list: ordered insertion, the working episode, and the titles for the chooser.
-#include "app/vektaris.h"
+// The episode list: ordered insertion, lookup and deletion by number, and the chooser's titles.
+#include "records/episode_list.h"
 
-#include "records/catalogue_state.h"
 #include "records/episode_index.h"
 #include "records/episode_pool.h"
 #include "records/title_sort.h"
@@ -16,12 +15,12 @@
 
 namespace {
 
-// Numbers are compared as 32-bit values; the working number is sign-extended.
-bool isWorking(const Vekt_Episode* p) { return p->episode_no == int32_t{current_episode}; }
+// Numbers are compared as 32-bit values; a 16-bit number is sign-extended.
+bool isNumbered(const Vekt_Episode* p, short number) { return p->episode_no == int32_t{number}; }
 
-short workingNumberOf(const Vekt_Episode* p) { return static_cast<short>(p->episode_no); }
+short numberOf(const Vekt_Episode* p) { return static_cast<short>(p->episode_no); }
 
-// What Set_Collection built its titles from, so that a title chosen among them leads back to
+// What Title_Collection built its titles from, so that a title chosen among them leads back to
 // its record as long as nothing has changed the list since.
 struct Collected_Titles {
     const TCollection* titles = nullptr;
@@ -86,45 +85,45 @@ void insertByWalk(Vekt_Episode* i, Vekt_Episode** strt, Vekt_Episode** lst) {
     *lst = i;
 }
 
-short deleteByWalk(Vekt_Episode** strt, Vekt_Episode** lst) {
+short deleteByWalk(short number, Vekt_Episode** strt, Vekt_Episode** lst) {
     Vekt_Episode* head = *strt;
     if (!head)
         return -1;
-    if (isWorking(head)) {
+    if (isNumbered(head, number)) {
         *strt = head->next;
         Free_Episode(head);
         if (*strt)
-            return workingNumberOf(*strt);
+            return numberOf(*strt);
         *lst = nullptr;
         return 0;
     }
     for (Vekt_Episode* p = head; p->next; p = p->next) {
         Vekt_Episode* victim = p->next;
-        if (!isWorking(victim))
+        if (!isNumbered(victim, number))
             continue;
         p->next = victim->next;
         Free_Episode(victim);
         if (!p->next) {
             *lst = p;
-            return workingNumberOf(p);
+            return numberOf(p);
         }
-        return workingNumberOf(p->next);
+        return numberOf(p->next);
     }
     return -1;
 }
 
 } // namespace
 
-Vekt_Episode* TVektaris::Find_Episode(Vekt_Episode* strt) {
+Vekt_Episode* First_Numbered(Vekt_Episode* strt, short number) {
     if (Episode_Index* index = Index_Of(strt))
-        return index->firstOf(int32_t{current_episode});
+        return index->firstOf(int32_t{number});
     for (Vekt_Episode* p = strt; p; p = p->next)
-        if (isWorking(p))
+        if (isNumbered(p, number))
             return p;
     return nullptr;
 }
 
-void TVektaris::Add_Episode(Vekt_Episode* i, Vekt_Episode** strt, Vekt_Episode** lst) {
+void Insert_In_Order(Vekt_Episode* i, Vekt_Episode** strt, Vekt_Episode** lst) {
     Episode_Index* index = Index_Of(*strt);
     if (index) {
         Vekt_Episode* before = index->lastBefore(i->episode_no);
@@ -145,14 +144,14 @@ void TVektaris::Add_Episode(Vekt_Episode* i, Vekt_Episode** strt, Vekt_Episode**
     Index_Inserted_By_Walk(*strt);
 }
 
-short TVektaris::Delete_Episode(Vekt_Episode** strt, Vekt_Episode** lst) {
+short Remove_Numbered(short number, Vekt_Episode** strt, Vekt_Episode** lst) {
     Episode_Index* index = Index_Of(*strt);
     if (!index) {
-        const short next = deleteByWalk(strt, lst);
+        const short next = deleteByWalk(number, strt, lst);
         Index_Removed_By_Walk();
         return next;
     }
-    Vekt_Episode* victim = index->firstOf(int32_t{current_episode});
+    Vekt_Episode* victim = index->firstOf(int32_t{number});
     if (!victim)
         return -1;
     Vekt_Episode* before = index->lastBefore(victim->episode_no);
@@ -166,33 +165,30 @@ short TVektaris::Delete_Episode(Vekt_Episode** strt, Vekt_Episode** lst) {
     Vekt_Episode* next = victim->next;
     Free_Episode(victim);
     if (next)
-        return workingNumberOf(next);
-    return before ? workingNumberOf(before) : 0;
+        return numberOf(next);
+    return before ? numberOf(before) : 0;
 }
 
-void TVektaris::Set_Collection(Vekt_Episode* strt) {
+TStringCollection* Title_Collection(Vekt_Episode* strt) {
     TStringCollection* titles = new (std::nothrow) TStringCollection(300, 50);
-    Episode_List.Episodes.collection = titles;
-    // Without a collection the chooser has nothing to show, as for an empty list.
-    if (!strt || !titles) {
-        EmptyDB = 1;
-        return;
+    if (strt && titles) {
+        insertTitles(*titles, strt);
+        collected = {titles, strt, Index_Changes(), Episode_Frees()};
     }
-    insertTitles(*titles, strt);
-    collected = {titles, strt, Index_Changes(), Episode_Frees()};
-    EmptyDB = 0;
+    return titles;
 }
 
-short TVektaris::Find_Episode_No(Vekt_Episode* strt, short index) {
-    TCollection* titles = Episode_List.Episodes.collection;
+void Forget_Collected_Titles() { collected = {}; }
+
+short Number_Of_Title(Vekt_Episode* strt, TCollection* titles, short index) {
     if (!titles || index < 0 || index >= titles->getCount())
         return -1;
     const char* const episode_name = static_cast<const char*>(titles->at(index));
     if (collected.stillHold(titles, strt))
-        return workingNumberOf(
+        return numberOf(
             reinterpret_cast<const Vekt_Episode*>(episode_name - offsetof(Vekt_Episode, title)));
     for (Vekt_Episode* p = strt; p; p = p->next)
         if (Compare_Titles(p->title, episode_name) == 0)
-            return workingNumberOf(p);
+            return numberOf(p);
     return -1;
 }

@@ -1,7 +1,5 @@
 #include "ui/browse_dialog.h"
 
-#include "app/vektaris.h"
-
 #include "records/episode_browse.h"
 #include "tv/button.h"
 #include "tv/cluster.h"
@@ -81,8 +79,9 @@ template <class View> View* growing(View* view, uchar mode) {
 
 // Rows from the top: the find and the count, the heading, the list, the focused episode's
 // details, then the order and the buttons; all follow the desktop's size.
-TDialog* TVektaris::Browse_Dialog(Episode_Browse& rows, int series) {
-    const TRect desk = deskTop != nullptr ? deskTop->getExtent() : TRect(0, 0, 80, 23);
+TDialog* Browse_Episodes_Dialog(Episode_Browse& rows, int series) {
+    const TRect desk =
+        TProgram::deskTop != nullptr ? TProgram::deskTop->getExtent() : TRect(0, 0, 80, 23);
     const int w = desk.b.x - desk.a.x, h = desk.b.y - desk.a.y;
     auto* d = new (std::nothrow) TBrowseDialog(desk, rows);
     if (d == nullptr)

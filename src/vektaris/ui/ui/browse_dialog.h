@@ -16,3 +16,10 @@ struct Browse_Rec {
     ushort order;
 };
 #pragma pack(pop)
+
+class Episode_Browse;
+class TDialog;
+
+// "Browse Episodes" over the rows, as large as the desktop: a Browse_Rec. Unexecuted, or null
+// when it cannot be created.
+TDialog* Browse_Episodes_Dialog(Episode_Browse& rows, int series);

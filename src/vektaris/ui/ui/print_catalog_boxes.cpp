@@ -83,7 +83,7 @@ bool Replace_Confirmed(const std::string& name) {
     // A name as wide as the box's text goes on a row of its own, before " exists.".
     const std::vector<std::string> lines{
         Shortened_Name(name, size_t(widestBox() - textMargin)) + existsText, "Replace it?"};
-    return Confirmed(Fitting_Bounds(lines), Joined(lines).c_str());
+    return Ask(Fitting_Bounds(lines), Joined(lines).c_str(), Answer::no) == Answer::yes;
 }
 
 void Show_Error_Lines(const std::vector<std::string>& lines) {

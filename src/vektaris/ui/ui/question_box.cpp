@@ -4,17 +4,22 @@
 #include "tv/program.h"
 #include "tv/window.h"
 
-bool Confirmed(const TRect& bounds, const char* question) {
+Answer Ask(const TRect& bounds, const char* question, Answer safe) {
     TDialog* box = makeMessageBox(bounds, question, mfConfirmation | mfYesButton | mfNoButton);
     if (box == nullptr)
-        return false;
+        return safe;
     // Yes comes first and has the focus; No is the next.
-    box->selectNext(False);
+    if (safe == Answer::no)
+        box->selectNext(False);
     const ushort answer = TProgram::application->execView(box);
     TObject::destroy(box);
-    return answer == cmYes;
+    if (answer == cmYes)
+        return Answer::yes;
+    return answer == cmNo ? Answer::no : safe;
 }
 
-bool Confirmed(const char* question) {
-    return TProgram::deskTop != nullptr && Confirmed(messageBoxBounds(question), question);
+Answer Ask(const char* question, Answer safe) {
+    if (TProgram::deskTop == nullptr)
+        return safe;
+    return Ask(messageBoxBounds(question), question, safe);
 }

@@ -1,10 +1,13 @@
-// Questions whose safe answer is No.
+// Questions answered Yes or No, one of the two the safe answer.
 #pragma once
 
 class TRect;
 
-// Asks in the framework's "Confirm" box with Yes and No. No has the focus before the box
-// runs, so that Enter answers as Esc does and neither takes the step. True for Yes.
-bool Confirmed(const char* question);
+enum class Answer { yes, no };
+
+// Asks in the framework's "Confirm" box with Yes and No. The safe answer has the focus
+// before the box runs, so that Enter gives it as Esc does; without a desktop it is the
+// answer too.
+Answer Ask(const char* question, Answer safe);
 // The same in a box of the given bounds.
-bool Confirmed(const TRect& bounds, const char* question);
+Answer Ask(const TRect& bounds, const char* question, Answer safe);

@@ -1,7 +1,5 @@
 #include "ui/vektdial.h"
 
-#include "app/vektaris.h"
-
 #include "records/catalogue_names.h"
 #include "records/episode.h"
 #include "records/episode_limits.h"
@@ -124,7 +122,7 @@ void TMyListBox::getText(char* dest, short item, short maxLen) {
 
 // The controls transfer the 673 data bytes of a Vekt_Episode in field order. A series
 // without a character list still gets its check-box word, so later fields keep their place.
-TDialog* TVektaris::Episode_Dialog(int series) {
+TDialog* Episode_Editor(int series) {
     TDialog* d = new (std::nothrow) TDialog(TRect(3, 0, 77, 22), "Add / Edit An Episode");
     if (d == nullptr)
         return nullptr;
@@ -163,7 +161,7 @@ TDialog* TVektaris::Episode_Dialog(int series) {
     return d;
 }
 
-TDialog* TVektaris::Change_Current_Episode() {
+TDialog* Episode_Chooser() {
     TDialog* d = new (std::nothrow) TDialog(TRect(10, 1, 70, 22), "Vektaris Episode List");
     if (d == nullptr)
         return nullptr;
@@ -177,7 +175,7 @@ TDialog* TVektaris::Change_Current_Episode() {
     return d;
 }
 
-TDialog* TVektaris::New_Series() {
+TDialog* Series_Chooser() {
     TDialog* d = new (std::nothrow) TDialog(TRect(20, 5, 61, 17), "Change Series");
     if (d == nullptr)
         return nullptr;
@@ -193,7 +191,7 @@ TDialog* TVektaris::New_Series() {
     return d;
 }
 
-TDialog* TVektaris::About_Dialog() {
+TDialog* About_Box() {
     TDialog* d = new (std::nothrow) TDialog(TRect(17, 1, 65, 21), "About");
     if (d == nullptr)
         return nullptr;
@@ -205,7 +203,7 @@ TDialog* TVektaris::About_Dialog() {
     return d;
 }
 
-TDialog* TVektaris::Stats_Dialog(char* message1, char* message2) {
+TDialog* Statistics_Box(char* message1, char* message2) {
     TDialog* d = new (std::nothrow) TDialog(TRect(13, 4, 67, 18), "Library Statistics");
     if (d == nullptr)
         return nullptr;

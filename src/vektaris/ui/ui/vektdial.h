@@ -1,4 +1,5 @@
-// The episode chooser's list box. The dialog builders are the application's members.
+// The builders of the catalogue's dialogs and the episode chooser's list box. Each builder
+// returns its dialog unexecuted, or null when it cannot be created.
 #pragma once
 
 #include "tv/listviewer.h"
@@ -6,6 +7,18 @@
 #include <chrono>
 #include <functional>
 #include <string>
+
+class TDialog;
+
+// "Add / Edit An Episode", with the series' major characters: the 673 data bytes of a record.
+TDialog* Episode_Editor(int series);
+// "Vektaris Episode List": an EpisodeRec.
+TDialog* Episode_Chooser();
+// "Change Series": a Series_Info.
+TDialog* Series_Chooser();
+TDialog* About_Box();
+// "Library Statistics", with the two centred texts of the count and the total price.
+TDialog* Statistics_Box(char* message1, char* message2);
 
 class TMyListBox : public TListBox {
 public:
