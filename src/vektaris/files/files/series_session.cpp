@@ -28,6 +28,7 @@ void forgetSeriesFile() {
     notOpenedText = nullptr;
 }
 
+// A program that has just started knows nothing of any series file.
 [[maybe_unused]] const bool forgottenOnReset = (Reset_Also(forgetSeriesFile), true);
 
 // Each fits the 30 columns of the box.
