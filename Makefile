@@ -7,7 +7,7 @@ DESTDIR    ?=
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: deps test-deps build build-all run test unit e2e asan clang format check-format \
-        check-curses check-man deb check-deb bench fuzz fuzz-replay install clean
+        check-curses check-layers check-man deb check-deb bench fuzz fuzz-replay install clean
 
 # What building and running the program needs; the tests need more.
 deps:
@@ -65,6 +65,9 @@ check-format: test-deps
 check-curses: test-deps
 	@scripts/check-curses
 
+check-layers:
+	@scripts/check-layers
+
 check-man: test-deps
 	@scripts/check-man
 
@@ -79,7 +82,7 @@ check-deb: test-deps
 	@DEB_BUILD_OPTIONS="parallel=$$(( ($(JOBS) + 1) / 2 )) $$DEB_BUILD_OPTIONS" scripts/check-deb
 
 # The end-to-end tests run last, so that they can also run the sanitizer build's binary.
-test: check-format check-curses check-man unit asan fuzz-replay check-deb
+test: check-format check-curses check-layers check-man unit asan fuzz-replay check-deb
 	tests/e2e/run $(BUILD)/vektaris $(ASAN_BUILD)/vektaris
 
 bench: build-all

@@ -18,9 +18,9 @@
 //                                      input ("reload", "titles", "text", "csv"), each
 //                                      answered with its milliseconds
 #include "app/vektaris.h"
+#include "files/print_catalog_format.h"
 #include "files/rollback_journal.h"
 #include "files/series_file.h"
-#include "print/print_catalog_format.h"
 #include "records/episode_pool.h"
 #include "tv/collection.h"
 #include "tv/platform/memory_terminal.h"

@@ -1,9 +1,10 @@
 // The whole program on a headless screen, driven by random scripts of keys, clicks and
 // resizes, from start-up with a random configuration and series file to the final save.
+#include "app/series_commands.h"
 #include "app/vektaris.h"
-#include "files/series_commands.h"
 #include "files/series_file.h"
 #include "private_directory.h"
+#include "records/catalogue_state.h"
 #include "records/episode_pool.h"
 #include "records/series.h"
 #include "tv/platform/memory_terminal.h"

@@ -53,7 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(current_episode == (read == 2 ? short(episode) : episodeBefore));
     }
 
-    Series_Selection = 1;
-    current_episode = 0;
+    Reset_Catalogue_State();
     return 0;
 }

@@ -1,7 +1,7 @@
 // The CSV import: random text read as a table. What it accepts is within the dialog's limits,
 // and its own export reads back into the same records.
-#include "app/csv_import.h"
-#include "print/print_catalog_format.h"
+#include "files/csv_import.h"
+#include "files/print_catalog_format.h"
 #include "records/episode_limits.h"
 #include "records/series.h"
 

@@ -1,5 +1,5 @@
 // The numeric input line: random text read as a number, and random keys through its filter.
-#include "dialog/tinplong.h"
+#include "ui/tinplong.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "app/vektaris.h"
 #include "box_snapshot.h"
 #include "episode_builders.h"
-#include "files/series_commands.h"
+#include "records/catalogue_state.h"
 #include "records/episode_browse.h"
 #include "records/episode_pool.h"
 #include "support/events.h"

@@ -1,7 +1,7 @@
 // The configuration file: the current series and the working episode between runs.
 #include "app/vektaris.h"
-#include "files/series_commands.h"
 #include "private_mounts.h"
+#include "records/catalogue_state.h"
 #include "scratch_directory.h"
 
 #include <sys/stat.h>
@@ -48,8 +48,7 @@ TEST_F(Configuration, ReadsTwoNumbersAsFormattedInputDoes) {
     };
     for (const Case& c : cases) {
         writeFile("vektaris.cfg", c.file);
-        Series_Selection = 1;
-        current_episode = 0;
+        Reset_Catalogue_State();
         Initialize();
         EXPECT_EQ(Series_Selection, c.series) << '"' << c.file << '"';
         EXPECT_EQ(current_episode, c.episode) << '"' << c.file << '"';
@@ -73,8 +72,7 @@ TEST_F(Configuration, WritesTheTwoNumbersWithOneBlankAndNoLineEnd) {
         current_episode = c.episode;
         Save_Configuration();
         EXPECT_EQ(contents("vektaris.cfg"), c.file);
-        Series_Selection = 1;
-        current_episode = 0;
+        Reset_Catalogue_State();
         Initialize();
         EXPECT_EQ(Series_Selection, c.series) << c.file;
         EXPECT_EQ(current_episode, c.episode) << c.file;

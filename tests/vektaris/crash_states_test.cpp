@@ -4,8 +4,8 @@
 // file is left.
 #include "files/configuration.h"
 #include "files/rollback_journal.h"
-#include "files/series_commands.h"
 #include "files/series_file.h"
+#include "files/series_session.h"
 #include "recorded_file_calls.h"
 #include "records/catalogue_state.h"
 #include "records/episode_pool.h"

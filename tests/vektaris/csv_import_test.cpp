@@ -1,7 +1,7 @@
-#include "app/csv_import.h"
+#include "files/csv_import.h"
 
 #include "episode_builders.h"
-#include "print/print_catalog_format.h"
+#include "files/print_catalog_format.h"
 #include "records/catalogue_names.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,6 @@
 #include "app/vektaris.h"
-#include "dialog/tinplong.h"
-#include "dialog/vektdial.h"
 #include "dialog_probe.h"
 #include "episode_builders.h"
-#include "print/print_catalog_dialog.h"
 #include "records/catalogue_names.h"
 #include "support/events.h"
 #include "support/headless.h"
@@ -11,6 +8,9 @@
 #include "tv/inputline.h"
 #include "tv/memo.h"
 #include "tv/scrollbar.h"
+#include "ui/print_catalog_dialog.h"
+#include "ui/tinplong.h"
+#include "ui/vektdial.h"
 
 #include <gtest/gtest.h>
 

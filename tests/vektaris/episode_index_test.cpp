@@ -2,7 +2,7 @@
 // index gives what the walk gives, over a table of lists and over random rounds, whether the
 // list came from a load or from insertions, and after records were renumbered in place.
 #include "episode_builders.h"
-#include "files/series_commands.h"
+#include "records/catalogue_state.h"
 #include "records/episode_index.h"
 #include "records/load_order.h"
 #include "tv/collection.h"

@@ -1,6 +1,6 @@
 // The episode list: ordered insertion, the working episode, deletion.
 #include "episode_builders.h"
-#include "files/series_commands.h"
+#include "records/catalogue_state.h"
 
 #include "tv/collection.h"
 

@@ -1,17 +1,18 @@
 #include "app/command_flows.h"
+#include "app/series_commands.h"
 #include "app/vektaris.h"
 #include "box_snapshot.h"
-#include "dialog/vektdial.h"
 #include "episode_builders.h"
 #include "failing_file_calls.h"
-#include "files/series_commands.h"
 #include "files/series_lock.h"
+#include "records/catalogue_state.h"
 #include "scratch_directory.h"
 #include "support/events.h"
 #include "support/headless.h"
 #include "tv/collection.h"
 #include "tv/desktop.h"
 #include "tv/window.h"
+#include "ui/vektdial.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Texts from a file that fill their fields without a NUL: kept byte for byte until edited,
 // and every use ends at the end of the field.
-#include "dialog/vektdial.h"
 #include "episode_builders.h"
+#include "files/print_catalog_format.h"
 #include "files/series_file.h"
-#include "print/print_catalog_format.h"
 #include "scratch_directory.h"
 #include "support/headless.h"
 #include "tv/collection.h"
 #include "tv/inputline.h"
 #include "tv/window.h"
+#include "ui/vektdial.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The "Error" and "Message" boxes on the headless screen.
 #include "box_snapshot.h"
-#include "dialog/msgbox.h"
 #include "tv/button.h"
 #include "tv/desktop.h"
 #include "tv/stattext.h"
 #include "tv/window.h"
+#include "ui/msgbox.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "print/print_catalog_format.h"
+#include "files/print_catalog_format.h"
 
 #include "app/vektaris.h"
 #include "box_snapshot.h"
@@ -356,7 +356,9 @@ namespace {
 class PrintFlow : public StandInTest {
 protected:
     void TearDown() override {
-        Series_Selection = 1;
+        // The catalogue's records go first: the reset frees every record there is.
+        freeList(catalogue.strt, catalogue.lst);
+        Reset_Catalogue_State();
         StandInTest::TearDown();
     }
     // Runs the command; the keys after the dialog close the box that reports the outcome.

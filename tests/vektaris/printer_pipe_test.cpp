@@ -1,4 +1,4 @@
-#include "print/printer_pipe.h"
+#include "files/printer_pipe.h"
 
 #include "stand_in_commands.h"
 

@@ -2,9 +2,10 @@
 #include "box_snapshot.h"
 #include "episode_builders.h"
 #include "failing_file_calls.h"
-#include "files/series_commands.h"
 #include "files/series_lock.h"
+#include "files/series_session.h"
 #include "private_mounts.h"
+#include "records/catalogue_state.h"
 #include "scratch_directory.h"
 
 #include <fcntl.h>

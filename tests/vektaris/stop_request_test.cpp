@@ -1,6 +1,6 @@
 #include "app/vektaris.h"
 #include "episode_builders.h"
-#include "files/series_commands.h"
+#include "records/catalogue_state.h"
 #include "scratch_directory.h"
 #include "support/headless.h"
 

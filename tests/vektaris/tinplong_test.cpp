@@ -1,4 +1,4 @@
-#include "dialog/tinplong.h"
+#include "ui/tinplong.h"
 
 #include "support/events.h"
 #include "support/headless.h"
