@@ -1,5 +1,5 @@
-#include "tv/terminfo/driver.h"
-#include "tv/terminfo/signals.h"
+#include "driver.h"
+#include "signals.h"
 
 #include <algorithm>
 #include <cerrno>

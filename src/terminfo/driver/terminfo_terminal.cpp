@@ -1,9 +1,9 @@
 #include "tv/terminfo/terminfo_terminal.h"
 
-#include "tv/terminfo/driver.h"
-#include "tv/terminfo/glyphs.h"
-#include "tv/terminfo/signals.h"
-#include "tv/terminfo/terminfo.h"
+#include "driver.h"
+#include "glyphs.h"
+#include "signals.h"
+#include "terminfo.h"
 
 #include <cerrno>
 #include <clocale>

@@ -1,4 +1,4 @@
-#include "tv/terminfo/glyphs.h"
+#include "glyphs.h"
 
 #include "tv/cp437.h"
 

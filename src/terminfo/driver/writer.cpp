@@ -1,5 +1,5 @@
-#include "tv/terminfo/driver.h"
-#include "tv/terminfo/terminfo.h"
+#include "driver.h"
+#include "terminfo.h"
 
 #include <algorithm>
 #include <cerrno>

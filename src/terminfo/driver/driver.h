@@ -3,9 +3,9 @@
 // input (input.cpp) and the host's clipboard (clipboard.cpp). Internal to the driver.
 #pragma once
 
+#include "looks.h"
 #include "tv/platform/input_decoder.h"
 #include "tv/terminal.h"
-#include "tv/terminfo/looks.h"
 
 #include <array>
 #include <cstdio>

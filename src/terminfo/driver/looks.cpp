@@ -1,6 +1,6 @@
-#include "tv/terminfo/looks.h"
+#include "looks.h"
 
-#include "tv/terminfo/terminfo.h"
+#include "terminfo.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "tv/terminfo/terminfo.h"
+#include "terminfo.h"
 
 #include <curses.h>
 #include <term.h>

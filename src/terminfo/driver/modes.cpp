@@ -1,6 +1,6 @@
-#include "tv/terminfo/driver.h"
-#include "tv/terminfo/signals.h"
-#include "tv/terminfo/terminfo.h"
+#include "driver.h"
+#include "signals.h"
+#include "terminfo.h"
 
 #include <csignal>
 #include <cstring>

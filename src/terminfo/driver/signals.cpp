@@ -1,4 +1,4 @@
-#include "tv/terminfo/signals.h"
+#include "signals.h"
 
 #include <cerrno>
 #include <cstdio>
