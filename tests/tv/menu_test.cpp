@@ -1,3 +1,4 @@
+#include "support/command_log_app.h"
 #include "support/headless.h"
 #include "tv/desktop.h"
 #include "tv/menus.h"
@@ -46,13 +47,8 @@ TPoint boxCorner(const ScreenShot& s) {
     return {-1, -1};
 }
 
-struct TPosted {
-    ushort command;
-    void* infoPtr;
-};
-
 // The test menus and the framework's own status line; records the commands that reach it.
-class TMenuTestApp : public TApplication {
+class TMenuTestApp : public CommandLogApp {
 public:
     TMenuTestApp()
         : TProgInit(&TProgram::initStatusLine, &TMenuTestApp::initMenuBar, &TProgram::initDeskTop) {
@@ -62,21 +58,6 @@ public:
         r.b.y = r.a.y + 1;
         return new TMenuBar(r, testMenus());
     }
-
-    void handleEvent(TEvent& event) override {
-        if (event.what == evCommand)
-            posted.push_back({event.message.command, event.message.infoPtr});
-        TApplication::handleEvent(event);
-    }
-
-    std::vector<ushort> commands() const {
-        std::vector<ushort> c;
-        for (const TPosted& p : posted)
-            c.push_back(p.command);
-        return c;
-    }
-
-    std::vector<TPosted> posted;
 };
 
 // The same menus without a status line.
@@ -383,7 +364,7 @@ TEST(MenuBar, ItemKeysPostTheirCommandsUnlessATitleHasTheLetter) {
         HeadlessApp<ShotOnF2<TMenuTestApp>> h;
         play(h, {key(c.keyCode), shot(), key(kbEsc)});
         EXPECT_EQ(h.app->commands(), c.commands);
-        for (const TPosted& p : h.app->posted)
+        for (const PostedCommand& p : h.app->posted)
             EXPECT_EQ(p.infoPtr, nullptr);
         ASSERT_FALSE(h.app->shots.empty());
         EXPECT_EQ(boxCorner(h.app->shots[0]), c.opened);
