@@ -7,10 +7,10 @@
 #include "other_user.h"
 #include "private_mounts.h"
 #include "scratch_directory.h"
+#include "support/child_expectation.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <iostream>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -304,13 +304,6 @@ TEST_F(RollbackJournal, AJournalWhoseRemovalTheDiskDidNotConfirmLeavesTheSaveUnc
     EXPECT_EQ(result, Save_Result::unconfirmed);
     EXPECT_EQ(contents("second name"), newImage);
     EXPECT_EQ(entries(), (std::set<std::string>{"second name", "series"}));
-}
-
-// Expectations checked in a child, which has no test framework to report them.
-bool expect(bool condition, const char* what) {
-    if (!condition)
-        std::cerr << "expected: " << what << "\n";
-    return condition;
 }
 
 TEST_F(RollbackJournal, ADiskWithNoRoomForTheJournalStillTakesTheSave) {

@@ -7,9 +7,9 @@
 #include "private_mounts.h"
 #include "refused_calls.h"
 #include "scratch_directory.h"
+#include "support/child_expectation.h"
 
 #include <cstdio>
-#include <iostream>
 #include <linux/fs.h>
 #include <regex>
 #include <sys/file.h>
@@ -58,13 +58,6 @@ struct stat statOf(const std::string& path) {
 bool sameFile(const std::string& path, const struct stat& st) {
     const struct stat now = statOf(path);
     return now.st_dev == st.st_dev && now.st_ino == st.st_ino;
-}
-
-// Reports a failed expectation from a child process, which has no test framework to tell.
-bool expect(bool condition, const char* what) {
-    if (!condition)
-        std::cerr << "expected: " << what << "\n";
-    return condition;
 }
 
 // A device node like the system's, made here so that no test can harm the system's own.

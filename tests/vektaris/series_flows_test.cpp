@@ -6,10 +6,10 @@
 #include "files/series_lock.h"
 #include "private_mounts.h"
 #include "scratch_directory.h"
+#include "support/child_expectation.h"
 
 #include <fcntl.h>
 #include <functional>
-#include <iostream>
 #include <sys/file.h>
 #include <sys/stat.h>
 
@@ -367,12 +367,6 @@ TEST_F(SeriesFlows, ALinkedSeriesFileStaysALink) {
     EXPECT_EQ(save(1).text(), "Original Series has been saved!");
     EXPECT_TRUE(std::filesystem::is_symlink("vektaris.dat"));
     EXPECT_EQ(contents("shelf/original.dat"), imageOf(8, "h"));
-}
-
-bool expect(bool condition, const char* what) {
-    if (!condition)
-        std::cerr << "expected: " << what << "\n";
-    return condition;
 }
 
 // Where no new file can be made, a load goes on without a lock file and a save fails.

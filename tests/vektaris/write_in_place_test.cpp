@@ -4,9 +4,9 @@
 #include "files/safe_file.h"
 #include "private_mounts.h"
 #include "scratch_directory.h"
+#include "support/child_expectation.h"
 
 #include <cerrno>
-#include <iostream>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -73,13 +73,6 @@ TEST_F(WriteInPlace, OldBytesThatCannotBePutBackAreReportedAsDamage) {
         result = Write_File_Safely("target", image.data(), image.size());
     }
     EXPECT_EQ(result, Save_Result::damaged);
-}
-
-// Expectations checked in a child, which has no test framework to report them.
-bool expect(bool condition, const char* what) {
-    if (!condition)
-        std::cerr << "expected: " << what << "\n";
-    return condition;
 }
 
 TEST_F(WriteInPlace, AFullDiskAndAFileSizeLimitLeaveTheOldBytes) {
