@@ -6,6 +6,7 @@
 #include "files/series_lock.h"
 #include "private_mounts.h"
 #include "scratch_directory.h"
+#include "support/catalogue/record_images.h"
 #include "support/child_expectation.h"
 
 #include <fcntl.h>
@@ -17,15 +18,6 @@ namespace {
 
 using Numbers = std::vector<int32_t>;
 using Titles = std::vector<std::string>;
-
-std::string imageOf(int32_t number, const std::string& title) {
-    Vekt_Episode e{};
-    e.episode_no = number;
-    std::strncpy(e.title, title.c_str(), sizeof e.title - 1);
-    std::string image(episodeImageSize, '\0');
-    Encode_Episode(e, reinterpret_cast<unsigned char*>(&image[0]));
-    return image;
-}
 
 struct SeriesRow {
     int series;
