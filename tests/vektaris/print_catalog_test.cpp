@@ -8,6 +8,7 @@
 #include "stand_in_commands.h"
 #include "support/events.h"
 #include "support/headless.h"
+#include "support/text_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,6 @@
 #include <unistd.h>
 
 namespace {
-void setText(char* field, size_t size, const std::string& text) {
-    std::memset(field, 0, size);
-    std::memcpy(field, text.data(), std::min(text.size(), size - 1));
-}
-
 void setAbstract(Vekt_Episode* e, const std::string& text) {
     e->Abstract_Size = uint16_t(text.size());
     std::memcpy(e->Abstract, text.data(), text.size());
