@@ -15,7 +15,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <sys/stat.h>
@@ -87,14 +86,9 @@ std::string goldenPath(const std::string& name) {
     return (std::filesystem::path(TESTS_SOURCE_DIR) / "golden" / name).string();
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // On a mismatch the output is left in the working directory, to be compared by hand.
 void expectGolden(const std::string& name, const std::string& actual) {
-    const std::string expected = readFile(goldenPath(name));
+    const std::string expected = contents(goldenPath(name));
     if (actual != expected) {
         std::ofstream(name + ".actual", std::ios::binary) << actual;
         ADD_FAILURE() << "differs from golden/" << name << "; see " << name << ".actual";
@@ -383,7 +377,7 @@ TEST_F(PrintFlow, EnterPrintsThePlainTextCatalogueUnderTheSeriesName) {
     h.term->key(kbEnter);
     print();
     ::strt = nullptr;
-    EXPECT_EQ(contents("vektaris.txt"), readFile(goldenPath("catalogue_by_number.txt")));
+    EXPECT_EQ(contents("vektaris.txt"), contents(goldenPath("catalogue_by_number.txt")));
     EXPECT_EQ(shownBox(), "Message: Catalog printed to|vektaris.txt");
     EXPECT_EQ(entries(), std::set<std::string>{"vektaris.txt"});
 }
