@@ -8,9 +8,11 @@
 #include "private_mounts.h"
 #include "scratch_directory.h"
 #include "support/child_expectation.h"
+#include "support/environment_override.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -31,17 +33,10 @@ class RollbackJournal : public ScratchDirectory {
 protected:
     void SetUp() override {
         ScratchDirectory::SetUp();
-        const char* state = std::getenv("XDG_STATE_HOME");
-        hadState = state != nullptr;
-        if (state)
-            previousState = state;
-        setenv("XDG_STATE_HOME", (directory + "/state").c_str(), 1);
+        stateHome.emplace("XDG_STATE_HOME", directory + "/state");
     }
     void TearDown() override {
-        if (hadState)
-            setenv("XDG_STATE_HOME", previousState.c_str(), 1);
-        else
-            unsetenv("XDG_STATE_HOME");
+        stateHome.reset();
         ScratchDirectory::TearDown();
     }
 
@@ -68,8 +63,7 @@ protected:
         return "";
     }
 
-    std::string previousState;
-    bool hadState = false;
+    std::optional<EnvironmentOverride> stateHome;
 };
 
 TEST_F(RollbackJournal, AReadPlaysBackAWholeJournalOfItsOwnAndNoOther) {
