@@ -9,6 +9,7 @@
 #include "scratch_directory.h"
 #include "support/child_expectation.h"
 #include "support/environment_override.h"
+#include "support/patterned_bytes.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -19,15 +20,8 @@
 
 namespace {
 
-std::string bytes(size_t size, char seed) {
-    std::string data(size, '\0');
-    for (size_t i = 0; i < size; i++)
-        data[i] = static_cast<char>(i * 7 + seed + i / 4096);
-    return data;
-}
-
-const std::string oldImage = bytes(3 * 4096 + 500, 1);
-const std::string newImage = bytes(2 * 4096 + 100, 2);
+const std::string oldImage = patternedBytes(3 * 4096 + 500, 1);
+const std::string newImage = patternedBytes(2 * 4096 + 100, 2);
 
 class RollbackJournal : public ScratchDirectory {
 protected:
@@ -135,7 +129,7 @@ TEST_F(RollbackJournal, AReadPlaysBackAWholeJournalOfItsOwnAndNoOther) {
 // read undoes the second save with the first one's old pages.
 TEST_F(RollbackJournal, ASaveAfterADamagedOneIsNotUndoneByTheNextRead) {
     tornByADyingDisk();
-    const std::string third = bytes(4 * 4096, 3);
+    const std::string third = patternedBytes(4 * 4096, 3);
     EXPECT_EQ(Write_File_Safely("series", third.data(), third.size()), Save_Result::saved);
     EXPECT_EQ(Finish_Interrupted_Save("series"), Interrupted_Save::none);
     EXPECT_EQ(contents("second name"), third);
@@ -217,7 +211,7 @@ ssize_t dyingAfterBytes(int fd, const void* data, size_t size) {
 // A file larger than the pages kept at a time is journaled in rounds, each flushed before its
 // pages are written; a save that dies in a later round is undone from all of them.
 TEST_F(RollbackJournal, ASaveCutShortAfterSeveralRoundsIsUndoneWhole) {
-    const std::string big = bytes(20 << 20, 1), changed = bytes(19 << 20, 2);
+    const std::string big = patternedBytes(20 << 20, 1), changed = patternedBytes(19 << 20, 2);
     writeFile("series", big);
     ASSERT_EQ(link("series", "second name"), 0);
     Safe_File_Calls dying = systemFileCalls;
@@ -254,7 +248,7 @@ ssize_t journalFillsThenKilled(int fd, const void* data, size_t size) {
 // A journal that holds only its first rounds would undo only part of a save that a kill
 // ends later: a disk that stops taking the journal after a round is on it fails the save.
 TEST_F(RollbackJournal, AJournalCutShortAfterARoundLeavesNoSaveThatAKillCanTear) {
-    const std::string big = bytes(24 << 20, 1), changed = bytes(24 << 20, 2);
+    const std::string big = patternedBytes(24 << 20, 1), changed = patternedBytes(24 << 20, 2);
     writeFile("series", big);
     ASSERT_EQ(link("series", "second name"), 0);
     const IsolatedResult run =
@@ -304,7 +298,7 @@ TEST_F(RollbackJournal, ADiskWithNoRoomForTheJournalStillTakesTheSave) {
     ASSERT_EQ(mkdir("disk", 0755), 0);
     const std::string disk = directory + "/disk";
     // Room for the file, not for a journal of all its pages as well.
-    const std::string old = bytes(40 * 1024, 1), changed = bytes(40 * 1024, 2);
+    const std::string old = patternedBytes(40 * 1024, 1), changed = patternedBytes(40 * 1024, 2);
     const IsolatedResult full = runWithOwnMounts(
         [&] {
             return mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") == 0 &&
