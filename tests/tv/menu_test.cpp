@@ -1,5 +1,6 @@
 #include "support/command_log_app.h"
 #include "support/headless.h"
+#include "support/utf8_length.h"
 #include "tv/desktop.h"
 #include "tv/menus.h"
 #include "tv/statusline.h"
@@ -70,14 +71,6 @@ public:
     // The program leaves out a part whose maker gives none.
     static TStatusLine* initStatusLine(TRect) { return nullptr; }
 };
-
-// The number of characters in a UTF-8 text.
-int glyphCount(const char* utf8) {
-    int n = 0;
-    for (const char* p = utf8; *p != 0; p++)
-        n += (uchar(*p) & 0xC0) != 0x80;
-    return n;
-}
 
 bool barLit(const ScreenShot& s) {
     for (int x = 0; x < s.size().x; x++)
@@ -173,7 +166,7 @@ TEST(MenuBar, AltAndATitleLetterOpensItsDropdownUnderTheTitle) {
         ASSERT_EQ(h.app->shots.size(), 2u);
         const ScreenShot& open = h.app->shots[0];
         EXPECT_EQ(boxCorner(open), c.corner);
-        int width = glyphCount(c.rows[0]);
+        int width = int(utf8Length(c.rows[0]));
         for (size_t i = 0; i < c.rows.size(); i++)
             EXPECT_EQ(open.text(c.corner.x, c.corner.y + int(i), width), c.rows[i]) << "row " << i;
         // The title is lit while its menu is open.

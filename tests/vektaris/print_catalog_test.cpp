@@ -9,6 +9,7 @@
 #include "support/events.h"
 #include "support/headless.h"
 #include "support/text_fields.h"
+#include "support/utf8_length.h"
 
 #include <gtest/gtest.h>
 
@@ -114,14 +115,6 @@ std::vector<std::string> linesOf(const std::string& page) {
     return lines;
 }
 
-// Columns of a UTF-8 line: one for each character.
-size_t columns(const std::string& utf8) {
-    size_t n = 0;
-    for (unsigned char c : utf8)
-        n += (c & 0xC0) != 0x80;
-    return n;
-}
-
 void expectPagesFit(const std::string& text) {
     const std::vector<std::string> pages = pagesOf(text);
     for (size_t p = 0; p < pages.size(); p++) {
@@ -131,7 +124,7 @@ void expectPagesFit(const std::string& text) {
         const std::string number = " Page " + std::to_string(p + 1);
         EXPECT_EQ(lines[0].substr(lines[0].size() - number.size()), number);
         for (const std::string& line : lines)
-            EXPECT_LE(columns(line), size_t(pageWidth)) << line;
+            EXPECT_LE(utf8Length(line), size_t(pageWidth)) << line;
     }
 }
 } // namespace
