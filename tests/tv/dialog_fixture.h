@@ -28,10 +28,7 @@ protected:
     TPoint global(TView* v, int x, int y) { return v->makeGlobal({x, y}); }
 
     // Routes an event through the application, as its event loop would.
-    TEvent send(TEvent e) {
-        h.app->handleEvent(e);
-        return e;
-    }
+    TEvent send(const TEvent& e) { return h.send(e); }
     TEvent key(ushort keyCode) { return send(::key(keyCode)); }
     TEvent mouseDown(TView* v, int x, int y) { return send(press(global(v, x, y))); }
     // The event a control posted with putEvent, or evNothing.

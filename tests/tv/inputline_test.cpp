@@ -43,18 +43,9 @@ protected:
     }
     std::string text() const { return line->data; }
 
-    TEvent press(TEvent e) {
-        h.app->handleEvent(e);
-        return e;
-    }
-    void press(const std::vector<TEvent>& keys) {
-        for (const TEvent& k : keys)
-            press(k);
-    }
-    void type(const std::string& s) {
-        for (char c : s)
-            press(letter(c));
-    }
+    TEvent press(const TEvent& e) { return h.send(e); }
+    void press(const std::vector<TEvent>& keys) { h.send(keys); }
+    void type(const std::string& s) { h.send(::text(s)); }
 
     // The line's cells on the screen, the attributes as letters.
     std::string chars() { return h.text(line); }
@@ -62,8 +53,7 @@ protected:
 
     // A press at column x of the line; the rest of the gesture comes from the script.
     void mouseDown(int x, bool doubleClick = false) {
-        TEvent e = ::press(line->makeGlobal({x, 0}), doubleClick);
-        h.app->handleEvent(e);
+        h.send(::press(line->makeGlobal({x, 0}), doubleClick));
     }
     void scriptMouse(ushort what, int x) {
         TPoint g = line->makeGlobal({x, 0});

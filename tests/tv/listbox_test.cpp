@@ -71,11 +71,7 @@ protected:
     std::vector<int> rowAttrs(TView* v, int y) { return h.attrs(v, y); }
     static std::vector<int> same(int n, int attr) { return std::vector<int>(size_t(n), attr); }
 
-    TEvent press(ushort keyCode) {
-        TEvent e = key(keyCode);
-        h.app->handleEvent(e);
-        return e;
-    }
+    TEvent press(ushort keyCode) { return h.send(key(keyCode)); }
 
     App h;
     TDialog* dialog;

@@ -54,24 +54,14 @@ protected:
         return std::string(rec.data() + sizeof length, length);
     }
 
-    TEvent press(ushort keyCode, ushort shift = 0) {
-        TEvent e = key(keyCode, shift);
-        h.app->handleEvent(e);
-        return e;
-    }
+    TEvent press(ushort keyCode, ushort shift = 0) { return h.send(key(keyCode, shift)); }
     void press(const std::vector<ushort>& keys) {
         for (ushort k : keys)
             press(k);
     }
-    void type(const std::string& s) {
-        for (char c : s)
-            press(uchar(c));
-    }
+    void type(const std::string& s) { h.send(::text(s)); }
 
-    void send(const Events& events) {
-        for (TEvent e : events)
-            h.app->handleEvent(e);
-    }
+    void send(const Events& events) { h.send(events); }
 
     // A text marked with its cursor | and its selection { }, the cursor at one of its ends:
     // "ab{cd|}" has cd selected and the cursor after it.

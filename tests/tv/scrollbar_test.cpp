@@ -43,10 +43,7 @@ protected:
         return bar->makeGlobal(bar->size.x == 1 ? TPoint{0, i} : TPoint{i, 0});
     }
     // A press at cell i of the bar, then what the script holds.
-    void press(TScrollBar* bar, int i) {
-        TEvent e = ::press(at(bar, i));
-        h.app->handleEvent(e);
-    }
+    void press(TScrollBar* bar, int i) { h.send(::press(at(bar, i))); }
     void script(ushort what, TScrollBar* bar, int i) {
         TPoint g = at(bar, i);
         h.term->mouse(what, g.x, g.y, what == evMouseUp ? 0 : mbLeftButton);

@@ -53,8 +53,7 @@ protected:
     ScreenShot browse(const Events& keys, const Events& closing = {key(kbEsc)}) {
         h.app->shots.clear();
         script(h.term, Events{keys, shot(), closing});
-        TEvent e = ::command(Browse);
-        h.app->handleEvent(e);
+        h.send(::command(Browse));
         EXPECT_EQ(h.term->pending(), 0u);
         EXPECT_EQ(h.app->shots.size(), 1u);
         return h.app->shots.empty() ? ScreenShot(*h.term) : h.app->shots.back();

@@ -47,8 +47,7 @@ protected:
     }
     // Runs a command as the menus would send it.
     void command(ushort c) {
-        TEvent e = ::command(c);
-        h.app->handleEvent(e);
+        h.send(::command(c));
         EXPECT_EQ(h.term->pending(), 0u) << "keys left over after command " << c;
     }
     // Whether the screen, as the last key read found it, shows the text.

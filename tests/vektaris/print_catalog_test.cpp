@@ -349,8 +349,7 @@ protected:
     }
     // Runs the command with the keys scripted so far, which must all be read.
     void run() {
-        TEvent e = command(Print);
-        h.app->handleEvent(e);
+        h.send(command(Print));
         EXPECT_EQ(h.term->pending(), 0u);
     }
     // The report box's title and two text rows, as its closing key found them.
