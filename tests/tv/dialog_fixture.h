@@ -11,15 +11,25 @@
 #include <string>
 #include <vector>
 
-class DialogFixture : public ::testing::Test {
+// The dialog alone, titled "Test", taken down after the test.
+class DialogTest : public ::testing::Test {
 protected:
     using App = HeadlessApp<TApplication>;
 
-    DialogFixture() : dialog(new TDialog(TRect(2, 2, 62, 20), "Test")) {}
-    ~DialogFixture() override { TObject::destroy(dialog); }
+    explicit DialogTest(const TRect& bounds) : dialog(new TDialog(bounds, "Test")) {}
+    ~DialogTest() override { TObject::destroy(dialog); }
 
     // Puts the dialog on the desktop, where it becomes the active, focused window.
     void show() { TProgram::deskTop->insert(dialog); }
+
+    App h;
+    TDialog* dialog;
+};
+
+// The dialog at (2, 2, 62, 20), with helpers that send it events and read its cells back.
+class DialogFixture : public DialogTest {
+protected:
+    DialogFixture() : DialogTest(TRect(2, 2, 62, 20)) {}
 
     // Row y of a view, its attributes and one cell's attribute.
     std::string row(TView* v, int y) { return h.text(v, y); }
@@ -44,7 +54,4 @@ protected:
         }
         return e;
     }
-
-    App h;
-    TDialog* dialog;
 };

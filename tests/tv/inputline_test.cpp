@@ -1,3 +1,4 @@
+#include "dialog_fixture.h"
 #include "support/events.h"
 #include "support/headless.h"
 #include "tv/clipboard.h"
@@ -26,15 +27,14 @@ std::string letters(const std::vector<int>& attrs) {
 
 // A dialog on the desktop with a 12-column title line (10 text cells, 50 characters) and a
 // second line to take the focus.
-class InputLineTest : public ::testing::Test {
+class InputLineTest : public DialogTest {
 protected:
-    InputLineTest() : dialog(new TDialog(TRect(0, 0, 60, 12), "Test")) {
+    InputLineTest() : DialogTest(TRect(0, 0, 60, 12)) {
         dialog->insert(line = new TInputLine(TRect(2, 2, 14, 3), 51));
         dialog->insert(other = new TInputLine(TRect(2, 4, 14, 5), 10));
         dialog->selectNext(False);
-        TProgram::deskTop->insert(dialog);
+        show();
     }
-    ~InputLineTest() override { TObject::destroy(dialog); }
 
     void setText(const char* text) {
         std::vector<char> rec(line->dataSize(), 0);
@@ -60,8 +60,6 @@ protected:
         h.term->mouse(what, g.x, g.y, what == evMouseUp ? 0 : mbLeftButton);
     }
 
-    App h;
-    TDialog* dialog;
     TInputLine* line;
     TInputLine* other;
 };

@@ -1,3 +1,4 @@
+#include "dialog_fixture.h"
 #include "support/events.h"
 #include "support/headless.h"
 #include "support/stand_in_control.h"
@@ -45,17 +46,16 @@ std::unique_ptr<TStringCollection> titles(int n) {
 
 // A one-column list of 5 rows with its scroll bar, a two-column list of 3 rows without one,
 // and a recorder, in a dialog on the desktop.
-class ListBoxTest : public ::testing::Test {
+class ListBoxTest : public DialogTest {
 protected:
-    ListBoxTest() : dialog(new TDialog(TRect(0, 0, 60, 16), "Test")) {
+    ListBoxTest() : DialogTest(TRect(0, 0, 60, 16)) {
         dialog->insert(bar = new TScrollBar(TRect(30, 2, 31, 7)));
         dialog->insert(list = new TListBox(TRect(2, 2, 30, 7), 1, bar));
         dialog->insert(grid = new TListBox(TRect(2, 9, 22, 12), 2, nullptr));
         dialog->insert(recorder = new StandInControl(TRect(40, 2, 50, 3)));
-        TProgram::deskTop->insert(dialog);
+        show();
         list->select();
     }
-    ~ListBoxTest() override { TObject::destroy(dialog); }
 
     void give(TListBox* box, TCollection* c, short focused) {
         ListRec rec{c, focused};
@@ -73,8 +73,6 @@ protected:
 
     TEvent press(ushort keyCode) { return h.send(key(keyCode)); }
 
-    App h;
-    TDialog* dialog;
     TScrollBar* bar;
     TListBox* list;
     TListBox* grid;

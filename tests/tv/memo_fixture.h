@@ -1,6 +1,7 @@
 // A memo in a dialog on the headless desktop, with its text, cursor and selection.
 #pragma once
 
+#include "dialog_fixture.h"
 #include "support/events.h"
 #include "support/headless.h"
 #include "tv/desktop.h"
@@ -30,17 +31,16 @@ inline std::vector<char> record(const std::string& text, ushort length) {
 
 // A memo of 20 columns and 4 rows with both scroll bars, and an input line after it, in a
 // dialog on the desktop.
-class MemoTest : public ::testing::Test {
+class MemoTest : public DialogTest {
 protected:
-    MemoTest() : dialog(new TDialog(TRect(0, 0, 60, 14), "Test")) {
+    MemoTest() : DialogTest(TRect(0, 0, 60, 14)) {
         dialog->insert(vBar = new TScrollBar(TRect(22, 2, 23, 6)));
         dialog->insert(hBar = new TScrollBar(TRect(2, 6, 22, 7)));
         dialog->insert(memo = new TMemo(TRect(2, 2, 22, 6), hBar, vBar, nullptr, bufSize));
         dialog->insert(line = new TInputLine(TRect(2, 8, 20, 9), 10));
-        TProgram::deskTop->insert(dialog);
+        show();
         memo->select();
     }
-    ~MemoTest() override { TObject::destroy(dialog); }
 
     void setText(const std::string& text) {
         std::vector<char> rec = record(text, ushort(text.size()));
@@ -127,8 +127,6 @@ protected:
     }
     static std::string padded(const std::string& s) { return s + std::string(20 - s.size(), ' '); }
 
-    App h;
-    TDialog* dialog;
     TScrollBar* vBar;
     TScrollBar* hBar;
     TMemo* memo;

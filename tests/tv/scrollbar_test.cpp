@@ -1,3 +1,4 @@
+#include "dialog_fixture.h"
 #include "support/events.h"
 #include "support/headless.h"
 #include "support/stand_in_control.h"
@@ -17,15 +18,14 @@ namespace {
 using App = HeadlessApp<TApplication>;
 
 // A vertical bar of 6 rows and a horizontal one of 8 columns in a dialog on the desktop.
-class ScrollBarTest : public ::testing::Test {
+class ScrollBarTest : public DialogTest {
 protected:
-    ScrollBarTest() : dialog(new TDialog(TRect(0, 0, 60, 12), "Test")) {
+    ScrollBarTest() : DialogTest(TRect(0, 0, 60, 12)) {
         dialog->insert(vBar = new TScrollBar(TRect(50, 2, 51, 8)));
         dialog->insert(hBar = new TScrollBar(TRect(2, 9, 10, 10)));
         dialog->insert(recorder = new StandInControl(TRect(2, 2, 10, 3)));
-        TProgram::deskTop->insert(dialog);
+        show();
     }
-    ~ScrollBarTest() override { TObject::destroy(dialog); }
 
     // The bar's cells in order as UTF-8, and whether they all carry 0x13.
     std::string cells(TScrollBar* bar) {
@@ -53,8 +53,6 @@ protected:
         press(bar, i);
     }
 
-    App h;
-    TDialog* dialog;
     TScrollBar* vBar;
     TScrollBar* hBar;
     // Hears the scroll bar broadcasts that reach the dialog.
