@@ -6,6 +6,7 @@
 #include "files/series_commands.h"
 #include "files/series_lock.h"
 #include "scratch_directory.h"
+#include "support/catalogue/fresh_catalogue.h"
 #include "support/events.h"
 #include "support/headless.h"
 #include "tv/collection.h"
@@ -25,18 +26,13 @@ using MemoryTerminalKeys = TMemoryTerminal*;
 
 // The catalogue's state at start-up, and a list of its own, freed after each test. Files
 // go to a fresh directory.
-class Flows : public ScratchDirectory {
+class Flows : public FreshCatalogue<ScratchDirectory> {
 protected:
-    void SetUp() override {
-        ScratchDirectory::SetUp();
-        reset();
-    }
     void TearDown() override {
         freeList(strt, lst);
         // The chooser's flow deletes its collection itself.
         EXPECT_EQ(Episode_List.Episodes.collection, nullptr);
-        reset();
-        ScratchDirectory::TearDown();
+        FreshCatalogue::TearDown();
     }
     static void reset() { Reset_Catalogue_State(); }
 
