@@ -4,6 +4,7 @@
 #include "dialog_fixture.h"
 #include "support/events.h"
 #include "support/headless.h"
+#include "support/padded.h"
 #include "tv/desktop.h"
 #include "tv/inputline.h"
 #include "tv/memo.h"
@@ -125,7 +126,8 @@ protected:
             s += a == 0x30 ? 'T' : a == 0x2F ? 'S' : '?';
         return s;
     }
-    static std::string padded(const std::string& s) { return s + std::string(20 - s.size(), ' '); }
+    // A row of the memo's 20 columns.
+    static std::string padded(const std::string& s) { return ::padded(s, 20); }
 
     TScrollBar* vBar;
     TScrollBar* hBar;
