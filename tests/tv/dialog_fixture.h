@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-// The dialog alone, titled "Test", taken down after the test.
+// The dialog, titled "Test", and its cells on the screen; taken down after the test.
 class DialogTest : public ::testing::Test {
 protected:
     using App = HeadlessApp<TApplication>;
@@ -22,20 +22,20 @@ protected:
     // Puts the dialog on the desktop, where it becomes the active, focused window.
     void show() { TProgram::deskTop->insert(dialog); }
 
-    App h;
-    TDialog* dialog;
-};
-
-// The dialog at (2, 2, 62, 20), with helpers that send it events and read its cells back.
-class DialogFixture : public DialogTest {
-protected:
-    DialogFixture() : DialogTest(TRect(2, 2, 62, 20)) {}
-
     // Row y of a view, its attributes and one cell's attribute.
     std::string row(TView* v, int y) { return h.text(v, y); }
     std::vector<int> attrs(TView* v, int y) { return h.attrs(v, y); }
     int attrAt(TView* v, int x, int y) { return h.attrAt(v, x, y); }
     TPoint global(TView* v, int x, int y) { return v->makeGlobal({x, y}); }
+
+    App h;
+    TDialog* dialog;
+};
+
+// The dialog at (2, 2, 62, 20), with helpers that send it events as a user would.
+class DialogFixture : public DialogTest {
+protected:
+    DialogFixture() : DialogTest(TRect(2, 2, 62, 20)) {}
 
     // Routes an event through the application, as its event loop would.
     TEvent send(const TEvent& e) { return h.send(e); }

@@ -67,7 +67,6 @@ protected:
         return rec;
     }
 
-    std::string row(TView* v, int y) { return h.text(v, y); }
     std::vector<int> rowAttrs(TView* v, int y) { return h.attrs(v, y); }
     static std::vector<int> same(int n, int attr) { return std::vector<int>(size_t(n), attr); }
 
