@@ -6,6 +6,7 @@
 #include "files/series_commands.h"
 #include "files/series_lock.h"
 #include "scratch_directory.h"
+#include "support/broadcast_answerer.h"
 #include "support/catalogue/fresh_catalogue.h"
 #include "support/events.h"
 #include "support/headless.h"
@@ -400,17 +401,6 @@ TEST_F(Flows, ChooserSearchTakesTheSpacesOfTitlesOfSeveralWords) {
 }
 
 TEST_F(Flows, ChooserSpaceSelectsOnlyWhenNoSearchGoesOn) {
-    // Counts the announcements of a selection that reach the dialog.
-    struct Listener : TView {
-        Listener() : TView(TRect(0, 0, 0, 0)) { eventMask |= evBroadcast; }
-        void handleEvent(TEvent& e) override {
-            if (e.what == evBroadcast && e.message.command == cmListItemSelected) {
-                heard++;
-                clearEvent(e);
-            }
-        }
-        int heard = 0;
-    };
     const struct {
         const char* what;
         std::vector<int> times;
@@ -428,7 +418,8 @@ TEST_F(Flows, ChooserSpaceSelectsOnlyWhenNoSearchGoesOn) {
         for (const char* t : {"Alpha", "The Cage", "The Long Watch"})
             titles.insert(const_cast<char*>(t));
         TDialog* d = h.app->Change_Current_Episode();
-        auto* listener = new Listener;
+        // Counts the announcements of a selection that reach the dialog.
+        auto* listener = new BroadcastAnswerer(cmListItemSelected);
         d->insert(listener);
         TListBoxRec data{&titles, 0};
         d->setData(&data);
@@ -440,7 +431,7 @@ TEST_F(Flows, ChooserSpaceSelectsOnlyWhenNoSearchGoesOn) {
             TEvent typed = e;
             list->handleEvent(typed);
         }
-        EXPECT_EQ(listener->heard, c.selections);
+        EXPECT_EQ(int(listener->heard.size()), c.selections);
         TProgram::deskTop->remove(d);
         TObject::destroy(d);
         titles.removeAll();
