@@ -202,14 +202,6 @@ TEST_F(SeriesFile, WritesTheListInListOrderWithZeroLinks) {
     EXPECT_EQ(entries(), (std::set<std::string>{"vekthst.dat", "vektway.dat"}));
 }
 
-// One at a time, as the list's own insertion does it.
-Titles insertedOneByOne(const Numbers& numbers) {
-    TestList expected;
-    for (size_t i = 0; i < numbers.size(); i++)
-        expected.add(numbers[i], ("#" + std::to_string(i)).c_str());
-    return titlesOf(expected.strt);
-}
-
 TEST_F(SeriesFile, ReadingGivesTheOrderOfInsertingOneByOne) {
     std::mt19937 random(2024);
     for (int round = 0; round < 20; round++) {
