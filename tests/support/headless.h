@@ -36,6 +36,16 @@ public:
         repaint();
         return term->line(y);
     }
+    // Routes an event through the application, as its event loop would; the event as the
+    // views left it.
+    TEvent send(TEvent e) {
+        app->handleEvent(e);
+        return e;
+    }
+    void send(const std::vector<TEvent>& events) {
+        for (const TEvent& e : events)
+            send(e);
+    }
     // Runs the script's events through the application until it holds no more.
     void runScript() {
         while (term->pending() > 0) {

@@ -1,4 +1,5 @@
 #include "dialog_fixture.h"
+#include "support/stand_in_control.h"
 #include "tv/button.h"
 
 #include <functional>
@@ -8,29 +9,11 @@ namespace {
 
 constexpr ushort cmProbe = 200;
 
-// A selectable control; an editing one takes every typed character, as an input line does.
-class Field : public TView {
-public:
-    Field(const TRect& r, bool editing = false) : TView(r), editing(editing) {
-        options |= ofSelectable;
-        eventMask |= evBroadcast;
-    }
-    void handleEvent(TEvent& e) override {
-        TView::handleEvent(e);
-        if (e.what == evBroadcast && e.message.command == cmProbe)
-            heard = e.message.infoPtr;
-        if (editing && e.what == evKeyDown && e.keyDown.charScan.charCode != 0)
-            clearEvent(e);
-    }
-    bool editing;
-    void* heard = nullptr;
-};
-
 class Button : public DialogFixture {
 protected:
     // A field, OK (default) and Cancel; the focus is left on the field.
     void build(bool fieldEdits = false, ushort okFlags = bfDefault) {
-        dialog->insert(field = new Field(TRect(5, 2, 15, 3), fieldEdits));
+        dialog->insert(field = new StandInControl(TRect(5, 2, 15, 3), fieldEdits));
         dialog->insert(ok = new TButton(TRect(5, 5, 15, 7), "O~K~", cmOK, okFlags));
         dialog->insert(cancel = new TButton(TRect(20, 5, 30, 7), "~C~ancel", cmCancel, bfNormal));
         show();
@@ -49,7 +32,7 @@ protected:
         h.term->mouse(evMouseUp, g.x, g.y, 0);
     }
 
-    Field* field = nullptr;
+    StandInControl* field = nullptr;
     TButton* ok = nullptr;
     TButton* cancel = nullptr;
 };
@@ -262,13 +245,13 @@ TEST_F(Button, AFocusedPlainButtonAnswersCmDefaultInsteadOfTheDefaultOne) {
 }
 
 TEST_F(Button, ABroadcastButtonTellsItsOwner) {
-    dialog->insert(field = new Field(TRect(5, 2, 15, 3)));
+    dialog->insert(field = new StandInControl(TRect(5, 2, 15, 3)));
     auto* b = new TButton(TRect(5, 5, 15, 7), "~P~robe", cmProbe, bfBroadcast);
     dialog->insert(b);
     show();
     b->focus();
     key(' ');
-    EXPECT_EQ(field->heard, b);
+    EXPECT_EQ(field->lastHeard(cmProbe), b);
     expectNothingPosted();
 }
 

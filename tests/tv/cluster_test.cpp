@@ -1,4 +1,5 @@
 #include "dialog_fixture.h"
+#include "support/stand_in_control.h"
 #include "tv/cluster.h"
 
 #include <cstring>
@@ -25,16 +26,11 @@ void setDataOf(TCluster* c, ushort v) {
     c->setData(rec + 1);
 }
 
-class Field : public TView {
-public:
-    explicit Field(const TRect& r) : TView(r) { options |= ofSelectable; }
-};
-
 class Cluster : public DialogFixture {
 protected:
     // Five boxes in 3 rows and 17 columns, after a field.
     template <class T> T* build(TSItem* items = greekNames(), TRect r = TRect(10, 5, 27, 8)) {
-        dialog->insert(field = new Field(TRect(2, 2, 8, 3)));
+        dialog->insert(field = new StandInControl(TRect(2, 2, 8, 3)));
         T* c = new T(r, items);
         dialog->insert(c);
         show();
@@ -45,7 +41,7 @@ protected:
         EXPECT_TRUE(h.term->cursorVisible);
         EXPECT_EQ(h.term->cursorWhere, global(c, x, y));
     }
-    Field* field = nullptr;
+    StandInControl* field = nullptr;
 };
 
 TEST_F(Cluster, FillsColumnByColumnAsManyPerColumnAsRows) {

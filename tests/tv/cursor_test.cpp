@@ -28,10 +28,7 @@ protected:
         list->newList(items.get());
         show();
     }
-    void type(const std::string& s) {
-        for (char c : s)
-            key(uchar(c));
-    }
+    void type(const std::string& s) { h.send(text(s)); }
 
     static constexpr const char* names[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
     std::unique_ptr<TStringCollection> items = std::make_unique<TStringCollection>(10, 10);

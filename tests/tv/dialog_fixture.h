@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
-class DialogFixture : public ::testing::Test {
+// The dialog, titled "Test", and its cells on the screen; taken down after the test.
+class DialogTest : public ::testing::Test {
 protected:
     using App = HeadlessApp<TApplication>;
 
-    DialogFixture() : dialog(new TDialog(TRect(2, 2, 62, 20), "Test")) {}
-    ~DialogFixture() override { TObject::destroy(dialog); }
+    explicit DialogTest(const TRect& bounds) : dialog(new TDialog(bounds, "Test")) {}
+    ~DialogTest() override { TObject::destroy(dialog); }
 
     // Puts the dialog on the desktop, where it becomes the active, focused window.
     void show() { TProgram::deskTop->insert(dialog); }
@@ -27,11 +28,17 @@ protected:
     int attrAt(TView* v, int x, int y) { return h.attrAt(v, x, y); }
     TPoint global(TView* v, int x, int y) { return v->makeGlobal({x, y}); }
 
+    App h;
+    TDialog* dialog;
+};
+
+// The dialog at (2, 2, 62, 20), with helpers that send it events as a user would.
+class DialogFixture : public DialogTest {
+protected:
+    DialogFixture() : DialogTest(TRect(2, 2, 62, 20)) {}
+
     // Routes an event through the application, as its event loop would.
-    TEvent send(TEvent e) {
-        h.app->handleEvent(e);
-        return e;
-    }
+    TEvent send(const TEvent& e) { return h.send(e); }
     TEvent key(ushort keyCode) { return send(::key(keyCode)); }
     TEvent mouseDown(TView* v, int x, int y) { return send(press(global(v, x, y))); }
     // The event a control posted with putEvent, or evNothing.
@@ -47,7 +54,4 @@ protected:
         }
         return e;
     }
-
-    App h;
-    TDialog* dialog;
 };

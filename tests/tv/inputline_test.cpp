@@ -1,3 +1,4 @@
+#include "dialog_fixture.h"
 #include "support/events.h"
 #include "support/headless.h"
 #include "tv/clipboard.h"
@@ -26,15 +27,14 @@ std::string letters(const std::vector<int>& attrs) {
 
 // A dialog on the desktop with a 12-column title line (10 text cells, 50 characters) and a
 // second line to take the focus.
-class InputLineTest : public ::testing::Test {
+class InputLineTest : public DialogTest {
 protected:
-    InputLineTest() : dialog(new TDialog(TRect(0, 0, 60, 12), "Test")) {
+    InputLineTest() : DialogTest(TRect(0, 0, 60, 12)) {
         dialog->insert(line = new TInputLine(TRect(2, 2, 14, 3), 51));
         dialog->insert(other = new TInputLine(TRect(2, 4, 14, 5), 10));
         dialog->selectNext(False);
-        TProgram::deskTop->insert(dialog);
+        show();
     }
-    ~InputLineTest() override { TObject::destroy(dialog); }
 
     void setText(const char* text) {
         std::vector<char> rec(line->dataSize(), 0);
@@ -43,18 +43,9 @@ protected:
     }
     std::string text() const { return line->data; }
 
-    TEvent press(TEvent e) {
-        h.app->handleEvent(e);
-        return e;
-    }
-    void press(const std::vector<TEvent>& keys) {
-        for (const TEvent& k : keys)
-            press(k);
-    }
-    void type(const std::string& s) {
-        for (char c : s)
-            press(letter(c));
-    }
+    TEvent press(const TEvent& e) { return h.send(e); }
+    void press(const std::vector<TEvent>& keys) { h.send(keys); }
+    void type(const std::string& s) { h.send(::text(s)); }
 
     // The line's cells on the screen, the attributes as letters.
     std::string chars() { return h.text(line); }
@@ -62,16 +53,13 @@ protected:
 
     // A press at column x of the line; the rest of the gesture comes from the script.
     void mouseDown(int x, bool doubleClick = false) {
-        TEvent e = ::press(line->makeGlobal({x, 0}), doubleClick);
-        h.app->handleEvent(e);
+        h.send(::press(line->makeGlobal({x, 0}), doubleClick));
     }
     void scriptMouse(ushort what, int x) {
         TPoint g = line->makeGlobal({x, 0});
         h.term->mouse(what, g.x, g.y, what == evMouseUp ? 0 : mbLeftButton);
     }
 
-    App h;
-    TDialog* dialog;
     TInputLine* line;
     TInputLine* other;
 };

@@ -1,29 +1,16 @@
 #include "dialog_fixture.h"
+#include "support/stand_in_control.h"
 #include "tv/label.h"
 
 namespace {
-
-// A selectable control; an editing one takes every typed character, as an input line does.
-class Field : public TView {
-public:
-    Field(const TRect& r, bool editing = false) : TView(r), editing(editing) {
-        options |= ofSelectable;
-    }
-    void handleEvent(TEvent& e) override {
-        TView::handleEvent(e);
-        if (editing && e.what == evKeyDown && e.keyDown.charScan.charCode != 0)
-            clearEvent(e);
-    }
-    bool editing;
-};
 
 class Label : public DialogFixture {
 protected:
     // name (linked to nameField), then other: the focus starts on other.
     void build(bool otherEdits = false) {
-        dialog->insert(nameField = new Field(TRect(10, 2, 20, 3)));
+        dialog->insert(nameField = new StandInControl(TRect(10, 2, 20, 3)));
         dialog->insert(label = new TLabel(TRect(2, 2, 10, 3), "~N~ame", nameField));
-        dialog->insert(other = new Field(TRect(10, 4, 20, 5), otherEdits));
+        dialog->insert(other = new StandInControl(TRect(10, 4, 20, 5), otherEdits));
         show();
     }
     std::vector<int> expected(int normal) {
@@ -33,8 +20,8 @@ protected:
     }
     TEvent letter(char c) { return key(uchar(c)); }
 
-    Field* nameField = nullptr;
-    Field* other = nullptr;
+    StandInControl* nameField = nullptr;
+    StandInControl* other = nullptr;
     TLabel* label = nullptr;
 };
 

@@ -1,5 +1,7 @@
+#include "dialog_fixture.h"
 #include "support/events.h"
 #include "support/headless.h"
+#include "support/stand_in_control.h"
 #include "tv/collection.h"
 #include "tv/desktop.h"
 #include "tv/listviewer.h"
@@ -42,34 +44,18 @@ std::unique_ptr<TStringCollection> titles(int n) {
     return c;
 }
 
-// A selectable view that records cmListItemSelected.
-class Recorder : public TView {
-public:
-    explicit Recorder(const TRect& r) : TView(r) {
-        options |= ofSelectable;
-        eventMask |= evBroadcast;
-    }
-    void handleEvent(TEvent& e) override {
-        TView::handleEvent(e);
-        if (e.what == evBroadcast && e.message.command == cmListItemSelected)
-            selected.push_back(e.message.infoPtr);
-    }
-    std::vector<void*> selected;
-};
-
 // A one-column list of 5 rows with its scroll bar, a two-column list of 3 rows without one,
 // and a recorder, in a dialog on the desktop.
-class ListBoxTest : public ::testing::Test {
+class ListBoxTest : public DialogTest {
 protected:
-    ListBoxTest() : dialog(new TDialog(TRect(0, 0, 60, 16), "Test")) {
+    ListBoxTest() : DialogTest(TRect(0, 0, 60, 16)) {
         dialog->insert(bar = new TScrollBar(TRect(30, 2, 31, 7)));
         dialog->insert(list = new TListBox(TRect(2, 2, 30, 7), 1, bar));
         dialog->insert(grid = new TListBox(TRect(2, 9, 22, 12), 2, nullptr));
-        dialog->insert(recorder = new Recorder(TRect(40, 2, 50, 3)));
-        TProgram::deskTop->insert(dialog);
+        dialog->insert(recorder = new StandInControl(TRect(40, 2, 50, 3)));
+        show();
         list->select();
     }
-    ~ListBoxTest() override { TObject::destroy(dialog); }
 
     void give(TListBox* box, TCollection* c, short focused) {
         ListRec rec{c, focused};
@@ -81,22 +67,16 @@ protected:
         return rec;
     }
 
-    std::string row(TView* v, int y) { return h.text(v, y); }
     std::vector<int> rowAttrs(TView* v, int y) { return h.attrs(v, y); }
     static std::vector<int> same(int n, int attr) { return std::vector<int>(size_t(n), attr); }
 
-    TEvent press(ushort keyCode) {
-        TEvent e = key(keyCode);
-        h.app->handleEvent(e);
-        return e;
-    }
+    TEvent press(ushort keyCode) { return h.send(key(keyCode)); }
 
-    App h;
-    TDialog* dialog;
     TScrollBar* bar;
     TListBox* list;
     TListBox* grid;
-    Recorder* recorder;
+    // Hears cmListItemSelected.
+    StandInControl* recorder;
     std::unique_ptr<TStringCollection> three = titles(3);
     std::unique_ptr<TStringCollection> twenty = titles(20);
     std::unique_ptr<TStringCollection> seven = titles(7);
@@ -328,29 +308,29 @@ TEST_F(ListBoxTest, TheBarMovesTheFocus) {
 TEST_F(ListBoxTest, SpaceAndDoubleClickSelectTheItemAndAClickFocusesIt) {
     give(list, twenty.get(), 0);
     press(' ');
-    EXPECT_EQ(recorder->selected, std::vector<void*>{list});
+    EXPECT_EQ(recorder->heard(cmListItemSelected), std::vector<void*>{list});
 
-    recorder->selected.clear();
+    recorder->broadcasts.clear();
     TPoint third = list->makeGlobal({5, 2});
     h.term->click(third.x, third.y);
     h.runScript();
     EXPECT_EQ(list->focused, 2);
-    EXPECT_TRUE(recorder->selected.empty());
+    EXPECT_TRUE(recorder->heard(cmListItemSelected).empty());
 
     TPoint fourth = list->makeGlobal({5, 3});
     h.term->doubleClick(fourth.x, fourth.y);
     h.runScript();
     EXPECT_EQ(list->focused, 3);
-    EXPECT_EQ(recorder->selected, std::vector<void*>{list});
+    EXPECT_EQ(recorder->heard(cmListItemSelected), std::vector<void*>{list});
 
     // Nothing to select in an empty list.
-    recorder->selected.clear();
+    recorder->broadcasts.clear();
     auto none = titles(0);
     give(list, none.get(), 0);
     h.term->doubleClick(fourth.x, fourth.y);
     h.runScript();
     press(' ');
-    EXPECT_TRUE(recorder->selected.empty());
+    EXPECT_TRUE(recorder->heard(cmListItemSelected).empty());
 }
 
 TEST_F(ListBoxTest, ClickBelowTheLastItemFocusesTheLast) {

@@ -1,8 +1,10 @@
 // A memo in a dialog on the headless desktop, with its text, cursor and selection.
 #pragma once
 
+#include "dialog_fixture.h"
 #include "support/events.h"
 #include "support/headless.h"
+#include "support/padded.h"
 #include "tv/desktop.h"
 #include "tv/inputline.h"
 #include "tv/memo.h"
@@ -30,17 +32,16 @@ inline std::vector<char> record(const std::string& text, ushort length) {
 
 // A memo of 20 columns and 4 rows with both scroll bars, and an input line after it, in a
 // dialog on the desktop.
-class MemoTest : public ::testing::Test {
+class MemoTest : public DialogTest {
 protected:
-    MemoTest() : dialog(new TDialog(TRect(0, 0, 60, 14), "Test")) {
+    MemoTest() : DialogTest(TRect(0, 0, 60, 14)) {
         dialog->insert(vBar = new TScrollBar(TRect(22, 2, 23, 6)));
         dialog->insert(hBar = new TScrollBar(TRect(2, 6, 22, 7)));
         dialog->insert(memo = new TMemo(TRect(2, 2, 22, 6), hBar, vBar, nullptr, bufSize));
         dialog->insert(line = new TInputLine(TRect(2, 8, 20, 9), 10));
-        TProgram::deskTop->insert(dialog);
+        show();
         memo->select();
     }
-    ~MemoTest() override { TObject::destroy(dialog); }
 
     void setText(const std::string& text) {
         std::vector<char> rec = record(text, ushort(text.size()));
@@ -54,24 +55,14 @@ protected:
         return std::string(rec.data() + sizeof length, length);
     }
 
-    TEvent press(ushort keyCode, ushort shift = 0) {
-        TEvent e = key(keyCode, shift);
-        h.app->handleEvent(e);
-        return e;
-    }
+    TEvent press(ushort keyCode, ushort shift = 0) { return h.send(key(keyCode, shift)); }
     void press(const std::vector<ushort>& keys) {
         for (ushort k : keys)
             press(k);
     }
-    void type(const std::string& s) {
-        for (char c : s)
-            press(uchar(c));
-    }
+    void type(const std::string& s) { h.send(::text(s)); }
 
-    void send(const Events& events) {
-        for (TEvent e : events)
-            h.app->handleEvent(e);
-    }
+    void send(const Events& events) { h.send(events); }
 
     // A text marked with its cursor | and its selection { }, the cursor at one of its ends:
     // "ab{cd|}" has cd selected and the cursor after it.
@@ -135,10 +126,9 @@ protected:
             s += a == 0x30 ? 'T' : a == 0x2F ? 'S' : '?';
         return s;
     }
-    static std::string padded(const std::string& s) { return s + std::string(20 - s.size(), ' '); }
+    // A row of the memo's 20 columns.
+    static std::string padded(const std::string& s) { return ::padded(s, 20); }
 
-    App h;
-    TDialog* dialog;
     TScrollBar* vBar;
     TScrollBar* hBar;
     TMemo* memo;

@@ -1,4 +1,6 @@
+#include "support/command_log_app.h"
 #include "support/headless.h"
+#include "support/utf8_length.h"
 #include "tv/desktop.h"
 #include "tv/menus.h"
 #include "tv/statusline.h"
@@ -46,13 +48,8 @@ TPoint boxCorner(const ScreenShot& s) {
     return {-1, -1};
 }
 
-struct TPosted {
-    ushort command;
-    void* infoPtr;
-};
-
 // The test menus and the framework's own status line; records the commands that reach it.
-class TMenuTestApp : public TApplication {
+class TMenuTestApp : public CommandLogApp {
 public:
     TMenuTestApp()
         : TProgInit(&TProgram::initStatusLine, &TMenuTestApp::initMenuBar, &TProgram::initDeskTop) {
@@ -62,21 +59,6 @@ public:
         r.b.y = r.a.y + 1;
         return new TMenuBar(r, testMenus());
     }
-
-    void handleEvent(TEvent& event) override {
-        if (event.what == evCommand)
-            posted.push_back({event.message.command, event.message.infoPtr});
-        TApplication::handleEvent(event);
-    }
-
-    std::vector<ushort> commands() const {
-        std::vector<ushort> c;
-        for (const TPosted& p : posted)
-            c.push_back(p.command);
-        return c;
-    }
-
-    std::vector<TPosted> posted;
 };
 
 // The same menus without a status line.
@@ -89,14 +71,6 @@ public:
     // The program leaves out a part whose maker gives none.
     static TStatusLine* initStatusLine(TRect) { return nullptr; }
 };
-
-// The number of characters in a UTF-8 text.
-int glyphCount(const char* utf8) {
-    int n = 0;
-    for (const char* p = utf8; *p != 0; p++)
-        n += (uchar(*p) & 0xC0) != 0x80;
-    return n;
-}
 
 bool barLit(const ScreenShot& s) {
     for (int x = 0; x < s.size().x; x++)
@@ -192,7 +166,7 @@ TEST(MenuBar, AltAndATitleLetterOpensItsDropdownUnderTheTitle) {
         ASSERT_EQ(h.app->shots.size(), 2u);
         const ScreenShot& open = h.app->shots[0];
         EXPECT_EQ(boxCorner(open), c.corner);
-        int width = glyphCount(c.rows[0]);
+        int width = int(utf8Length(c.rows[0]));
         for (size_t i = 0; i < c.rows.size(); i++)
             EXPECT_EQ(open.text(c.corner.x, c.corner.y + int(i), width), c.rows[i]) << "row " << i;
         // The title is lit while its menu is open.
@@ -383,7 +357,7 @@ TEST(MenuBar, ItemKeysPostTheirCommandsUnlessATitleHasTheLetter) {
         HeadlessApp<ShotOnF2<TMenuTestApp>> h;
         play(h, {key(c.keyCode), shot(), key(kbEsc)});
         EXPECT_EQ(h.app->commands(), c.commands);
-        for (const TPosted& p : h.app->posted)
+        for (const PostedCommand& p : h.app->posted)
             EXPECT_EQ(p.infoPtr, nullptr);
         ASSERT_FALSE(h.app->shots.empty());
         EXPECT_EQ(boxCorner(h.app->shots[0]), c.opened);

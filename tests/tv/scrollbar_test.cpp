@@ -1,5 +1,7 @@
+#include "dialog_fixture.h"
 #include "support/events.h"
 #include "support/headless.h"
+#include "support/stand_in_control.h"
 #include "tv/desktop.h"
 #include "tv/listviewer.h"
 #include "tv/memo.h"
@@ -15,34 +17,15 @@ namespace {
 
 using App = HeadlessApp<TApplication>;
 
-// A selectable view that records the scroll bar broadcasts reaching the dialog.
-class Recorder : public TView {
-public:
-    explicit Recorder(const TRect& r) : TView(r) {
-        options |= ofSelectable;
-        eventMask |= evBroadcast;
-    }
-    void handleEvent(TEvent& e) override {
-        TView::handleEvent(e);
-        if (e.what == evBroadcast && e.message.command == cmScrollBarChanged)
-            changed.push_back(e.message.infoPtr);
-        if (e.what == evBroadcast && e.message.command == cmScrollBarClicked)
-            clicked.push_back(e.message.infoPtr);
-    }
-    std::vector<void*> changed;
-    std::vector<void*> clicked;
-};
-
 // A vertical bar of 6 rows and a horizontal one of 8 columns in a dialog on the desktop.
-class ScrollBarTest : public ::testing::Test {
+class ScrollBarTest : public DialogTest {
 protected:
-    ScrollBarTest() : dialog(new TDialog(TRect(0, 0, 60, 12), "Test")) {
+    ScrollBarTest() : DialogTest(TRect(0, 0, 60, 12)) {
         dialog->insert(vBar = new TScrollBar(TRect(50, 2, 51, 8)));
         dialog->insert(hBar = new TScrollBar(TRect(2, 9, 10, 10)));
-        dialog->insert(recorder = new Recorder(TRect(2, 2, 10, 3)));
-        TProgram::deskTop->insert(dialog);
+        dialog->insert(recorder = new StandInControl(TRect(2, 2, 10, 3)));
+        show();
     }
-    ~ScrollBarTest() override { TObject::destroy(dialog); }
 
     // The bar's cells in order as UTF-8, and whether they all carry 0x13.
     std::string cells(TScrollBar* bar) {
@@ -60,10 +43,7 @@ protected:
         return bar->makeGlobal(bar->size.x == 1 ? TPoint{0, i} : TPoint{i, 0});
     }
     // A press at cell i of the bar, then what the script holds.
-    void press(TScrollBar* bar, int i) {
-        TEvent e = ::press(at(bar, i));
-        h.app->handleEvent(e);
-    }
+    void press(TScrollBar* bar, int i) { h.send(::press(at(bar, i))); }
     void script(ushort what, TScrollBar* bar, int i) {
         TPoint g = at(bar, i);
         h.term->mouse(what, g.x, g.y, what == evMouseUp ? 0 : mbLeftButton);
@@ -73,11 +53,10 @@ protected:
         press(bar, i);
     }
 
-    App h;
-    TDialog* dialog;
     TScrollBar* vBar;
     TScrollBar* hBar;
-    Recorder* recorder;
+    // Hears the scroll bar broadcasts that reach the dialog.
+    StandInControl* recorder;
 };
 
 TEST_F(ScrollBarTest, DrawsArrowsTrackAndThumb) {
@@ -125,14 +104,14 @@ TEST_F(ScrollBarTest, SetParamsKeepsTheValueInRangeAndAnnouncesChanges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         vBar->setParams(5, 0, 10, 4, 1);
-        recorder->changed.clear();
+        recorder->broadcasts.clear();
         c.call(vBar);
         EXPECT_EQ(vBar->value, c.value);
         EXPECT_EQ(vBar->minVal, c.min);
         EXPECT_EQ(vBar->maxVal, c.max);
         EXPECT_EQ(vBar->pgStep, c.pgStep);
         EXPECT_EQ(vBar->arStep, c.arStep);
-        EXPECT_EQ(recorder->changed, std::vector<void*>(c.broadcasts, vBar));
+        EXPECT_EQ(recorder->heard(cmScrollBarChanged), std::vector<void*>(c.broadcasts, vBar));
     }
 }
 
@@ -151,12 +130,11 @@ TEST_F(ScrollBarTest, ArrowsStepByOneAndTheTrackByAPage) {
                      std::to_string(c.value) + ", cell " + std::to_string(c.cell));
         TScrollBar* bar = c.vertical ? vBar : hBar;
         bar->setParams(c.value, 0, 10, 3, 1);
-        recorder->changed.clear();
-        recorder->clicked.clear();
+        recorder->broadcasts.clear();
         click(bar, c.cell);
         EXPECT_EQ(bar->value, c.expected);
-        EXPECT_EQ(recorder->changed.size(), c.value == c.expected ? 0u : 1u);
-        EXPECT_EQ(recorder->clicked, std::vector<void*>{bar});
+        EXPECT_EQ(recorder->heard(cmScrollBarChanged).size(), c.value == c.expected ? 0u : 1u);
+        EXPECT_EQ(recorder->heard(cmScrollBarClicked), std::vector<void*>{bar});
     }
 }
 
@@ -196,7 +174,7 @@ TEST_F(ScrollBarTest, AHeldPressOnTheTrackStepsByPagesUpToThePointer) {
     script(evMouseUp, vBar, 4);
     press(vBar, 4);
     EXPECT_EQ(vBar->value, 9);
-    EXPECT_EQ(recorder->changed, std::vector<void*>(3, vBar));
+    EXPECT_EQ(recorder->heard(cmScrollBarChanged), std::vector<void*>(3, vBar));
     EXPECT_EQ(cells(vBar), "▲▒▒▒■▼");
 }
 
@@ -210,7 +188,7 @@ TEST_F(ScrollBarTest, AButtonHeldStillRepeatsThePress) {
     h.term->waits.clear();
     h.runScript();
     EXPECT_EQ(vBar->value, 9);
-    EXPECT_EQ(recorder->changed, std::vector<void*>(3, vBar));
+    EXPECT_EQ(recorder->heard(cmScrollBarChanged), std::vector<void*>(3, vBar));
     // As the classic's clock ticks of 55 ms: the first repeat after 9, the rest every 2.
     EXPECT_EQ(h.term->waits, std::vector<int>({-1, 495, 110, 110, 110, 110, 110}));
 }

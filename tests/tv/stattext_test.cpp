@@ -1,4 +1,5 @@
 #include "dialog_fixture.h"
+#include "support/padded.h"
 #include "tv/stattext.h"
 
 #include <cctype>
@@ -16,10 +17,6 @@ struct WrapCase {
 
 std::ostream& operator<<(std::ostream& os, const WrapCase& c) {
     return os << c.name << ": width " << c.width;
-}
-
-std::string padded(const std::string& s, int width) {
-    return s + std::string(width - s.size(), ' ');
 }
 
 const WrapCase wrapCases[] = {

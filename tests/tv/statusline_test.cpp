@@ -1,3 +1,4 @@
+#include "support/command_log_app.h"
 #include "support/headless.h"
 #include "tv/desktop.h"
 #include "tv/statusline.h"
@@ -11,13 +12,8 @@ namespace {
 
 constexpr ushort cmLow = 200, cmHigh = 201;
 
-struct TPosted {
-    ushort command;
-    void* infoPtr;
-};
-
 // The framework's own status line and no menu bar; records the commands that reach it.
-class TStatusTestApp : public TApplication {
+class TStatusTestApp : public CommandLogApp {
 public:
     TStatusTestApp()
         : TProgInit(&TProgram::initStatusLine, &TStatusTestApp::initMenuBar,
@@ -25,14 +21,6 @@ public:
 
     // The program leaves out a part whose maker gives none.
     static TMenuBar* initMenuBar(TRect) { return nullptr; }
-
-    void handleEvent(TEvent& event) override {
-        if (event.what == evCommand)
-            posted.push_back({event.message.command, event.message.infoPtr});
-        TApplication::handleEvent(event);
-    }
-
-    std::vector<TPosted> posted;
 };
 
 // Two definitions: contexts 0 to 99 and 100 to 199; nothing above.
@@ -52,13 +40,6 @@ public:
 
 // The status line's row on the 80 x 25 screen.
 constexpr int bottom = 24;
-
-std::vector<ushort> commands(const TStatusTestApp* app) {
-    std::vector<ushort> c;
-    for (const TPosted& p : app->posted)
-        c.push_back(p.command);
-    return c;
-}
 
 TEST(StatusLine, ShowsLabelledItemsFromColumnZeroWithTheirHotText) {
     struct {
@@ -148,7 +129,7 @@ TEST(StatusLine, AClickOnALabelledItemPostsItsCommandOnRelease) {
         SCOPED_TRACE(c.name);
         HeadlessApp<ShotOnF2<TStatusTestApp>> h;
         play(h, c.steps);
-        EXPECT_EQ(commands(h.app), c.commands);
+        EXPECT_EQ(h.app->commands(), c.commands);
         ASSERT_EQ(h.app->shots.size(), 2u);
         const std::vector<int> pressed = h.app->shots[0].attrs(0, bottom, 80);
         std::vector<int> expected(80, 0x70);
@@ -202,7 +183,7 @@ TEST(StatusLine, UpdatePicksTheDefinitionCoveringTheFocusedViewsHelpContext) {
         if (c.command == 0)
             EXPECT_TRUE(h.app->posted.empty());
         else
-            EXPECT_EQ(commands(h.app), std::vector<ushort>{c.command});
+            EXPECT_EQ(h.app->commands(), std::vector<ushort>{c.command});
     }
 }
 

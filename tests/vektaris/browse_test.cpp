@@ -4,6 +4,7 @@
 #include "records/catalogue_state.h"
 #include "records/episode_browse.h"
 #include "records/episode_pool.h"
+#include "support/catalogue/fresh_catalogue.h"
 #include "support/events.h"
 #include "support/headless.h"
 
@@ -43,18 +44,15 @@ Vekt_Episode* add(const Record& r) {
     return e;
 }
 
-class BrowseEpisodes : public ::testing::Test {
+class BrowseEpisodes : public FreshCatalogue<> {
 protected:
     explicit BrowseEpisodes(int width = 80, int height = 25) : h(width, height) {}
-    void SetUp() override { Reset_Catalogue_State(); }
-    void TearDown() override { Reset_Catalogue_State(); }
 
     // Runs Browse with the keys, a picture taken after them, then the closing keys.
     ScreenShot browse(const Events& keys, const Events& closing = {key(kbEsc)}) {
         h.app->shots.clear();
         script(h.term, Events{keys, shot(), closing});
-        TEvent e = ::command(Browse);
-        h.app->handleEvent(e);
+        h.send(::command(Browse));
         EXPECT_EQ(h.term->pending(), 0u);
         EXPECT_EQ(h.app->shots.size(), 1u);
         return h.app->shots.empty() ? ScreenShot(*h.term) : h.app->shots.back();
@@ -173,16 +171,15 @@ TEST_F(BrowseEpisodes, FollowsTheTerminalToANewSize) {
 namespace {
 
 // Records of series 1 for the find: É is 0x90 and é 0x82 in code page 437.
-class BrowseFind : public ::testing::Test {
+class BrowseFind : public FreshCatalogue<> {
 protected:
     void SetUp() override {
-        Reset_Catalogue_State();
+        FreshCatalogue::SetUp();
         add({1, "The Long Watch", "\x90mile Ferr\x82", "Ann Lee", 0x0002, "1966-09-08", 25, 0x8,
              0x8, "A ship\r\nadrift."});
         add({2, "the lost ship", "Bob", "Ann Lee", 0, "1967", 200, 0x1, 0x1, "Nothing here"});
         add({12, "Other", "Zed", "Kim", 0, "", 12});
     }
-    void TearDown() override { Reset_Catalogue_State(); }
 
     static std::vector<int32_t> numbers(Episode_Browse& rows) {
         std::vector<int32_t> found;

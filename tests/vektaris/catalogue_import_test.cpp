@@ -4,6 +4,7 @@
 #include "failing_file_calls.h"
 #include "records/episode.h"
 #include "scratch_directory.h"
+#include "support/catalogue/record_images.h"
 
 #include <gtest/gtest.h>
 
@@ -41,16 +42,6 @@ std::vector<std::string> recordsOf(const std::string& file) {
     for (size_t at = 0; at + episodeImageSize <= file.size(); at += episodeImageSize)
         shown.push_back(shownRecord(file.substr(at, episodeImageSize)));
     return shown;
-}
-
-std::string imageOf(int32_t number, const char* title, int32_t price) {
-    Vekt_Episode e{};
-    e.episode_no = number;
-    std::strncpy(e.title, title, sizeof e.title - 1);
-    e.price = price;
-    unsigned char image[episodeImageSize];
-    Encode_Episode(e, image);
-    return std::string(reinterpret_cast<const char*>(image), sizeof image);
 }
 
 const std::string header = "Episode No,Title,Price\n";

@@ -3,22 +3,13 @@
 #include "private_mounts.h"
 #include "records/catalogue_state.h"
 #include "scratch_directory.h"
+#include "support/catalogue/fresh_catalogue.h"
 
 #include <sys/stat.h>
 
 namespace {
 
-class Configuration : public ScratchDirectory {
-protected:
-    void SetUp() override {
-        ScratchDirectory::SetUp();
-        Reset_Catalogue_State();
-    }
-    void TearDown() override {
-        Reset_Catalogue_State();
-        ScratchDirectory::TearDown();
-    }
-};
+using Configuration = FreshCatalogue<ScratchDirectory>;
 
 TEST_F(Configuration, ReadsTwoNumbersAsFormattedInputDoes) {
     struct Case {

@@ -10,11 +10,12 @@
 #include "records/catalogue_state.h"
 #include "records/episode_pool.h"
 #include "scratch_directory.h"
+#include "support/environment_override.h"
 
-#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -180,20 +181,13 @@ protected:
 
     void SetUp() override {
         ScratchDirectory::SetUp();
-        const char* state = std::getenv("XDG_STATE_HOME");
-        if (state)
-            previousState = state;
-        hadState = state != nullptr;
-        setenv("XDG_STATE_HOME", (directory + "/state").c_str(), 1);
+        stateHome.emplace("XDG_STATE_HOME", directory + "/state");
         ASSERT_EQ(mkdir("keep", 0700), 0);
     }
     void TearDown() override {
         // The configuration's save and read set the current series.
         Reset_Catalogue_State();
-        if (hadState)
-            setenv("XDG_STATE_HOME", previousState.c_str(), 1);
-        else
-            unsetenv("XDG_STATE_HOME");
+        stateHome.reset();
         ScratchDirectory::TearDown();
     }
 
@@ -279,8 +273,7 @@ protected:
             ASSERT_EQ(unlink(keep.second.c_str()), 0);
     }
 
-    std::string previousState;
-    bool hadState = false;
+    std::optional<EnvironmentOverride> stateHome;
 };
 
 TEST_F(CrashStates, EverySaveLeavesTheOldImageOrTheNewOne) {

@@ -3,6 +3,7 @@
 #include "episode_builders.h"
 #include "files/print_catalog_format.h"
 #include "records/catalogue_names.h"
+#include "support/text_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,6 @@ namespace {
 
 const std::string header = "Episode No,Title,Director,Writer,Air Date,Price,Video Formats,"
                            "Speeds,Tape Counter,Major Characters,Abstract\r\n";
-
-void setText(char* field, size_t size, const std::string& text) {
-    std::memset(field, 0, size);
-    std::memcpy(field, text.data(), std::min(text.size(), size - 1));
-}
 
 std::string bytesOf(const Vekt_Episode& e) {
     return std::string(reinterpret_cast<const char*>(&e), episodeDataSize);

@@ -2,6 +2,7 @@
 #include "dialog_probe.h"
 #include "episode_builders.h"
 #include "records/catalogue_names.h"
+#include "support/broadcast_answerer.h"
 #include "support/events.h"
 #include "support/headless.h"
 #include "tv/desktop.h"
@@ -289,24 +290,13 @@ TEST_F(Dialogs, EpisodeChooserLayout) {
 }
 
 TEST_F(Dialogs, ChooserListAnnouncesADoubleClickInsteadOfTrackingIt) {
-    // Answers the broadcast, to see what reaches the owner.
-    struct Listener : TView {
-        Listener() : TView(TRect(0, 0, 0, 0)) { eventMask |= evBroadcast; }
-        void handleEvent(TEvent& e) override {
-            if (e.what == evBroadcast && e.message.command == cmListItemSelected) {
-                heard = e.message.infoPtr;
-                clearEvent(e);
-            }
-        }
-        void* heard = nullptr;
-    };
     Built d(h.app->Change_Current_Episode());
-    auto* listener = new Listener;
+    auto* listener = new BroadcastAnswerer(cmListItemSelected);
     d->insert(listener);
     TMyListBox* list = static_cast<TMyListBox*>(controlsOf(d.dialog)[1]);
     TEvent e = press(list->makeGlobal({2, 0}), true);
     list->handleEvent(e);
-    EXPECT_EQ(listener->heard, list);
+    EXPECT_EQ(listener->lastHeard(), list);
     EXPECT_EQ(e.what, evNothing);
 }
 

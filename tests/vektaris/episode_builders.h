@@ -62,3 +62,12 @@ struct TestList {
     Vekt_Episode* strt = nullptr;
     Vekt_Episode* lst = nullptr;
 };
+
+// Records numbered as given, each titled by its place ("#0", "#1", ...), inserted one at a
+// time as the list's own insertion does it: the titles in the order it leaves them.
+inline std::vector<std::string> insertedOneByOne(const std::vector<int32_t>& numbers) {
+    TestList expected;
+    for (size_t i = 0; i < numbers.size(); i++)
+        expected.add(numbers[i], ("#" + std::to_string(i)).c_str());
+    return titlesOf(expected.strt);
+}

@@ -5,6 +5,7 @@
 #include "records/catalogue_state.h"
 #include "records/episode_index.h"
 #include "records/load_order.h"
+#include "support/catalogue/fresh_catalogue.h"
 #include "tv/collection.h"
 
 #include <gtest/gtest.h>
@@ -137,10 +138,7 @@ Entries fileOf(const std::vector<int32_t>& numbers) {
     return file;
 }
 
-class EpisodeIndex : public ::testing::Test {
-protected:
-    void TearDown() override { Reset_Catalogue_State(); }
-};
+using EpisodeIndex = FreshCatalogue<>;
 
 TEST_F(EpisodeIndex, AnswersAsTheWalksOnEveryKindOfList) {
     const std::vector<std::vector<int32_t>> lists = {

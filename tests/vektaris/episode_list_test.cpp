@@ -1,6 +1,7 @@
 // The episode list: ordered insertion, the working episode, deletion.
 #include "episode_builders.h"
 #include "records/catalogue_state.h"
+#include "support/catalogue/fresh_catalogue.h"
 
 #include "tv/collection.h"
 
@@ -17,11 +18,7 @@ std::string show(const Numbers& numbers) {
     return text;
 }
 
-class EpisodeList : public ::testing::Test {
-protected:
-    void SetUp() override { Reset_Catalogue_State(); }
-    void TearDown() override { Reset_Catalogue_State(); }
-};
+using EpisodeList = FreshCatalogue<>;
 
 TEST_F(EpisodeList, InsertingIntoAnEmptyListMakesHeadAndTail) {
     TestList list;

@@ -7,6 +7,8 @@
 #include "files/series_lock.h"
 #include "records/catalogue_state.h"
 #include "scratch_directory.h"
+#include "support/broadcast_answerer.h"
+#include "support/catalogue/fresh_catalogue.h"
 #include "support/events.h"
 #include "support/headless.h"
 #include "tv/collection.h"
@@ -26,18 +28,13 @@ using MemoryTerminalKeys = TMemoryTerminal*;
 
 // The catalogue's state at start-up, and a list of its own, freed after each test. Files
 // go to a fresh directory.
-class Flows : public ScratchDirectory {
+class Flows : public FreshCatalogue<ScratchDirectory> {
 protected:
-    void SetUp() override {
-        ScratchDirectory::SetUp();
-        reset();
-    }
     void TearDown() override {
         freeList(strt, lst);
         // The chooser's flow deletes its collection itself.
         EXPECT_EQ(Episode_List.Episodes.collection, nullptr);
-        reset();
-        ScratchDirectory::TearDown();
+        FreshCatalogue::TearDown();
     }
     static void reset() { Reset_Catalogue_State(); }
 
@@ -48,8 +45,7 @@ protected:
     }
     // Runs a command as the menus would send it.
     void command(ushort c) {
-        TEvent e = ::command(c);
-        h.app->handleEvent(e);
+        h.send(::command(c));
         EXPECT_EQ(h.term->pending(), 0u) << "keys left over after command " << c;
     }
     // Whether the screen, as the last key read found it, shows the text.
@@ -406,17 +402,6 @@ TEST_F(Flows, ChooserSearchTakesTheSpacesOfTitlesOfSeveralWords) {
 }
 
 TEST_F(Flows, ChooserSpaceSelectsOnlyWhenNoSearchGoesOn) {
-    // Counts the announcements of a selection that reach the dialog.
-    struct Listener : TView {
-        Listener() : TView(TRect(0, 0, 0, 0)) { eventMask |= evBroadcast; }
-        void handleEvent(TEvent& e) override {
-            if (e.what == evBroadcast && e.message.command == cmListItemSelected) {
-                heard++;
-                clearEvent(e);
-            }
-        }
-        int heard = 0;
-    };
     const struct {
         const char* what;
         std::vector<int> times;
@@ -434,7 +419,8 @@ TEST_F(Flows, ChooserSpaceSelectsOnlyWhenNoSearchGoesOn) {
         for (const char* t : {"Alpha", "The Cage", "The Long Watch"})
             titles.insert(const_cast<char*>(t));
         TDialog* d = h.app->Change_Current_Episode();
-        auto* listener = new Listener;
+        // Counts the announcements of a selection that reach the dialog.
+        auto* listener = new BroadcastAnswerer(cmListItemSelected);
         d->insert(listener);
         TListBoxRec data{&titles, 0};
         d->setData(&data);
@@ -446,7 +432,7 @@ TEST_F(Flows, ChooserSpaceSelectsOnlyWhenNoSearchGoesOn) {
             TEvent typed = e;
             list->handleEvent(typed);
         }
-        EXPECT_EQ(listener->heard, c.selections);
+        EXPECT_EQ(int(listener->heard.size()), c.selections);
         TProgram::deskTop->remove(d);
         TObject::destroy(d);
         titles.removeAll();

@@ -4,6 +4,7 @@
 #include "files/print_catalog_format.h"
 #include "files/series_file.h"
 #include "scratch_directory.h"
+#include "support/catalogue/record_images.h"
 #include "support/headless.h"
 #include "tv/collection.h"
 #include "tv/inputline.h"
@@ -32,12 +33,6 @@ Vekt_Episode fullRecord(int32_t number, char titleByte, char directorByte) {
     std::memset(e.Abstract, 'X', sizeof e.Abstract);
     e.Abstract_Size = abstractCapacity;
     return e;
-}
-
-std::string imageOf(const Vekt_Episode& e) {
-    std::string image(episodeImageSize, '\0');
-    Encode_Episode(e, reinterpret_cast<unsigned char*>(&image[0]));
-    return image;
 }
 
 class FullTextFields : public ScratchDirectory {

@@ -26,13 +26,6 @@ Vekt_Episode* newestFirstOf(const Numbers& numbers) {
     return list;
 }
 
-Titles insertedOneByOne(const Numbers& numbers) {
-    TestList expected;
-    for (size_t i = 0; i < numbers.size(); i++)
-        expected.add(numbers[i], ("#" + std::to_string(i)).c_str());
-    return titlesOf(expected.strt);
-}
-
 enum class Way { keyed, merged };
 
 void order(Way way, const Numbers& numbers, Vekt_Episode** strt, Vekt_Episode** lst) {

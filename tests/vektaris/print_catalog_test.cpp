@@ -8,24 +8,20 @@
 #include "stand_in_commands.h"
 #include "support/events.h"
 #include "support/headless.h"
+#include "support/text_fields.h"
+#include "support/utf8_length.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-void setText(char* field, size_t size, const std::string& text) {
-    std::memset(field, 0, size);
-    std::memcpy(field, text.data(), std::min(text.size(), size - 1));
-}
-
 void setAbstract(Vekt_Episode* e, const std::string& text) {
     e->Abstract_Size = uint16_t(text.size());
     std::memcpy(e->Abstract, text.data(), text.size());
@@ -91,14 +87,9 @@ std::string goldenPath(const std::string& name) {
     return (std::filesystem::path(TESTS_SOURCE_DIR) / "golden" / name).string();
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // On a mismatch the output is left in the working directory, to be compared by hand.
 void expectGolden(const std::string& name, const std::string& actual) {
-    const std::string expected = readFile(goldenPath(name));
+    const std::string expected = contents(goldenPath(name));
     if (actual != expected) {
         std::ofstream(name + ".actual", std::ios::binary) << actual;
         ADD_FAILURE() << "differs from golden/" << name << "; see " << name << ".actual";
@@ -124,14 +115,6 @@ std::vector<std::string> linesOf(const std::string& page) {
     return lines;
 }
 
-// Columns of a UTF-8 line: one for each character.
-size_t columns(const std::string& utf8) {
-    size_t n = 0;
-    for (unsigned char c : utf8)
-        n += (c & 0xC0) != 0x80;
-    return n;
-}
-
 void expectPagesFit(const std::string& text) {
     const std::vector<std::string> pages = pagesOf(text);
     for (size_t p = 0; p < pages.size(); p++) {
@@ -141,7 +124,7 @@ void expectPagesFit(const std::string& text) {
         const std::string number = " Page " + std::to_string(p + 1);
         EXPECT_EQ(lines[0].substr(lines[0].size() - number.size()), number);
         for (const std::string& line : lines)
-            EXPECT_LE(columns(line), size_t(pageWidth)) << line;
+            EXPECT_LE(utf8Length(line), size_t(pageWidth)) << line;
     }
 }
 } // namespace
@@ -368,8 +351,7 @@ protected:
     }
     // Runs the command with the keys scripted so far, which must all be read.
     void run() {
-        TEvent e = command(Print);
-        h.app->handleEvent(e);
+        h.send(command(Print));
         EXPECT_EQ(h.term->pending(), 0u);
     }
     // The report box's title and two text rows, as its closing key found them.
@@ -389,7 +371,7 @@ TEST_F(PrintFlow, EnterPrintsThePlainTextCatalogueUnderTheSeriesName) {
     h.term->key(kbEnter);
     print();
     ::strt = nullptr;
-    EXPECT_EQ(contents("vektaris.txt"), readFile(goldenPath("catalogue_by_number.txt")));
+    EXPECT_EQ(contents("vektaris.txt"), contents(goldenPath("catalogue_by_number.txt")));
     EXPECT_EQ(shownBox(), "Message: Catalog printed to|vektaris.txt");
     EXPECT_EQ(entries(), std::set<std::string>{"vektaris.txt"});
 }

@@ -7,41 +7,30 @@
 #include "other_user.h"
 #include "private_mounts.h"
 #include "scratch_directory.h"
+#include "support/child_expectation.h"
+#include "support/environment_override.h"
+#include "support/patterned_bytes.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <iostream>
+#include <optional>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace {
 
-std::string bytes(size_t size, char seed) {
-    std::string data(size, '\0');
-    for (size_t i = 0; i < size; i++)
-        data[i] = static_cast<char>(i * 7 + seed + i / 4096);
-    return data;
-}
-
-const std::string oldImage = bytes(3 * 4096 + 500, 1);
-const std::string newImage = bytes(2 * 4096 + 100, 2);
+const std::string oldImage = patternedBytes(3 * 4096 + 500, 1);
+const std::string newImage = patternedBytes(2 * 4096 + 100, 2);
 
 class RollbackJournal : public ScratchDirectory {
 protected:
     void SetUp() override {
         ScratchDirectory::SetUp();
-        const char* state = std::getenv("XDG_STATE_HOME");
-        hadState = state != nullptr;
-        if (state)
-            previousState = state;
-        setenv("XDG_STATE_HOME", (directory + "/state").c_str(), 1);
+        stateHome.emplace("XDG_STATE_HOME", directory + "/state");
     }
     void TearDown() override {
-        if (hadState)
-            setenv("XDG_STATE_HOME", previousState.c_str(), 1);
-        else
-            unsetenv("XDG_STATE_HOME");
+        stateHome.reset();
         ScratchDirectory::TearDown();
     }
 
@@ -68,8 +57,7 @@ protected:
         return "";
     }
 
-    std::string previousState;
-    bool hadState = false;
+    std::optional<EnvironmentOverride> stateHome;
 };
 
 TEST_F(RollbackJournal, AReadPlaysBackAWholeJournalOfItsOwnAndNoOther) {
@@ -141,7 +129,7 @@ TEST_F(RollbackJournal, AReadPlaysBackAWholeJournalOfItsOwnAndNoOther) {
 // read undoes the second save with the first one's old pages.
 TEST_F(RollbackJournal, ASaveAfterADamagedOneIsNotUndoneByTheNextRead) {
     tornByADyingDisk();
-    const std::string third = bytes(4 * 4096, 3);
+    const std::string third = patternedBytes(4 * 4096, 3);
     EXPECT_EQ(Write_File_Safely("series", third.data(), third.size()), Save_Result::saved);
     EXPECT_EQ(Finish_Interrupted_Save("series"), Interrupted_Save::none);
     EXPECT_EQ(contents("second name"), third);
@@ -223,7 +211,7 @@ ssize_t dyingAfterBytes(int fd, const void* data, size_t size) {
 // A file larger than the pages kept at a time is journaled in rounds, each flushed before its
 // pages are written; a save that dies in a later round is undone from all of them.
 TEST_F(RollbackJournal, ASaveCutShortAfterSeveralRoundsIsUndoneWhole) {
-    const std::string big = bytes(20 << 20, 1), changed = bytes(19 << 20, 2);
+    const std::string big = patternedBytes(20 << 20, 1), changed = patternedBytes(19 << 20, 2);
     writeFile("series", big);
     ASSERT_EQ(link("series", "second name"), 0);
     Safe_File_Calls dying = systemFileCalls;
@@ -260,7 +248,7 @@ ssize_t journalFillsThenKilled(int fd, const void* data, size_t size) {
 // A journal that holds only its first rounds would undo only part of a save that a kill
 // ends later: a disk that stops taking the journal after a round is on it fails the save.
 TEST_F(RollbackJournal, AJournalCutShortAfterARoundLeavesNoSaveThatAKillCanTear) {
-    const std::string big = bytes(24 << 20, 1), changed = bytes(24 << 20, 2);
+    const std::string big = patternedBytes(24 << 20, 1), changed = patternedBytes(24 << 20, 2);
     writeFile("series", big);
     ASSERT_EQ(link("series", "second name"), 0);
     const IsolatedResult run =
@@ -306,18 +294,11 @@ TEST_F(RollbackJournal, AJournalWhoseRemovalTheDiskDidNotConfirmLeavesTheSaveUnc
     EXPECT_EQ(entries(), (std::set<std::string>{"second name", "series"}));
 }
 
-// Expectations checked in a child, which has no test framework to report them.
-bool expect(bool condition, const char* what) {
-    if (!condition)
-        std::cerr << "expected: " << what << "\n";
-    return condition;
-}
-
 TEST_F(RollbackJournal, ADiskWithNoRoomForTheJournalStillTakesTheSave) {
     ASSERT_EQ(mkdir("disk", 0755), 0);
     const std::string disk = directory + "/disk";
     // Room for the file, not for a journal of all its pages as well.
-    const std::string old = bytes(40 * 1024, 1), changed = bytes(40 * 1024, 2);
+    const std::string old = patternedBytes(40 * 1024, 1), changed = patternedBytes(40 * 1024, 2);
     const IsolatedResult full = runWithOwnMounts(
         [&] {
             return mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") == 0 &&

@@ -7,9 +7,10 @@
 #include "private_mounts.h"
 #include "refused_calls.h"
 #include "scratch_directory.h"
+#include "support/child_expectation.h"
+#include "support/patterned_bytes.h"
 
 #include <cstdio>
-#include <iostream>
 #include <linux/fs.h>
 #include <regex>
 #include <sys/file.h>
@@ -26,13 +27,6 @@ namespace {
 using SafeFile = ScratchDirectory;
 
 const std::string oldImage = "the old file, byte for byte\n";
-
-std::string bytes(size_t size) {
-    std::string data(size, '\0');
-    for (size_t i = 0; i < size; i++)
-        data[i] = static_cast<char>(i * 7 + 3);
-    return data;
-}
 
 bool writeSafely(const std::string& path, const std::string& data) {
     return Write_File_Safely(path.c_str(), data.data(), data.size()) == Save_Result::saved;
@@ -60,13 +54,6 @@ bool sameFile(const std::string& path, const struct stat& st) {
     return now.st_dev == st.st_dev && now.st_ino == st.st_ino;
 }
 
-// Reports a failed expectation from a child process, which has no test framework to tell.
-bool expect(bool condition, const char* what) {
-    if (!condition)
-        std::cerr << "expected: " << what << "\n";
-    return condition;
-}
-
 // A device node like the system's, made here so that no test can harm the system's own.
 bool makeDevice(const std::string& name, unsigned major, unsigned minor) {
     return mknod(name.c_str(), S_IFCHR | 0666, makedev(major, minor)) == 0;
@@ -74,7 +61,7 @@ bool makeDevice(const std::string& name, unsigned major, unsigned minor) {
 
 TEST_F(SafeFile, CreatesANewFileWithTheUsualPermissions) {
     const mode_t mask = umask(022);
-    const std::string data = bytes(5000);
+    const std::string data = patternedBytes(5000, 3);
     EXPECT_TRUE(writeSafely("target", data));
     umask(mask);
     EXPECT_EQ(contents("target"), data);
@@ -203,7 +190,7 @@ TEST_F(SafeFile, AWalkEndsBesideTheFileThatFollowingTheLinksFinds) {
 }
 
 TEST_F(SafeFile, AFailureAtAnyStepLeavesTheOldFileAndNoTemporary) {
-    const std::string data = bytes(1000);
+    const std::string data = patternedBytes(1000, 3);
     for (FileStep step : everyFileStep) {
         writeFile("target", oldImage);
         {
@@ -256,7 +243,7 @@ TEST_F(SafeFile, AUniqueNameIsGivenWhereTheFileSystemLacksTheSaferWays) {
 }
 
 TEST_F(SafeFile, ShortWritesAreContinued) {
-    const std::string data = bytes(1000);
+    const std::string data = patternedBytes(1000, 3);
     writeFile("target", oldImage);
     FailingFileCalls cut(FileStep::none);
     EXPECT_TRUE(writeSafely("target", data));
@@ -313,7 +300,8 @@ TEST_F(SafeFile, AReadOnlyDirectoryFailsAndKeepsTheOldFile) {
                          nullptr) == 0;
         },
         [&] {
-            return expect(!writeSafely("locked/target", bytes(100)), "the write fails") &&
+            return expect(!writeSafely("locked/target", patternedBytes(100, 3)),
+                          "the write fails") &&
                    expect(contents("locked/target") == oldImage, "the old file stays") &&
                    expect(entries("locked") == std::set<std::string>{"target"},
                           "no temporary file");
@@ -333,7 +321,8 @@ TEST_F(SafeFile, AFullDiskFailsAndKeepsTheOldFile) {
                    writeSafely("disk/target", oldImage);
         },
         [&] {
-            return expect(!writeSafely("disk/target", bytes(1 << 20)), "the write fails") &&
+            return expect(!writeSafely("disk/target", patternedBytes(1 << 20, 3)),
+                          "the write fails") &&
                    expect(contents("disk/target") == oldImage, "the old file stays") &&
                    expect(entries("disk") == std::set<std::string>{"target"},
                           "no temporary file") &&
@@ -363,7 +352,7 @@ TEST_F(SafeFile, AHardLinkedFileIsWrittenInPlaceSoThatEveryNameHasTheNewBytes) {
     writeFile("target", oldImage);
     ASSERT_EQ(link("target", "other name"), 0);
     const struct stat before = statOf("target");
-    for (const std::string& data : {bytes(5000), std::string("short"), std::string()}) {
+    for (const std::string& data : {patternedBytes(5000, 3), std::string("short"), std::string()}) {
         EXPECT_TRUE(writeSafely("target", data)) << data.size();
         EXPECT_EQ(contents("target"), data) << data.size();
         EXPECT_EQ(contents("other name"), data) << data.size();
@@ -374,7 +363,7 @@ TEST_F(SafeFile, AHardLinkedFileIsWrittenInPlaceSoThatEveryNameHasTheNewBytes) {
 }
 
 TEST_F(SafeFile, AFailureAtAnyStepInPlaceIsAFailureAndLeavesNoOtherFile) {
-    const std::string data = bytes(1000);
+    const std::string data = patternedBytes(1000, 3);
     for (FileStep step : everyInPlaceStep) {
         writeFile("target", oldImage);
         ASSERT_EQ(link("target", "other name"), 0);
@@ -417,7 +406,7 @@ TEST_F(SafeFile, AFileMountedOverTheNameIsWrittenInPlace) {
                              nullptr) == 0;
             },
             [&] {
-                for (const std::string& data : {bytes(5000), std::string("short")})
+                for (const std::string& data : {patternedBytes(5000, 3), std::string("short")})
                     if (!expect(writeSafely("target", data), "the save works") ||
                         !expect(contents("elsewhere/data") == data, "the bound file has it") ||
                         !expect(entries() == std::set<std::string>{"elsewhere", "target"},
@@ -551,7 +540,7 @@ TEST_F(SafeFile, TheTemporaryFileIsHiddenBesideTheFileItReplacesAndLockedWhileWr
     std::vector<std::string> seen;
     bool locked = false;
     int piece = 0;
-    const std::string part = bytes(300);
+    const std::string part = patternedBytes(300, 3);
     EXPECT_EQ(Write_File_Safely("data",
                                 [&](const void*& data, size_t& size) {
                                     if (piece == 1) {
@@ -626,20 +615,23 @@ TEST_F(SafeFile, AFileSizeLimitFailsTheSaveAndReplacesNothing) {
             return signal(SIGXFSZ, SIG_IGN) != SIG_ERR && setrlimit(RLIMIT_FSIZE, &limit) == 0;
         },
         [] {
-            return expect(!writeSafely("target", bytes(10000)), "the replacement fails") &&
+            return expect(!writeSafely("target", patternedBytes(10000, 3)),
+                          "the replacement fails") &&
                    expect(contents("target") == oldImage, "the old file stays") &&
-                   expect(!writeSafely("linked", bytes(10000)), "the write in place fails") &&
-                   expect(writeSafely("target", bytes(4096)), "a save within the limit works");
+                   expect(!writeSafely("linked", patternedBytes(10000, 3)),
+                          "the write in place fails") &&
+                   expect(writeSafely("target", patternedBytes(4096, 3)),
+                          "a save within the limit works");
         });
     EXPECT_EQ(result, IsolatedResult::passed);
-    EXPECT_EQ(contents("target"), bytes(4096));
+    EXPECT_EQ(contents("target"), patternedBytes(4096, 3));
     EXPECT_EQ(entries(), (std::set<std::string>{"linked", "second name", "target"}));
 }
 
 TEST_F(SafeFile, OutputGoesStraightIntoADeviceOrAFifoAndNeverReplacesIt) {
     ASSERT_EQ(mkfifo("fifo", 0666), 0);
     ASSERT_EQ(mkdir("directory", 0755), 0);
-    const std::string catalogue = bytes(200000);
+    const std::string catalogue = patternedBytes(200000, 3);
     // Open before the write, so that the FIFO has a reader; more than the FIFO holds is read
     // as it comes.
     const int reader = open("fifo", O_RDONLY | O_NONBLOCK);
@@ -761,7 +753,7 @@ TEST_F(SafeFile, AStopEndsAWaitOnAFifoThatTakesNothing) {
     ASSERT_EQ(mkfifo("fifo", 0666), 0);
     const int reader = open("fifo", O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    const std::string catalogue = bytes(1 << 20);
+    const std::string catalogue = patternedBytes(1 << 20, 3);
     int asked = 0;
     EXPECT_FALSE(Write_Output_File("fifo", catalogue.data(), catalogue.size(),
                                    [&] { return ++asked == 3; }));

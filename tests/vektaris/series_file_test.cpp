@@ -4,6 +4,7 @@
 #include "private_mounts.h"
 #include "records/episode_pool.h"
 #include "scratch_directory.h"
+#include "support/catalogue/record_images.h"
 
 #include <algorithm>
 #include <chrono>
@@ -19,19 +20,6 @@ namespace {
 
 using Numbers = std::vector<int32_t>;
 using Titles = std::vector<std::string>;
-
-std::string imageOf(const Vekt_Episode& e) {
-    std::string image(episodeImageSize, '\0');
-    Encode_Episode(e, reinterpret_cast<unsigned char*>(&image[0]));
-    return image;
-}
-
-std::string imageOf(int32_t number, const std::string& title = "") {
-    Vekt_Episode e{};
-    e.episode_no = number;
-    std::strncpy(e.title, title.c_str(), sizeof e.title - 1);
-    return imageOf(e);
-}
 
 // A file image of records numbered as given, titled by their place in the file.
 std::string fileOf(const Numbers& numbers) {
@@ -212,14 +200,6 @@ TEST_F(SeriesFile, WritesTheListInListOrderWithZeroLinks) {
     ASSERT_EQ(Write_Series_File("vektway.dat", nullptr), Save_Result::saved);
     EXPECT_EQ(contents("vektway.dat"), "");
     EXPECT_EQ(entries(), (std::set<std::string>{"vekthst.dat", "vektway.dat"}));
-}
-
-// One at a time, as the list's own insertion does it.
-Titles insertedOneByOne(const Numbers& numbers) {
-    TestList expected;
-    for (size_t i = 0; i < numbers.size(); i++)
-        expected.add(numbers[i], ("#" + std::to_string(i)).c_str());
-    return titlesOf(expected.strt);
 }
 
 TEST_F(SeriesFile, ReadingGivesTheOrderOfInsertingOneByOne) {

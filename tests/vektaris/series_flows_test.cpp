@@ -7,10 +7,11 @@
 #include "private_mounts.h"
 #include "records/catalogue_state.h"
 #include "scratch_directory.h"
+#include "support/catalogue/record_images.h"
+#include "support/child_expectation.h"
 
 #include <fcntl.h>
 #include <functional>
-#include <iostream>
 #include <sys/file.h>
 #include <sys/stat.h>
 
@@ -18,15 +19,6 @@ namespace {
 
 using Numbers = std::vector<int32_t>;
 using Titles = std::vector<std::string>;
-
-std::string imageOf(int32_t number, const std::string& title) {
-    Vekt_Episode e{};
-    e.episode_no = number;
-    std::strncpy(e.title, title.c_str(), sizeof e.title - 1);
-    std::string image(episodeImageSize, '\0');
-    Encode_Episode(e, reinterpret_cast<unsigned char*>(&image[0]));
-    return image;
-}
 
 struct SeriesRow {
     int series;
@@ -368,12 +360,6 @@ TEST_F(SeriesFlows, ALinkedSeriesFileStaysALink) {
     EXPECT_EQ(save(1).text(), "Original Series has been saved!");
     EXPECT_TRUE(std::filesystem::is_symlink("vektaris.dat"));
     EXPECT_EQ(contents("shelf/original.dat"), imageOf(8, "h"));
-}
-
-bool expect(bool condition, const char* what) {
-    if (!condition)
-        std::cerr << "expected: " << what << "\n";
-    return condition;
 }
 
 // Where no new file can be made, a load goes on without a lock file and a save fails.

@@ -3,50 +3,29 @@
 #pragma once
 
 #include "scratch_directory.h"
+#include "support/environment_override.h"
+#include "support/temporary_directory.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 class StandInPath {
 public:
-    StandInPath() {
-        if (const char* path = std::getenv("PATH")) {
-            had = true;
-            previous = path;
-        }
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "vektaris-bin-XXXXXX").string();
-        if (mkdtemp(&pattern[0]) != nullptr)
-            directory = pattern;
-        EXPECT_FALSE(directory.empty());
-        setenv("PATH", directory.c_str(), 1);
-    }
-    ~StandInPath() {
-        if (had)
-            setenv("PATH", previous.c_str(), 1);
-        else
-            unsetenv("PATH");
-        std::error_code ignored;
-        std::filesystem::remove_all(directory, ignored);
-    }
-    StandInPath(const StandInPath&) = delete;
-    StandInPath& operator=(const StandInPath&) = delete;
+    StandInPath() { EXPECT_FALSE(directory.path().empty()); }
 
     // A shell script named name, run by /bin/sh with the system's commands at hand,
     // executable unless told otherwise.
     void add(const std::string& name, const std::string& script, bool executable = true) const {
-        const std::string path = directory + "/" + name;
-        std::ofstream(path) << "#!/bin/sh\nPATH=/usr/bin:/bin\n" << script << "\n";
-        std::filesystem::permissions(path, executable ? std::filesystem::perms(0755)
+        const std::string file = path(name);
+        std::ofstream(file) << "#!/bin/sh\nPATH=/usr/bin:/bin\n" << script << "\n";
+        std::filesystem::permissions(file, executable ? std::filesystem::perms(0755)
                                                       : std::filesystem::perms(0644));
     }
-    std::string path(const std::string& name) const { return directory + "/" + name; }
+    std::string path(const std::string& name) const { return directory.path() + "/" + name; }
 
     // Records its arguments, one a line, in <name>.args and its input in <name>.input,
     // beside the working directory's files.
@@ -55,9 +34,8 @@ public:
     }
 
 private:
-    std::string directory;
-    std::string previous;
-    bool had = false;
+    TemporaryDirectory directory{"vektaris-bin"};
+    EnvironmentOverride searchPath{"PATH", directory.path()};
 };
 
 // A test in a fresh working directory with stand-ins, none until the test adds them.

@@ -2,13 +2,13 @@
 #include "episode_builders.h"
 #include "records/catalogue_state.h"
 #include "scratch_directory.h"
+#include "support/catalogue/record_images.h"
 #include "support/headless.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -53,10 +53,7 @@ TEST_F(StopRequest, SigtermAndSighupSaveTheSeriesAndConfigurationAndEnd) {
 
 // Before the first load the list holds nothing of the file, which must stay as it is.
 TEST_F(StopRequest, AStopBeforeTheFirstLoadLeavesTheSeriesFileAlone) {
-    {
-        std::ofstream old("vekttoon.dat", std::ios::binary);
-        old << "old records";
-    }
+    writeFile("vekttoon.dat", "old records");
     EXPECT_EXIT(runUntilStopped(SIGTERM, false), ::testing::ExitedWithCode(128 + SIGTERM), "");
     EXPECT_EQ(contents("vekttoon.dat"), "old records");
     EXPECT_EQ(contents("vektaris.cfg"), "2 7");
@@ -66,7 +63,7 @@ TEST_F(StopRequest, AStopBeforeTheFirstLoadLeavesTheSeriesFileAlone) {
 
 namespace {
 
-void writeTheirs() { std::ofstream("vekttoon.dat", std::ios::binary) << "their records"; }
+void writeTheirs() { writeFile("vekttoon.dat", "their records"); }
 
 } // namespace
 
@@ -108,14 +105,7 @@ TEST_F(StopRequest, NoChangesLeaveNoSideFile) {
 
 // A second stop adds to the side file of the first: neither list is lost.
 TEST_F(StopRequest, ASideFileLeftEarlierKeepsItsRecords) {
-    {
-        std::ofstream earlier("vekttoon.dat.unsaved", std::ios::binary);
-        Vekt_Episode e{};
-        e.episode_no = 9;
-        unsigned char image[episodeImageSize];
-        Encode_Episode(e, image);
-        earlier.write(reinterpret_cast<const char*>(image), sizeof image);
-    }
+    writeFile("vekttoon.dat.unsaved", imageOf(9));
     EXPECT_EXIT(runUntilStopped(SIGTERM, true, true, writeTheirs),
                 ::testing::ExitedWithCode(128 + SIGTERM), "");
     const std::string aside = contents("vekttoon.dat.unsaved");

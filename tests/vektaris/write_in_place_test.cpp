@@ -4,9 +4,10 @@
 #include "files/safe_file.h"
 #include "private_mounts.h"
 #include "scratch_directory.h"
+#include "support/child_expectation.h"
+#include "support/patterned_bytes.h"
 
 #include <cerrno>
-#include <iostream>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -19,14 +20,7 @@ protected:
     void makeLinkedTarget();
 };
 
-std::string bytes(size_t size, char seed) {
-    std::string data(size, '\0');
-    for (size_t i = 0; i < size; i++)
-        data[i] = static_cast<char>(i * 7 + seed);
-    return data;
-}
-
-const std::string oldImage = bytes(700, 1);
+const std::string oldImage = patternedBytes(700, 1);
 
 void WriteInPlace::makeLinkedTarget() {
     writeFile("target", oldImage);
@@ -37,7 +31,7 @@ TEST_F(WriteInPlace, AFailureAtAnyStepLeavesExactlyTheOldBytes) {
     for (FileStep step : everyInPlaceStep)
         for (int error : {ENOSPC, EFBIG, EIO})
             for (size_t newSize : {size_t(1500), size_t(300)}) {
-                const std::string image = bytes(newSize, 2);
+                const std::string image = patternedBytes(newSize, 2);
                 const std::string what = std::string(nameOf(step)) + ", errno " +
                                          std::to_string(error) + ", " + std::to_string(newSize) +
                                          " bytes";
@@ -66,20 +60,13 @@ TEST_F(WriteInPlace, AFailureAtAnyStepLeavesExactlyTheOldBytes) {
 // Writes that fail for good once the first has gone through, as a disk that dies.
 TEST_F(WriteInPlace, OldBytesThatCannotBePutBackAreReportedAsDamage) {
     makeLinkedTarget();
-    const std::string image = bytes(1500, 2);
+    const std::string image = patternedBytes(1500, 2);
     Save_Result result;
     {
         DyingDisk dying(1);
         result = Write_File_Safely("target", image.data(), image.size());
     }
     EXPECT_EQ(result, Save_Result::damaged);
-}
-
-// Expectations checked in a child, which has no test framework to report them.
-bool expect(bool condition, const char* what) {
-    if (!condition)
-        std::cerr << "expected: " << what << "\n";
-    return condition;
 }
 
 TEST_F(WriteInPlace, AFullDiskAndAFileSizeLimitLeaveTheOldBytes) {
@@ -92,7 +79,7 @@ TEST_F(WriteInPlace, AFullDiskAndAFileSizeLimitLeaveTheOldBytes) {
         },
         [&] {
             writeFile("target", oldImage);
-            const std::string image = bytes(1 << 20, 2);
+            const std::string image = patternedBytes(1 << 20, 2);
             return expect(link("target", "second name") == 0, "a second name") &&
                    expect(Write_File_Safely("target", image.data(), image.size()) ==
                               Save_Result::untouched,
@@ -106,7 +93,7 @@ TEST_F(WriteInPlace, AFullDiskAndAFileSizeLimitLeaveTheOldBytes) {
 
     makeLinkedTarget();
     // A file already past the limit: the new bytes stop at it, and so would old ones.
-    const std::string big = bytes(2000, 3);
+    const std::string big = patternedBytes(2000, 3);
     writeFile("big", big);
     ASSERT_EQ(link("big", "big's second name"), 0);
     const IsolatedResult limited = runInChild(
@@ -115,7 +102,7 @@ TEST_F(WriteInPlace, AFullDiskAndAFileSizeLimitLeaveTheOldBytes) {
             return signal(SIGXFSZ, SIG_IGN) != SIG_ERR && setrlimit(RLIMIT_FSIZE, &limit) == 0;
         },
         [&] {
-            const std::string image = bytes(4000, 2);
+            const std::string image = patternedBytes(4000, 2);
             return expect(Write_File_Safely("target", image.data(), image.size()) !=
                               Save_Result::saved,
                           "the write fails") &&
