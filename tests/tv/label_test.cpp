@@ -1,4 +1,4 @@
-#include "dialog_fixture.h"
+#include "support/dialog_fixture.h"
 #include "support/stand_in_control.h"
 #include "tv/label.h"
 

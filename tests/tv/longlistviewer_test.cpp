@@ -1,4 +1,4 @@
-#include "dialog_fixture.h"
+#include "support/dialog_fixture.h"
 #include "tv/longlistviewer.h"
 #include "tv/scrollbar.h"
 

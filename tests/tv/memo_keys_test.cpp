@@ -1,4 +1,4 @@
-#include "memo_fixture.h"
+#include "support/memo_fixture.h"
 #include "tv/clipboard.h"
 
 #include <random>

@@ -1,4 +1,4 @@
-#include "dialog_fixture.h"
+#include "support/dialog_fixture.h"
 #include "tv/button.h"
 #include "tv/cluster.h"
 #include "tv/inputline.h"

@@ -1,4 +1,4 @@
-#include "dialog_fixture.h"
+#include "support/dialog_fixture.h"
 #include "support/events.h"
 #include "support/headless.h"
 #include "support/stand_in_control.h"

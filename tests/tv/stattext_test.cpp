@@ -1,4 +1,4 @@
-#include "dialog_fixture.h"
+#include "support/dialog_fixture.h"
 #include "support/padded.h"
 #include "tv/stattext.h"
 

@@ -1,10 +1,10 @@
 // vektaris --import: which rows join the series, --replace, and what is said about it.
 #include "app/command_line.h"
 
-#include "failing_file_calls.h"
 #include "records/episode.h"
-#include "scratch_directory.h"
+#include "support/catalogue/failing_file_calls.h"
 #include "support/catalogue/record_images.h"
+#include "support/scratch_directory.h"
 
 #include <gtest/gtest.h>
 

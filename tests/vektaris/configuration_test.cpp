@@ -1,9 +1,9 @@
 // The configuration file: the current series and the working episode between runs.
 #include "app/vektaris.h"
-#include "private_mounts.h"
 #include "records/catalogue_state.h"
-#include "scratch_directory.h"
 #include "support/catalogue/fresh_catalogue.h"
+#include "support/private_mounts.h"
+#include "support/scratch_directory.h"
 
 #include <sys/stat.h>
 

@@ -6,11 +6,11 @@
 #include "files/rollback_journal.h"
 #include "files/series_file.h"
 #include "files/series_session.h"
-#include "recorded_file_calls.h"
 #include "records/catalogue_state.h"
 #include "records/episode_pool.h"
-#include "scratch_directory.h"
+#include "support/catalogue/recorded_file_calls.h"
 #include "support/environment_override.h"
+#include "support/scratch_directory.h"
 
 #include <fcntl.h>
 #include <functional>

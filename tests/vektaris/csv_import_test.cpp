@@ -1,8 +1,8 @@
 #include "files/csv_import.h"
 
-#include "episode_builders.h"
 #include "files/print_catalog_format.h"
 #include "records/catalogue_names.h"
+#include "support/catalogue/episode_builders.h"
 #include "support/text_fields.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The list's index against the walks of the design: every operation on a list that has an
 // index gives what the walk gives, over a table of lists and over random rounds, whether the
 // list came from a load or from insertions, and after records were renumbered in place.
-#include "episode_builders.h"
 #include "records/catalogue_state.h"
 #include "records/episode_index.h"
 #include "records/load_order.h"
+#include "support/catalogue/episode_builders.h"
 #include "support/catalogue/fresh_catalogue.h"
 #include "tv/collection.h"
 

@@ -1,6 +1,6 @@
 // The episode list: ordered insertion, the working episode, deletion.
-#include "episode_builders.h"
 #include "records/catalogue_state.h"
+#include "support/catalogue/episode_builders.h"
 #include "support/catalogue/fresh_catalogue.h"
 
 #include "tv/collection.h"

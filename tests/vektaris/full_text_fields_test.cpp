@@ -1,11 +1,11 @@
 // Texts from a file that fill their fields without a NUL: kept byte for byte until edited,
 // and every use ends at the end of the field.
-#include "episode_builders.h"
 #include "files/print_catalog_format.h"
 #include "files/series_file.h"
-#include "scratch_directory.h"
+#include "support/catalogue/episode_builders.h"
 #include "support/catalogue/record_images.h"
 #include "support/headless.h"
+#include "support/scratch_directory.h"
 #include "tv/collection.h"
 #include "tv/inputline.h"
 #include "tv/window.h"

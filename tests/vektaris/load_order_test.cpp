@@ -1,7 +1,7 @@
 // The order of a load, by sorted keys and by the in-place merge: both give exactly what
 // inserting the records one at a time in file order gives.
-#include "episode_builders.h"
 #include "records/load_order.h"
+#include "support/catalogue/episode_builders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The "Error" and "Message" boxes on the headless screen.
-#include "box_snapshot.h"
+#include "support/catalogue/box_snapshot.h"
 #include "tv/button.h"
 #include "tv/desktop.h"
 #include "tv/stattext.h"

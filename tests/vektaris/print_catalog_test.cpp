@@ -1,13 +1,13 @@
 #include "files/print_catalog_format.h"
 
 #include "app/vektaris.h"
-#include "box_snapshot.h"
-#include "episode_builders.h"
 #include "records/catalogue_names.h"
-#include "scratch_directory.h"
-#include "stand_in_commands.h"
+#include "support/catalogue/box_snapshot.h"
+#include "support/catalogue/episode_builders.h"
 #include "support/events.h"
 #include "support/headless.h"
+#include "support/scratch_directory.h"
+#include "support/stand_in_commands.h"
 #include "support/text_fields.h"
 #include "support/utf8_length.h"
 

@@ -1,6 +1,6 @@
 #include "files/printer_pipe.h"
 
-#include "stand_in_commands.h"
+#include "support/stand_in_commands.h"
 
 #include <gtest/gtest.h>
 

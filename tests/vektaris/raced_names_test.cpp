@@ -2,10 +2,10 @@
 // a directory that all may write, while the victim saves the series there and puts it aside,
 // hundreds of times each: the victim's file never changes. A slow machine only catches less.
 #include "app/vektaris.h"
-#include "episode_builders.h"
 #include "files/series_file.h"
-#include "other_user.h"
-#include "scratch_directory.h"
+#include "support/catalogue/episode_builders.h"
+#include "support/other_user.h"
+#include "support/scratch_directory.h"
 
 #include <csignal>
 #include <cstdio>

@@ -1,15 +1,15 @@
 // A save cut short leaves a journal that the next read plays back, but only a journal of the
 // user's own making, whole, that names this very file; and no journal stops a save that
 // would have gone through without one.
-#include "failing_file_calls.h"
 #include "files/rollback_journal.h"
 #include "files/safe_file.h"
-#include "other_user.h"
-#include "private_mounts.h"
-#include "scratch_directory.h"
+#include "support/catalogue/failing_file_calls.h"
 #include "support/child_expectation.h"
 #include "support/environment_override.h"
+#include "support/other_user.h"
 #include "support/patterned_bytes.h"
+#include "support/private_mounts.h"
+#include "support/scratch_directory.h"
 
 #include <cerrno>
 #include <fcntl.h>

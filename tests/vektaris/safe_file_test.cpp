@@ -1,14 +1,14 @@
 // Safe writes: the old file survives every failure, links stay links.
-#include "failing_file_calls.h"
 #include "files/output_file.h"
 #include "files/safe_file.h"
 #include "files/walked_path.h"
-#include "other_user.h"
-#include "private_mounts.h"
-#include "refused_calls.h"
-#include "scratch_directory.h"
+#include "support/catalogue/failing_file_calls.h"
 #include "support/child_expectation.h"
+#include "support/other_user.h"
 #include "support/patterned_bytes.h"
+#include "support/private_mounts.h"
+#include "support/refused_calls.h"
+#include "support/scratch_directory.h"
 
 #include <cstdio>
 #include <linux/fs.h>

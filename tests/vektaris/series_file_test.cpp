@@ -1,10 +1,10 @@
 // Series files: the table of files and texts, reading into the list, writing it back.
-#include "episode_builders.h"
 #include "files/series_file.h"
-#include "private_mounts.h"
 #include "records/episode_pool.h"
-#include "scratch_directory.h"
+#include "support/catalogue/episode_builders.h"
 #include "support/catalogue/record_images.h"
+#include "support/private_mounts.h"
+#include "support/scratch_directory.h"
 
 #include <algorithm>
 #include <chrono>

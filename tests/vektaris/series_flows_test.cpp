@@ -1,14 +1,14 @@
 // Load and save of the current series, with their boxes on the headless screen.
-#include "box_snapshot.h"
-#include "episode_builders.h"
-#include "failing_file_calls.h"
 #include "files/series_lock.h"
 #include "files/series_session.h"
-#include "private_mounts.h"
 #include "records/catalogue_state.h"
-#include "scratch_directory.h"
+#include "support/catalogue/box_snapshot.h"
+#include "support/catalogue/episode_builders.h"
+#include "support/catalogue/failing_file_calls.h"
 #include "support/catalogue/record_images.h"
 #include "support/child_expectation.h"
+#include "support/private_mounts.h"
+#include "support/scratch_directory.h"
 
 #include <fcntl.h>
 #include <functional>

@@ -1,6 +1,6 @@
 // The lock of the current series, seen as another running copy would see it.
 #include "files/series_lock.h"
-#include "scratch_directory.h"
+#include "support/scratch_directory.h"
 
 #include <csignal>
 #include <fcntl.h>

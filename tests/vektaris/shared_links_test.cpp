@@ -3,8 +3,8 @@
 #include "files/output_file.h"
 #include "files/safe_file.h"
 #include "files/walked_path.h"
-#include "other_user.h"
-#include "scratch_directory.h"
+#include "support/other_user.h"
+#include "support/scratch_directory.h"
 
 #include <cerrno>
 #include <sys/stat.h>

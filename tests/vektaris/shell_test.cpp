@@ -1,5 +1,5 @@
 #include "app/vektaris.h"
-#include "episode_builders.h"
+#include "support/catalogue/episode_builders.h"
 #include "support/events.h"
 #include "support/headless.h"
 #include "tv/desktop.h"

@@ -1,9 +1,9 @@
 #include "app/vektaris.h"
-#include "episode_builders.h"
 #include "records/catalogue_state.h"
-#include "scratch_directory.h"
+#include "support/catalogue/episode_builders.h"
 #include "support/catalogue/record_images.h"
 #include "support/headless.h"
+#include "support/scratch_directory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // A write in place that fails at any step leaves exactly the old bytes, or, where even they
 // cannot be put back, says so.
-#include "failing_file_calls.h"
 #include "files/safe_file.h"
-#include "private_mounts.h"
-#include "scratch_directory.h"
+#include "support/catalogue/failing_file_calls.h"
 #include "support/child_expectation.h"
 #include "support/patterned_bytes.h"
+#include "support/private_mounts.h"
+#include "support/scratch_directory.h"
 
 #include <cerrno>
 #include <sys/mount.h>

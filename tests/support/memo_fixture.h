@@ -1,7 +1,7 @@
 // A memo in a dialog on the headless desktop, with its text, cursor and selection.
 #pragma once
 
-#include "dialog_fixture.h"
+#include "support/dialog_fixture.h"
 #include "support/events.h"
 #include "support/headless.h"
 #include "support/padded.h"

@@ -2,7 +2,7 @@
 // file system that lacks what they do would.
 #pragma once
 
-#include "private_mounts.h"
+#include "support/private_mounts.h"
 
 #include <cstddef>
 #include <initializer_list>

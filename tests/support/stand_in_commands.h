@@ -2,8 +2,8 @@
 // which is the whole PATH while the test runs.
 #pragma once
 
-#include "scratch_directory.h"
 #include "support/environment_override.h"
+#include "support/scratch_directory.h"
 #include "support/temporary_directory.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // save by someone who owns neither the file nor the directory does.
 #pragma once
 
-#include "private_mounts.h"
+#include "support/private_mounts.h"
 
 #include <grp.h>
 #include <sys/types.h>
