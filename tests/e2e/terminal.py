@@ -30,6 +30,21 @@ BOX_WIDTH = 30
 TIMEOUT = 10.0
 
 
+def escape_delay():
+    """How long the program's input decoder waits after an Escape for the rest of a sequence,
+    in seconds, as its source sets it."""
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src",
+                          "platform", "tv", "platform", "input_decoder.h")
+    with open(header) as f:
+        found = re.search(r"\bescapeDelayMs = (\d+);", f.read())
+    if not found:
+        raise RuntimeError(f"no escapeDelayMs in {header}")
+    return int(found.group(1)) / 1000
+
+
+ESCAPE_DELAY = escape_delay()
+
+
 # Asked at exit when the series could not be saved; Yes (the default) goes back to it.
 UNSAVED_QUESTION = "The series is not saved.\nGo back to it?"
 # Where No to it puts the episodes, and what is asked when they cannot go there either.
@@ -226,6 +241,8 @@ class Terminal:
                   ";", "new-session", "-d", "-x", str(width), "-y", str(height),
                   "sh", "-c", command)
         self.tmux("set-option", "-g", "status", "off")
+        pane = self.tmux("display-message", "-p", "#{pane_pid} #{pane_tty}").split()
+        self.pane_pid, self.pane_tty = int(pane[0]), pane[1]
 
     def tmux(self, *args):
         return subprocess.run(["tmux", "-u", "-S", self.socket, *args], check=True,
@@ -253,21 +270,54 @@ class Terminal:
 
     # Input
     def keys(self, *keys):
-        """tmux key names, e.g. "M-x", "Enter", "Tab", "Escape", "F10"."""
+        """tmux key names, e.g. "M-x", "Enter", "Tab", "Escape", "F10"; each goes once the
+        program has read the one before."""
         for key in keys:
-            self.tmux("send-keys", key)
+            self.send(key)
             if key in ("Escape", "Esc"):
-                # A key read with the Escape, or within the program's escape delay after it,
-                # would be Alt plus that key: the next key goes once the Escape was read,
-                # well past the delay.
-                self.wait_until(lambda: not self.running() or self.unread_input() == 0,
-                                "the program's reading of the Escape")
-                time.sleep(0.2)
-            else:
-                time.sleep(0.05)
+                self.wait_escape_delay()
+
+    def send(self, *words):
+        """tmux send-keys with those words; returns once the program has read what they
+        typed, or has ended."""
+        self.tmux("send-keys", *words)
+        self.wait_until(lambda: not self.running() or self.unread_input() == 0,
+                        f"the program's reading of {' '.join(words)!r}")
+
+    def wait_escape_delay(self):
+        """After the program read an Escape: a byte it reads within its escape delay of that
+        read would make Alt plus that key. The delay runs from its clock reading right after
+        the read, which comes before it next sleeps in the kernel: it is over the delay after
+        the program is seen asleep."""
+        self.wait_until(lambda: not self.running() or self.asleep(),
+                        "the program's sleep after reading the Escape")
+        time.sleep(ESCAPE_DELAY)
+
+    def asleep(self):
+        """Whether every process in the pane, the program among them, waits in the kernel."""
+        for pid in self.processes():
+            try:
+                with open(f"/proc/{pid}/stat") as f:
+                    state = f.read().rpartition(")")[2].split()[0]
+            except FileNotFoundError:
+                continue  # it has just ended
+            if state not in ("S", "Z"):
+                return False
+        return True
+
+    def processes(self):
+        """The pane's shell and every process it started, directly or not."""
+        found = [self.pane_pid]
+        for pid in found:
+            try:
+                with open(f"/proc/{pid}/task/{pid}/children") as f:
+                    found += [int(child) for child in f.read().split()]
+            except FileNotFoundError:
+                pass
+        return found
 
     def tty(self):
-        return self.tmux("display-message", "-p", "#{pane_tty}").strip()
+        return self.pane_tty
 
     def unread_input(self):
         """How many bytes typed into the terminal the program has not read yet."""
@@ -278,8 +328,7 @@ class Terminal:
             os.close(fd)
 
     def type(self, text):
-        self.tmux("send-keys", "-l", text)
-        time.sleep(0.05)
+        self.send("-l", text)
 
     def resize(self, width, height):
         self.tmux("resize-window", "-x", str(width), "-y", str(height))
@@ -299,15 +348,13 @@ class Terminal:
         """Presses and releases a mouse button at the screen cell x, y (0-based), as an
         SGR mouse report."""
         self.tmux("send-keys", "-l", f"\x1b[<{button};{x + 1};{y + 1}M")
-        self.tmux("send-keys", "-l", f"\x1b[<{button};{x + 1};{y + 1}m")
-        time.sleep(0.05)
+        self.send("-l", f"\x1b[<{button};{x + 1};{y + 1}m")
 
     def double_click(self, x, y):
         """Two clicks in one write, so that the program reads them together, however slow
         this side is: never two single clicks."""
         click = f"\x1b[<0;{x + 1};{y + 1}M\x1b[<0;{x + 1};{y + 1}m"
-        self.tmux("send-keys", "-l", click * 2)
-        time.sleep(0.05)
+        self.send("-l", click * 2)
 
     def signal(self, number):
         os.kill(self.pid(), number)
