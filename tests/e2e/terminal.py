@@ -30,6 +30,16 @@ BOX_WIDTH = 30
 TIMEOUT = 10.0
 
 
+def process_state(pid):
+    """A process's state letter (R running, S asleep, D in disk I/O, T stopped, Z ended and
+    not yet waited for), or None when it is gone."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0]
+    except FileNotFoundError:
+        return None
+
+
 def escape_delay():
     """How long the program's input decoder waits after an Escape for the rest of a sequence,
     in seconds, as its source sets it."""
@@ -271,39 +281,31 @@ class Terminal:
     # Input
     def keys(self, *keys):
         """tmux key names, e.g. "M-x", "Enter", "Tab", "Escape", "F10"; each goes once the
-        program has read the one before."""
+        program has handled the one before."""
         for key in keys:
             self.send(key)
             if key in ("Escape", "Esc"):
-                self.wait_escape_delay()
+                # A byte read within the escape delay of the Escape's read would make Alt
+                # plus that key. The delay runs from the program's clock reading right after
+                # that read, which comes before it sleeps again: it is over the delay after
+                # the program was seen asleep.
+                time.sleep(ESCAPE_DELAY)
 
     def send(self, *words):
         """tmux send-keys with those words; returns once the program has read what they
-        typed, or has ended."""
+        typed and is asleep again, the keys handled, or has ended."""
         self.tmux("send-keys", *words)
+        what = " ".join(words)
+        # Most keys are handled within a few milliseconds: a finer look than elsewhere.
         self.wait_until(lambda: not self.running() or self.unread_input() == 0,
-                        f"the program's reading of {' '.join(words)!r}")
-
-    def wait_escape_delay(self):
-        """After the program read an Escape: a byte it reads within its escape delay of that
-        read would make Alt plus that key. The delay runs from its clock reading right after
-        the read, which comes before it next sleeps in the kernel: it is over the delay after
-        the program is seen asleep."""
+                        f"the program's reading of {what!r}", interval=0.002)
         self.wait_until(lambda: not self.running() or self.asleep(),
-                        "the program's sleep after reading the Escape")
-        time.sleep(ESCAPE_DELAY)
+                        f"the program's handling of {what!r}", interval=0.002)
 
     def asleep(self):
-        """Whether every process in the pane, the program among them, waits in the kernel."""
-        for pid in self.processes():
-            try:
-                with open(f"/proc/{pid}/stat") as f:
-                    state = f.read().rpartition(")")[2].split()[0]
-            except FileNotFoundError:
-                continue  # it has just ended
-            if state not in ("S", "Z"):
-                return False
-        return True
+        """Whether every process in the pane, the program among them, waits in the kernel
+        for something (input, a child, a lock) or has ended, rather than runs or would."""
+        return all(process_state(pid) in ("S", "Z", None) for pid in self.processes())
 
     def processes(self):
         """The pane's shell and every process it started, directly or not."""
@@ -429,12 +431,12 @@ class Terminal:
         self.wait_until(lambda: not all(row in self.screen() for row in rows),
                         f"closing the {title!r} box with {rows[1:]!r}", timeout)
 
-    def wait_until(self, condition, what, timeout=TIMEOUT):
+    def wait_until(self, condition, what, timeout=TIMEOUT, interval=0.02):
         deadline = time.time() + timeout
         while time.time() < deadline:
             if condition():
                 return
-            time.sleep(0.02)
+            time.sleep(interval)
         raise AssertionError(f"{what} did not happen; the screen shows:\n{self.screen()}")
 
     def exit_status(self, timeout=TIMEOUT):
