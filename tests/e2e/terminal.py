@@ -288,7 +288,7 @@ class Terminal:
                 # A byte read within the escape delay of the Escape's read would make Alt
                 # plus that key. The delay runs from the program's clock reading right after
                 # that read, which comes before it sleeps again: it is over the delay after
-                # the program was seen asleep.
+                # send() saw the program asleep.
                 time.sleep(ESCAPE_DELAY)
 
     def send(self, *words):
