@@ -36,7 +36,7 @@ def process_state(pid):
     try:
         with open(f"/proc/{pid}/stat") as f:
             return f.read().rsplit(")", 1)[1].split()[0]
-    except FileNotFoundError:
+    except (FileNotFoundError, ProcessLookupError):  # gone before the open, or before the read
         return None
 
 
@@ -314,8 +314,8 @@ class Terminal:
             try:
                 with open(f"/proc/{pid}/task/{pid}/children") as f:
                     found += [int(child) for child in f.read().split()]
-            except FileNotFoundError:
-                pass
+            except (FileNotFoundError, ProcessLookupError):
+                pass  # it has just ended
         return found
 
     def tty(self):
