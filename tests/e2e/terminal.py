@@ -294,10 +294,17 @@ class Terminal:
     def send(self, *words):
         """tmux send-keys with those words; returns once the program has read what they
         typed and is asleep again, the keys handled, or has ended."""
+        before = self.reads()
         self.tmux("send-keys", *words)
         what = " ".join(words)
+
+        # An empty queue alone may be one the kernel has not yet filled: a read must follow.
+        def read():
+            after = self.reads()
+            return (any(n > before.get(pid, 0) for pid, n in after.items()) and
+                    self.unread_input() == 0)
         # Most keys are handled within a few milliseconds: a finer look than elsewhere.
-        self.wait_until(lambda: not self.running() or self.unread_input() == 0,
+        self.wait_until(lambda: not self.running() or read(),
                         f"the program's reading of {what!r}", interval=0.002)
         self.wait_until(lambda: not self.running() or self.asleep(),
                         f"the program's handling of {what!r}", interval=0.002)
@@ -306,6 +313,17 @@ class Terminal:
         """Whether every process in the pane, the program among them, waits in the kernel
         for something (input, a child, a lock) or has ended, rather than runs or would."""
         return all(process_state(pid) in ("S", "Z", None) for pid in self.processes())
+
+    def reads(self):
+        """How many reads each process in the pane has made so far, by process id."""
+        counts = {}
+        for pid in self.processes():
+            try:
+                with open(f"/proc/{pid}/io") as f:
+                    counts[pid] = int(re.search(r"^syscr: (\d+)$", f.read(), re.M)[1])
+            except (FileNotFoundError, ProcessLookupError):
+                pass  # it has just ended
+        return counts
 
     def processes(self):
         """The pane's shell and every process it started, directly or not."""
