@@ -30,6 +30,31 @@ BOX_WIDTH = 30
 TIMEOUT = 10.0
 
 
+def process_state(pid):
+    """A process's state letter (R running, S asleep, D in disk I/O, T stopped, Z ended and
+    not yet waited for), or None when it is gone."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0]
+    except (FileNotFoundError, ProcessLookupError):  # gone before the open, or before the read
+        return None
+
+
+def escape_delay():
+    """How long the program's input decoder waits after an Escape for the rest of a sequence,
+    in seconds, as its source sets it."""
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src",
+                          "platform", "tv", "platform", "input_decoder.h")
+    with open(header) as f:
+        found = re.search(r"\bescapeDelayMs = (\d+);", f.read())
+    if not found:
+        raise RuntimeError(f"no escapeDelayMs in {header}")
+    return int(found.group(1)) / 1000
+
+
+ESCAPE_DELAY = escape_delay()
+
+
 # Asked at exit when the series could not be saved; Yes (the default) goes back to it.
 UNSAVED_QUESTION = "The series is not saved.\nGo back to it?"
 # Where No to it puts the episodes, and what is asked when they cannot go there either.
@@ -226,6 +251,8 @@ class Terminal:
                   ";", "new-session", "-d", "-x", str(width), "-y", str(height),
                   "sh", "-c", command)
         self.tmux("set-option", "-g", "status", "off")
+        pane = self.tmux("display-message", "-p", "#{pane_pid} #{pane_tty}").split()
+        self.pane_pid, self.pane_tty = int(pane[0]), pane[1]
 
     def tmux(self, *args):
         return subprocess.run(["tmux", "-u", "-S", self.socket, *args], check=True,
@@ -253,21 +280,64 @@ class Terminal:
 
     # Input
     def keys(self, *keys):
-        """tmux key names, e.g. "M-x", "Enter", "Tab", "Escape", "F10"."""
+        """tmux key names, e.g. "M-x", "Enter", "Tab", "Escape", "F10"; each goes once the
+        program has handled the one before."""
         for key in keys:
-            self.tmux("send-keys", key)
+            self.send(key)
             if key in ("Escape", "Esc"):
-                # A key read with the Escape, or within the program's escape delay after it,
-                # would be Alt plus that key: the next key goes once the Escape was read,
-                # well past the delay.
-                self.wait_until(lambda: not self.running() or self.unread_input() == 0,
-                                "the program's reading of the Escape")
-                time.sleep(0.2)
-            else:
-                time.sleep(0.05)
+                # A byte read within the escape delay of the Escape's read would make Alt
+                # plus that key. The delay runs from the program's clock reading right after
+                # that read, which comes before it sleeps again: it is over the delay after
+                # send() saw the program asleep.
+                time.sleep(ESCAPE_DELAY)
+
+    def send(self, *words):
+        """tmux send-keys with those words; returns once the program has read what they
+        typed and is asleep again, the keys handled, or has ended."""
+        before = self.reads()
+        self.tmux("send-keys", *words)
+        what = " ".join(words)
+
+        # An empty queue alone may be one the kernel has not yet filled: a read must follow.
+        def read():
+            after = self.reads()
+            return (any(n > before.get(pid, 0) for pid, n in after.items()) and
+                    self.unread_input() == 0)
+        # Most keys are handled within a few milliseconds: a finer look than elsewhere.
+        self.wait_until(lambda: not self.running() or read(),
+                        f"the program's reading of {what!r}", interval=0.002)
+        self.wait_until(lambda: not self.running() or self.asleep(),
+                        f"the program's handling of {what!r}", interval=0.002)
+
+    def asleep(self):
+        """Whether every process in the pane, the program among them, waits in the kernel
+        for something (input, a child, a lock) or has ended, rather than runs or would."""
+        return all(process_state(pid) in ("S", "Z", None) for pid in self.processes())
+
+    def reads(self):
+        """How many reads each process in the pane has made so far, by process id."""
+        counts = {}
+        for pid in self.processes():
+            try:
+                with open(f"/proc/{pid}/io") as f:
+                    counts[pid] = int(re.search(r"^syscr: (\d+)$", f.read(), re.M)[1])
+            except (FileNotFoundError, ProcessLookupError):
+                pass  # it has just ended
+        return counts
+
+    def processes(self):
+        """The pane's shell and every process it started, directly or not."""
+        found = [self.pane_pid]
+        for pid in found:
+            try:
+                with open(f"/proc/{pid}/task/{pid}/children") as f:
+                    found += [int(child) for child in f.read().split()]
+            except (FileNotFoundError, ProcessLookupError):
+                pass  # it has just ended
+        return found
 
     def tty(self):
-        return self.tmux("display-message", "-p", "#{pane_tty}").strip()
+        return self.pane_tty
 
     def unread_input(self):
         """How many bytes typed into the terminal the program has not read yet."""
@@ -278,8 +348,7 @@ class Terminal:
             os.close(fd)
 
     def type(self, text):
-        self.tmux("send-keys", "-l", text)
-        time.sleep(0.05)
+        self.send("-l", text)
 
     def resize(self, width, height):
         self.tmux("resize-window", "-x", str(width), "-y", str(height))
@@ -299,15 +368,13 @@ class Terminal:
         """Presses and releases a mouse button at the screen cell x, y (0-based), as an
         SGR mouse report."""
         self.tmux("send-keys", "-l", f"\x1b[<{button};{x + 1};{y + 1}M")
-        self.tmux("send-keys", "-l", f"\x1b[<{button};{x + 1};{y + 1}m")
-        time.sleep(0.05)
+        self.send("-l", f"\x1b[<{button};{x + 1};{y + 1}m")
 
     def double_click(self, x, y):
         """Two clicks in one write, so that the program reads them together, however slow
         this side is: never two single clicks."""
         click = f"\x1b[<0;{x + 1};{y + 1}M\x1b[<0;{x + 1};{y + 1}m"
-        self.tmux("send-keys", "-l", click * 2)
-        time.sleep(0.05)
+        self.send("-l", click * 2)
 
     def signal(self, number):
         os.kill(self.pid(), number)
@@ -382,12 +449,12 @@ class Terminal:
         self.wait_until(lambda: not all(row in self.screen() for row in rows),
                         f"closing the {title!r} box with {rows[1:]!r}", timeout)
 
-    def wait_until(self, condition, what, timeout=TIMEOUT):
+    def wait_until(self, condition, what, timeout=TIMEOUT, interval=0.02):
         deadline = time.time() + timeout
         while time.time() < deadline:
             if condition():
                 return
-            time.sleep(0.02)
+            time.sleep(interval)
         raise AssertionError(f"{what} did not happen; the screen shows:\n{self.screen()}")
 
     def exit_status(self, timeout=TIMEOUT):

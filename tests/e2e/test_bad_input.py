@@ -3,7 +3,6 @@ stays responsive."""
 
 import os
 import random
-import time
 import unittest
 
 import records as r
@@ -203,8 +202,7 @@ def type_garbage(t, seed, chunks=30):
         if not t.running():
             break
         chunk = garbage(rng, 40)
-        t.tmux("send-keys", "-H", *(f"{b:02x}" for b in chunk))
-        time.sleep(0.02)
+        t.send("-H", *(f"{b:02x}" for b in chunk))
     for _ in range(20):
         if not t.running():
             break

@@ -117,8 +117,13 @@ class Colours(DisplayTest):
                     t.close_box("Error", r.load_failure(1))
                     t.keys("M-p")
                     t.wait_for("Episode Abstract:")
+                    number, title = t.find("Episode No:"), t.find("Episode Title:")
+                    focused = t.cells()[number[1]][number[0]][1]
                     t.type("12")
                     t.keys("Tab")
+                    t.wait_until(lambda: " 12 " in t.screen() and
+                                 t.cells()[title[1]][title[0]][1] == focused,
+                                 "the number typed and the title's label lit")
                     screens.append(t.cells())
                     t.keys("Escape")
                     t.wait_gone("Episode Abstract:")

@@ -10,7 +10,7 @@ import tempfile
 import unittest
 
 import records as r
-from terminal import BINARY, LOST_QUESTION, UNSAVED_QUESTION, ProgramTest
+from terminal import BINARY, LOST_QUESTION, UNSAVED_QUESTION, ProgramTest, process_state
 
 from records import CFG, THREE, TWO
 
@@ -151,11 +151,6 @@ class StopAndContinue(ProgramTest):
         self.assertEqual(t.quit(r.saved(1)), 0)
         self.assertEqual(t.file("vektaris.dat"), TWO)
         self.assertTrue(t.terminal_restored())
-
-
-def process_state(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        return f.read().rsplit(")", 1)[1].split()[0]
 
 
 if __name__ == "__main__":
