@@ -1,5 +1,6 @@
 // The lock of the current series, seen as another running copy would see it.
 #include "files/series_lock.h"
+#include "records/catalogue_state.h"
 #include "support/scratch_directory.h"
 
 #include <csignal>
@@ -79,6 +80,14 @@ TEST_F(SeriesLock, LettingGoRemovesTheFileOnlyWhenNoOtherCopyHoldsIt) {
     Release_Series_Lock();
     EXPECT_EQ(entries(), std::set<std::string>{});
     Release_Series_Lock();
+}
+
+// The state of a program that has just started holds no series.
+TEST_F(SeriesLock, TheCatalogueResetLetsGoToo) {
+    Hold_Series_Lock("vektaris.dat");
+    Reset_Catalogue_State();
+    EXPECT_EQ(entries(), std::set<std::string>{});
+    EXPECT_TRUE(OtherCopy().alone());
 }
 
 // A copy that let go removed the file this one had opened: the lock is taken on the file

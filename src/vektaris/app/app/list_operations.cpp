@@ -1,5 +1,5 @@
 // The application's list operations: each works on the list passed to it and on the working
-// number, through the episode list's own operations.
+// number or the chooser's record, through the episode list's own operations.
 #include "app/vektaris.h"
 
 #include "records/catalogue_state.h"
