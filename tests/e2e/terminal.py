@@ -3,6 +3,7 @@
 import atexit
 import fcntl
 import os
+import platform
 import re
 import shlex
 import shutil
@@ -40,19 +41,31 @@ def process_state(pid):
         return None
 
 
-def escape_delay():
-    """How long the program's input decoder waits after an Escape for the rest of a sequence,
-    in seconds, as its source sets it."""
-    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src",
-                          "platform", "tv", "platform", "input_decoder.h")
-    with open(header) as f:
-        found = re.search(r"\bescapeDelayMs = (\d+);", f.read())
-    if not found:
-        raise RuntimeError(f"no escapeDelayMs in {header}")
-    return int(found.group(1)) / 1000
+# The waits with a timeout, by machine: a process in one has a timer running (a button's
+# pressed face, an Escape waiting for the rest of its sequence) and is not done.
+# Each maps a system call number to the argument that holds the timeout, and whether that
+# argument is a pointer (none given: no timeout) or an int (negative: none).
+TIMED_WAITS = {
+    "x86_64": {7: (2, "int"), 23: (4, "pointer"), 270: (4, "pointer"), 271: (2, "pointer")},
+    "aarch64": {72: (4, "pointer"), 73: (2, "pointer")},
+}[platform.machine()]
 
 
-ESCAPE_DELAY = escape_delay()
+def in_timed_wait(pid):
+    """Whether a process waits in the kernel with a timeout, which ends its wait by itself.
+    False when it is gone."""
+    try:
+        with open(f"/proc/{pid}/syscall") as f:
+            words = f.read().split()
+    except (FileNotFoundError, ProcessLookupError):
+        return False
+    if not words or not words[0].lstrip("-").isdigit() or int(words[0]) not in TIMED_WAITS:
+        return False
+    argument, kind = TIMED_WAITS[int(words[0])]
+    value = int(words[1 + argument], 16)
+    if kind == "pointer":
+        return value != 0
+    return value & 0x80000000 == 0
 
 
 # Asked at exit when the series could not be saved; Yes (the default) goes back to it.
@@ -283,17 +296,13 @@ class Terminal:
         """tmux key names, e.g. "M-x", "Enter", "Tab", "Escape", "F10"; each goes once the
         program has handled the one before."""
         for key in keys:
+            # An Escape is handled once its delay has run out: the program waits without a
+            # timeout only then, so the next key cannot be read as Alt plus that key.
             self.send(key)
-            if key in ("Escape", "Esc"):
-                # A byte read within the escape delay of the Escape's read would make Alt
-                # plus that key. The delay runs from the program's clock reading right after
-                # that read, which comes before it sleeps again: it is over the delay after
-                # send() saw the program asleep.
-                time.sleep(ESCAPE_DELAY)
 
     def send(self, *words):
         """tmux send-keys with those words; returns once the program has read what they
-        typed and is asleep again, the keys handled, or has ended."""
+        typed and waits again with no timer running, the keys handled, or has ended."""
         before = self.reads()
         self.tmux("send-keys", *words)
         what = " ".join(words)
@@ -306,13 +315,15 @@ class Terminal:
         # Most keys are handled within a few milliseconds: a finer look than elsewhere.
         self.wait_until(lambda: not self.running() or read(),
                         f"the program's reading of {what!r}", interval=0.002)
-        self.wait_until(lambda: not self.running() or self.asleep(),
+        self.wait_until(lambda: not self.running() or self.idle(),
                         f"the program's handling of {what!r}", interval=0.002)
 
-    def asleep(self):
+    def idle(self):
         """Whether every process in the pane, the program among them, waits in the kernel
-        for something (input, a child, a lock) or has ended, rather than runs or would."""
-        return all(process_state(pid) in ("S", "Z", None) for pid in self.processes())
+        for something (input, a child, a lock) with no timeout, or has ended, rather than
+        runs, would, or has a timer running."""
+        return all(process_state(pid) in ("S", "Z", None) and not in_timed_wait(pid)
+                   for pid in self.processes())
 
     def reads(self):
         """How many reads each process in the pane has made so far, by process id."""
