@@ -41,8 +41,17 @@ def process_state(pid):
         return None
 
 
+def voluntary_switches(pid):
+    """How many times a process has gone to sleep so far, or None when it is gone."""
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            return int(re.search(r"^voluntary_ctxt_switches:\s+(\d+)$", f.read(), re.M)[1])
+    except (FileNotFoundError, ProcessLookupError):
+        return None
+
+
 # The waits with a timeout, by machine: a process in one has a timer running (a button's
-# pressed face, an Escape waiting for the rest of its sequence) and is not done.
+# pressed face, an Escape waiting for the rest of its sequence) and is done only past it.
 # Each maps a system call number to the argument that holds the timeout, and whether that
 # argument is a pointer (none given: no timeout) or an int (negative: none).
 TIMED_WAITS = {
@@ -296,13 +305,14 @@ class Terminal:
         """tmux key names, e.g. "M-x", "Enter", "Tab", "Escape", "F10"; each goes once the
         program has handled the one before."""
         for key in keys:
-            # An Escape is handled once its delay has run out: the program waits without a
-            # timeout only then, so the next key cannot be read as Alt plus that key.
+            # An Escape is handled once the program has woken from the wait its delay set,
+            # so the next key cannot be read as Alt plus that key.
             self.send(key)
 
     def send(self, *words):
         """tmux send-keys with those words; returns once the program has read what they
-        typed and waits again with no timer running, the keys handled, or has ended."""
+        typed and waits again, past any timed wait the keys began, the keys handled, or
+        has ended."""
         before = self.reads()
         self.tmux("send-keys", *words)
         what = " ".join(words)
@@ -315,15 +325,24 @@ class Terminal:
         # Most keys are handled within a few milliseconds: a finer look than elsewhere.
         self.wait_until(lambda: not self.running() or read(),
                         f"the program's reading of {what!r}", interval=0.002)
-        self.wait_until(lambda: not self.running() or self.idle(),
+        timed = {}
+        self.wait_until(lambda: not self.running() or self.idle(timed),
                         f"the program's handling of {what!r}", interval=0.002)
 
-    def idle(self):
+    def idle(self, timed):
         """Whether every process in the pane, the program among them, waits in the kernel
-        for something (input, a child, a lock) with no timeout, or has ended, rather than
-        runs, would, or has a timer running."""
-        return all(process_state(pid) in ("S", "Z", None) and not in_timed_wait(pid)
-                   for pid in self.processes())
+        for something (input, a child, a lock) or has ended, rather than runs or would. A
+        wait with a timeout (a button's pressed face, an Escape's delay) counts only once
+        the process has woken from the one it was first seen in: timed maps each such
+        process to its count of sleeps then."""
+        def done(pid):
+            if process_state(pid) not in ("S", "Z", None):
+                return False
+            if not in_timed_wait(pid):
+                return True
+            sleeps = voluntary_switches(pid)
+            return timed.setdefault(pid, sleeps) != sleeps
+        return all([done(pid) for pid in self.processes()])
 
     def reads(self):
         """How many reads each process in the pane has made so far, by process id."""
