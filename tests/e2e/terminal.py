@@ -3,6 +3,7 @@
 import atexit
 import fcntl
 import os
+import platform
 import re
 import shlex
 import shutil
@@ -40,19 +41,40 @@ def process_state(pid):
         return None
 
 
-def escape_delay():
-    """How long the program's input decoder waits after an Escape for the rest of a sequence,
-    in seconds, as its source sets it."""
-    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src",
-                          "platform", "tv", "platform", "input_decoder.h")
-    with open(header) as f:
-        found = re.search(r"\bescapeDelayMs = (\d+);", f.read())
-    if not found:
-        raise RuntimeError(f"no escapeDelayMs in {header}")
-    return int(found.group(1)) / 1000
+def voluntary_switches(pid):
+    """How many times a process has gone to sleep so far, or None when it is gone."""
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            return int(re.search(r"^voluntary_ctxt_switches:\s+(\d+)$", f.read(), re.M)[1])
+    except (FileNotFoundError, ProcessLookupError):
+        return None
 
 
-ESCAPE_DELAY = escape_delay()
+# The waits with a timeout, by machine: a process in one has a timer running (a button's
+# pressed face, an Escape waiting for the rest of its sequence) and is done only past it.
+# Each maps a system call number to the argument that holds the timeout, and whether that
+# argument is a pointer (none given: no timeout) or an int (negative: none).
+TIMED_WAITS = {
+    "x86_64": {7: (2, "int"), 23: (4, "pointer"), 270: (4, "pointer"), 271: (2, "pointer")},
+    "aarch64": {72: (4, "pointer"), 73: (2, "pointer")},
+}[platform.machine()]
+
+
+def in_timed_wait(pid):
+    """Whether a process waits in the kernel with a timeout, which ends its wait by itself.
+    False when it is gone."""
+    try:
+        with open(f"/proc/{pid}/syscall") as f:
+            words = f.read().split()
+    except (FileNotFoundError, ProcessLookupError):
+        return False
+    if not words or not words[0].lstrip("-").isdigit() or int(words[0]) not in TIMED_WAITS:
+        return False
+    argument, kind = TIMED_WAITS[int(words[0])]
+    value = int(words[1 + argument], 16)
+    if kind == "pointer":
+        return value != 0
+    return value & 0x80000000 == 0
 
 
 # Asked at exit when the series could not be saved; Yes (the default) goes back to it.
@@ -283,17 +305,14 @@ class Terminal:
         """tmux key names, e.g. "M-x", "Enter", "Tab", "Escape", "F10"; each goes once the
         program has handled the one before."""
         for key in keys:
+            # An Escape is handled once the program has woken from the wait its delay set,
+            # so the next key cannot be read as Alt plus that key.
             self.send(key)
-            if key in ("Escape", "Esc"):
-                # A byte read within the escape delay of the Escape's read would make Alt
-                # plus that key. The delay runs from the program's clock reading right after
-                # that read, which comes before it sleeps again: it is over the delay after
-                # send() saw the program asleep.
-                time.sleep(ESCAPE_DELAY)
 
     def send(self, *words):
         """tmux send-keys with those words; returns once the program has read what they
-        typed and is asleep again, the keys handled, or has ended."""
+        typed and waits again, past any timed wait the keys began, the keys handled, or
+        has ended."""
         before = self.reads()
         self.tmux("send-keys", *words)
         what = " ".join(words)
@@ -306,13 +325,24 @@ class Terminal:
         # Most keys are handled within a few milliseconds: a finer look than elsewhere.
         self.wait_until(lambda: not self.running() or read(),
                         f"the program's reading of {what!r}", interval=0.002)
-        self.wait_until(lambda: not self.running() or self.asleep(),
+        timed = {}
+        self.wait_until(lambda: not self.running() or self.idle(timed),
                         f"the program's handling of {what!r}", interval=0.002)
 
-    def asleep(self):
+    def idle(self, timed):
         """Whether every process in the pane, the program among them, waits in the kernel
-        for something (input, a child, a lock) or has ended, rather than runs or would."""
-        return all(process_state(pid) in ("S", "Z", None) for pid in self.processes())
+        for something (input, a child, a lock) or has ended, rather than runs or would. A
+        wait with a timeout (a button's pressed face, an Escape's delay) counts only once
+        the process has woken from the one it was first seen in: timed maps each such
+        process to its count of sleeps then."""
+        def done(pid):
+            if process_state(pid) not in ("S", "Z", None):
+                return False
+            if not in_timed_wait(pid):
+                return True
+            sleeps = voluntary_switches(pid)
+            return timed.setdefault(pid, sleeps) != sleeps
+        return all([done(pid) for pid in self.processes()])
 
     def reads(self):
         """How many reads each process in the pane has made so far, by process id."""
