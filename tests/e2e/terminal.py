@@ -54,10 +54,16 @@ def voluntary_switches(pid):
 # pressed face, an Escape waiting for the rest of its sequence) and is done only past it.
 # Each maps a system call number to the argument that holds the timeout, and whether that
 # argument is a pointer (none given: no timeout) or an int (negative: none).
-TIMED_WAITS = {
+# riscv64 has the generic table of aarch64.
+TIMED_WAITS_BY_MACHINE = {
     "x86_64": {7: (2, "int"), 23: (4, "pointer"), 270: (4, "pointer"), 271: (2, "pointer")},
     "aarch64": {72: (4, "pointer"), 73: (2, "pointer")},
-}[platform.machine()]
+    "riscv64": {72: (4, "pointer"), 73: (2, "pointer")},
+}
+if platform.machine() not in TIMED_WAITS_BY_MACHINE:
+    raise RuntimeError(f"the end-to-end helper knows the waits with a timeout of "
+                       f"{', '.join(TIMED_WAITS_BY_MACHINE)}, not of {platform.machine()}")
+TIMED_WAITS = TIMED_WAITS_BY_MACHINE[platform.machine()]
 
 
 def in_timed_wait(pid):
