@@ -2,6 +2,7 @@
 #include "support/events.h"
 #include "support/headless.h"
 #include "support/stand_in_control.h"
+#include "support/wordstar_arrows.h"
 #include "tv/collection.h"
 #include "tv/desktop.h"
 #include "tv/listviewer.h"
@@ -225,13 +226,7 @@ TEST_F(ListBoxTest, KeysMoveTheFocusAndTheBarFollows) {
 }
 
 TEST_F(ListBoxTest, WordStarKeysMoveAsTheirArrows) {
-    const struct {
-        ushort wordStar, arrow;
-    } pairs[] = {
-        {kbCtrlE, kbUp},   {kbCtrlX, kbDown}, {kbCtrlR, kbPgUp},
-        {kbCtrlC, kbPgDn}, {kbCtrlA, kbHome}, {kbCtrlF, kbEnd},
-    };
-    for (const auto& p : pairs) {
+    for (const WordStar_Arrow& p : wordStarArrows) {
         SCOPED_TRACE(p.wordStar);
         give(list, twenty.get(), 9);
         press(p.arrow);

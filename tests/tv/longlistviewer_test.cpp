@@ -1,4 +1,5 @@
 #include "support/dialog_fixture.h"
+#include "support/wordstar_arrows.h"
 #include "tv/longlistviewer.h"
 #include "tv/scrollbar.h"
 
@@ -86,13 +87,7 @@ TEST_F(LongList, KeysMoveTheFocusAndTheBarFollows) {
 
 TEST_F(LongList, WordStarKeysMoveAsTheirArrows) {
     list->setRange(million);
-    const struct {
-        ushort wordStar, arrow;
-    } pairs[] = {
-        {kbCtrlE, kbUp},   {kbCtrlX, kbDown}, {kbCtrlR, kbPgUp},
-        {kbCtrlC, kbPgDn}, {kbCtrlA, kbHome}, {kbCtrlF, kbEnd},
-    };
-    for (const auto& p : pairs) {
+    for (const WordStar_Arrow& p : wordStarArrows) {
         SCOPED_TRACE(p.wordStar);
         list->focusItem(500000);
         key(p.arrow);
